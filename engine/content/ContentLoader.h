@@ -1,0 +1,76 @@
+// Turns the content folder into objects: the build order, scene files, templates and settings
+// assets. Every file is checked whole before anything of it goes live, so bad content is
+// refused with file, JSON path and reason and never half-loaded.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/LoadContext.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace rb {
+
+struct SceneEntry {
+    std::string file;  // relative to the content folder
+    std::string name;
+};
+
+class ContentLoader final : public SceneSource {
+public:
+    ContentLoader(std::string contentDir, const Registries& registries);
+    ~ContentLoader() override;
+
+    // Reads build.json. False with the error when it is missing or bad.
+    bool LoadBuild(ContentError& error);
+    const std::vector<SceneEntry>& scenes() const { return m_scenes; }
+    const std::string& contentDir() const { return m_root; }
+    const Registries& registries() const { return m_registries; }
+
+    // Checks the build and every scene, template and asset it reaches; false with the errors.
+    bool ValidateAll(std::vector<ContentError>& errors);
+
+    // Builds one scene file's objects without a world; false with the first error.
+    bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
+
+    // SceneSource
+    int SceneCount() const override { return static_cast<int>(m_scenes.size()); }
+    std::string SceneName(int buildIndex) const override;
+    bool StageScene(int buildIndex, StagedObjects& out, std::string& error) override;
+
+    // Shared, cached loads; nullptr with an error in ctx.
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path, LoadContext& ctx);
+    std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, LoadContext& ctx);
+
+    // Reads a content file as JSON, refusing paths outside the content folder, huge files and
+    // absurd nesting. False with the error.
+    bool ReadJson(const std::string& relPath, nlohmann::json& out, ContentError& error) const;
+
+    // Builds one object description (and its children) into `out`, appending in hierarchy order.
+    GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out, LoadContext& ctx,
+                            int templateDepth);
+
+    static constexpr int kMaxNesting = 200;              // JSON levels in one file
+    static constexpr int kMaxTemplateDepth = 16;         // templates placing templates
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+private:
+    friend class TemplatePrefab;
+    bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth);
+
+    std::string m_root;  // canonical content folder
+    const Registries& m_registries;
+    std::vector<SceneEntry> m_scenes;
+    std::map<std::string, std::shared_ptr<const Asset>> m_assets;
+    std::map<std::string, std::shared_ptr<const Prefab>> m_prefabs;
+    std::map<std::string, nlohmann::json> m_templateCache;
+    std::vector<std::string> m_assetStack;   // assets being loaded, to refuse cycles
+    std::vector<std::string> m_prefabStack;  // templates being checked, to stop at cycles  // assets being loaded, to refuse cycles
+};
+
+}  // namespace rb

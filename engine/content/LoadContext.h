@@ -1,0 +1,74 @@
+// What a field reader sees while content is being built: where it is (file and JSON path) for
+// error messages, and the services that turn paths into objects, assets and templates.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace rb {
+
+class GameObject;
+class Prefab;
+class Asset;
+class ContentLoader;
+
+struct ContentError {
+    std::string file;      // relative to the content folder
+    std::string jsonPath;  // JSON pointer into the file, "/objects/2/components/0/speed"
+    std::string reason;
+    std::string Format() const { return file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + reason; }
+};
+
+class LoadContext {
+public:
+    LoadContext(ContentLoader& loader, std::string file) : m_loader(loader), m_file(std::move(file)) {}
+
+    const std::string& file() const { return m_file; }
+    std::string path() const;
+    // Scoped JSON path segments: ctx.Push("components"); ... ctx.Pop();
+    void Push(std::string segment) { m_path.push_back(std::move(segment)); }
+    void Push(std::size_t index) { m_path.push_back(std::to_string(index)); }
+    void Pop() { m_path.pop_back(); }
+
+    // Records an error at the current path; the first error is the one reported.
+    void Error(std::string reason);
+    bool failed() const { return !m_errors.empty(); }
+    const std::vector<ContentError>& errors() const { return m_errors; }
+
+    // Work that needs every object of the file to exist (references); run after building.
+    void Defer(std::function<void(LoadContext&)> fn);
+    void RunDeferred();
+
+    // Finds an object by its path in the file being built ("Ball/Body"; "." is a template's root).
+    GameObject* ResolveObject(const std::string& path) const;
+    void SetRoots(std::vector<GameObject*> roots, bool isTemplate) {
+        m_roots = std::move(roots);
+        m_isTemplate = isTemplate;
+    }
+
+    std::shared_ptr<const Asset> LoadAsset(const std::string& path, const std::string& expectedType);
+    std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
+    ContentLoader& loader() { return m_loader; }
+
+private:
+    struct Deferred {
+        std::vector<std::string> path;
+        std::function<void(LoadContext&)> fn;
+    };
+    ContentLoader& m_loader;
+    std::string m_file;
+    std::vector<std::string> m_path;
+    std::vector<ContentError> m_errors;
+    std::vector<Deferred> m_deferred;
+    std::vector<GameObject*> m_roots;
+    bool m_isTemplate = false;
+};
+
+// Describes a JSON value's kind for messages: "a string", "an array", ...
+std::string DescribeJson(const nlohmann::json& j);
+
+}  // namespace rb

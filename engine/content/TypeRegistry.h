@@ -1,0 +1,190 @@
+// The one place where a type declares its authored fields and its bindable operations. The
+// loader, the validator and the debug tools all read these declarations.
+//
+//   registry.Register<GameManager>("GameManager")
+//       .Field("LastLevelIndex", &GameManager::LastLevelIndex)
+//       .Operation("StartGame", &GameManager::StartGame)
+//       .Operation("LoadNextLevel", &GameManager::LoadNextLevel);
+//
+// One registry serves one base class: components, settings assets, feedbacks.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/content/FieldCodec.h"
+
+namespace rb {
+
+template <class Base>
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // what the value must be, for messages and tools
+    std::function<void(Base&, const nlohmann::json&, LoadContext&)> read;
+};
+
+template <class Base>
+struct OperationInfo {
+    std::string name;
+    std::size_t arity = 0;
+    // Reads the arguments now (reporting bad ones) and returns the call to make later.
+    std::function<std::function<void(Base&)>(const nlohmann::json& args, LoadContext&)> bind;
+};
+
+template <class Base>
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Base>()> create;
+    std::vector<FieldInfo<Base>> fields;
+    std::vector<OperationInfo<Base>> operations;
+    std::function<bool(const Base&)> isInstance;  // exactly this type
+
+    const FieldInfo<Base>* FindField(std::string_view n) const {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const OperationInfo<Base>* FindOperation(std::string_view n) const {
+        for (const auto& o : operations)
+            if (o.name == n) return &o;
+        return nullptr;
+    }
+};
+
+template <class T, class Base>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo<Base>& info) : m_info(info) {}
+
+    template <class F, class Owner>
+    TypeBuilder& Field(std::string name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        m_info.fields.push_back({std::move(name), FieldCodec<F>::name,
+                                 [member](Base& obj, const nlohmann::json& j, LoadContext& ctx) {
+                                     FieldCodec<F>::Read(j, static_cast<T&>(obj).*member, ctx);
+                                 }});
+        return *this;
+    }
+
+    template <class Owner, class... Args>
+    TypeBuilder& Operation(std::string name, void (Owner::*fn)(Args...)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        OperationInfo<Base> op;
+        op.name = name;
+        op.arity = sizeof...(Args);
+        op.bind = [fn, name](const nlohmann::json& args, LoadContext& ctx) -> std::function<void(Base&)> {
+            if (!args.is_array() || args.size() != sizeof...(Args)) {
+                ctx.Error("operation \"" + name + "\" takes " + std::to_string(sizeof...(Args)) +
+                          " argument(s), got " + (args.is_array() ? std::to_string(args.size()) : DescribeJson(args)));
+                return {};
+            }
+            auto values = std::make_shared<std::tuple<std::decay_t<Args>...>>();
+            ReadArgs(args, *values, ctx, std::index_sequence_for<Args...>{});
+            return [fn, values](Base& obj) {
+                std::apply([&](auto&... a) { (static_cast<T&>(obj).*fn)(a...); }, *values);
+            };
+        };
+        m_info.operations.push_back(std::move(op));
+        return *this;
+    }
+
+private:
+    template <class Tuple, std::size_t... I>
+    static void ReadArgs(const nlohmann::json& args, Tuple& t, LoadContext& ctx, std::index_sequence<I...>) {
+        ctx.Push("args");
+        ((ctx.Push(I), FieldCodec<std::tuple_element_t<I, Tuple>>::Read(args[I], std::get<I>(t), ctx), ctx.Pop()), ...);
+        ctx.Pop();
+    }
+    TypeInfo<Base>& m_info;
+};
+
+template <class Base>
+class TypeRegistry {
+public:
+    template <class T>
+    TypeBuilder<T, Base> Register(std::string name) {
+        auto info = std::make_unique<TypeInfo<Base>>();
+        info->name = name;
+        info->create = [] { return std::make_unique<T>(); };
+        info->isInstance = [](const Base& b) { return typeid(b) == typeid(T); };
+        TypeInfo<Base>& ref = *info;
+        m_types[name] = std::move(info);
+        m_order.push_back(&ref);
+        return TypeBuilder<T, Base>(ref);
+    }
+    const TypeInfo<Base>* Find(std::string_view name) const {
+        const auto it = m_types.find(std::string(name));
+        return it == m_types.end() ? nullptr : it->second.get();
+    }
+    // The registered type of an instance (for bindings and tools); nullptr if not registered.
+    const TypeInfo<Base>* TypeOf(const Base& obj) const {
+        for (const auto* t : m_order)
+            if (t->isInstance(obj)) return t;
+        return nullptr;
+    }
+    const std::vector<const TypeInfo<Base>*>& all() const { return m_order; }
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo<Base>>> m_types;
+    std::vector<const TypeInfo<Base>*> m_order;
+};
+
+using ComponentRegistry = TypeRegistry<Component>;
+using AssetRegistry = TypeRegistry<Asset>;
+
+// Reads every key of `fields` into `obj`, naming unknown keys; `skip` lists keys the caller owns.
+template <class Base>
+void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fields, LoadContext& ctx,
+                std::initializer_list<std::string_view> skip = {}) {
+    if (!fields.is_object()) return ctx.Error("expected an object of fields, got " + DescribeJson(fields));
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        bool skipped = false;
+        for (auto s : skip) skipped = skipped || it.key() == s;
+        if (skipped) continue;
+        ctx.Push(it.key());
+        if (const auto* f = type.FindField(it.key())) {
+            f->read(obj, it.value(), ctx);
+        } else {
+            std::string known;
+            for (const auto& k : type.fields) known += (known.empty() ? "" : ", ") + k.name;
+            ctx.Error("unknown field \"" + it.key() + "\" of " + type.name +
+                      (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
+        }
+        ctx.Pop();
+    }
+}
+
+// A call bound in content: a target component, one of its declared operations and its arguments.
+// Authored as {"target": "Canvas/Menu", "component": "UIManager", "operation": "StartGame", "args": []}.
+class Binding {
+public:
+    bool IsSet() const { return static_cast<bool>(m_call); }
+    // Calls the operation if its target still lives and is active; false otherwise.
+    bool Invoke() const;
+    const std::string& description() const { return m_description; }
+
+    Ref<Component> target;
+    std::function<void(Component&)> m_call;
+    std::string m_description;
+};
+
+template <>
+struct FieldCodec<Binding> {
+    static constexpr const char* name = "a binding {target, component, operation, args}";
+    static void Read(const nlohmann::json& j, Binding& out, LoadContext& ctx);
+};
+
+// The registries the loader uses; filled once at start-up by the engine and the game.
+struct Registries {
+    ComponentRegistry components;
+    AssetRegistry assets;
+};
+
+}  // namespace rb

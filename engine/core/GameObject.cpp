@@ -1,0 +1,63 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace rb {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+    // Components go first, while the object they point at still exists.
+    m_components.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &m_transform; t; t = t->parent())
+        if (!t->gameObject().m_activeSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == m_activeSelf) return;
+    const bool was = activeInHierarchy();
+    m_activeSelf = active;
+    if (!m_world || m_destroying) return;
+    const bool now = activeInHierarchy();
+    if (was && !now) m_world->DeactivateTree(*this);
+    if (!was && now) m_world->ActivateTree(*this);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->m_owner = this;
+    m_components.push_back(std::move(c));
+    if (m_world) m_world->ComponentAdded(*raw);
+    return raw;
+}
+
+Transform& Component::transform() const { return m_owner->transform(); }
+World& Component::world() const { return *m_owner->world(); }
+bool Component::hasWorld() const { return m_owner && m_owner->world(); }
+
+bool Component::isActiveAndEnabled() const { return m_enabled && m_owner && m_owner->activeInHierarchy() && !m_destroying; }
+
+void Component::SetEnabled(bool on) {
+    if (on == m_enabled) return;
+    m_enabled = on;
+    if (hasWorld()) world().ComponentEnabledChanged(*this);
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    if (!hasWorld() || !m_owner->activeInHierarchy() || m_destroying) return 0;  // as when the object is inactive
+    return world().routines().Start(std::move(routine), handle(), world().clock());
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (hasWorld()) world().routines().Stop(id);
+}
+
+void Component::StopAllRoutines() {
+    if (hasWorld()) world().routines().StopAllOf(handle());
+}
+
+}  // namespace rb

@@ -1,0 +1,64 @@
+// The player's input as the game reads it each frame: the one primary pointer (left mouse button
+// or first touch), a few keys, and taps on named interface controls. A source fills it in.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Vector2.h"
+
+namespace rb {
+
+enum class Key { A, D, Space, Escape, P, Left, Right, Up, Down, Enter, F1, Count };
+
+// "A", "Space", ... -> Key; Count when unknown.
+Key KeyFromName(std::string_view name);
+const char* KeyName(Key k);
+
+struct InputFrame {
+    bool pointerHeld = false;
+    Vector2 pointerPosition{};  // pixels, origin bottom-left
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keysHeld{};
+    std::vector<Key> keysPressed;       // pressed this frame
+    std::vector<std::string> taps;      // named controls tapped this frame
+    bool quitRequested = false;
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Fills the state for the frame that starts at `realTime` (seconds since the run began).
+    virtual void Poll(InputFrame& frame, double realTime) = 0;
+};
+
+class Input {
+public:
+    bool GetPointerHeld() const { return m_now.pointerHeld; }
+    bool GetPointerDown() const { return m_now.pointerHeld && !m_wasHeld; }
+    bool GetPointerUp() const { return !m_now.pointerHeld && m_wasHeld; }
+    Vector2 pointerPosition() const { return m_now.pointerPosition; }
+    bool GetKeyDown(Key k) const;
+    bool GetKey(Key k) const { return m_now.keysHeld[static_cast<std::size_t>(k)]; }
+    const std::vector<std::string>& taps() const { return m_now.taps; }
+    bool quitRequested() const { return m_now.quitRequested; }
+    Vector2 screenSize() const { return m_screenSize; }
+
+    void SetSource(std::unique_ptr<InputSource> source) { m_source = std::move(source); }
+    InputSource* source() const { return m_source.get(); }
+    void SetScreenSize(Vector2 size) { m_screenSize = size; }
+    // Reads the source for a new frame.
+    void BeginFrame(double realTime);
+    // Lets tests and tools set the state directly (the next BeginFrame with a source overwrites it).
+    InputFrame& state() { return m_now; }
+
+private:
+    std::unique_ptr<InputSource> m_source;
+    InputFrame m_now;
+    bool m_wasHeld = false;
+    Vector2 m_screenSize{540, 960};
+};
+
+}  // namespace rb

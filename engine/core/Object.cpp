@@ -1,0 +1,63 @@
+#include "engine/core/Object.h"
+
+#include <vector>
+
+namespace rb {
+namespace {
+
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+};
+
+// One table for the whole process; the engine is single-threaded by design.
+struct HandleTable {
+    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: it is the null handle
+    std::vector<std::uint32_t> freeList;
+    std::uint32_t live = 0;
+
+    Handle Register(Object* o) {
+        std::uint32_t index;
+        if (!freeList.empty()) {
+            index = freeList.back();
+            freeList.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(slots.size());
+            slots.push_back({});
+        }
+        Slot& s = slots[index];
+        s.object = o;
+        ++s.generation;  // generations start at 1, so a zeroed handle never resolves
+        ++live;
+        return {index, s.generation};
+    }
+    void Unregister(Handle h) {
+        if (h.index == 0 || h.index >= slots.size()) return;
+        Slot& s = slots[h.index];
+        if (s.generation != h.generation) return;
+        s.object = nullptr;
+        freeList.push_back(h.index);
+        --live;
+    }
+};
+
+HandleTable& Table() {
+    static HandleTable table;
+    return table;
+}
+
+}  // namespace
+
+Object::Object() : m_handle(Table().Register(this)) {}
+Object::~Object() { Table().Unregister(m_handle); }
+
+Object* Object::Resolve(Handle h) {
+    HandleTable& t = Table();
+    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+}
+
+std::uint32_t Object::LiveCount() { return Table().live; }
+
+}  // namespace rb

@@ -1,0 +1,131 @@
+#include "engine/core/RoutineScheduler.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace rb {
+
+void Routine::promise_type::unhandled_exception() {
+    // No exception crosses the frame loop: the routine simply ends.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "routine ended by an exception: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "routine ended by an unknown exception\n");
+    }
+}
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); Sweep(); }
+
+void RoutineScheduler::Arm(Routine::Handle h, const Clock& clock) {
+    WaitState& w = h.promise().wait;
+    switch (w.kind) {
+        case WaitKind::GameSeconds: w.until = clock.gameTime + w.seconds; break;
+        case WaitKind::RealSeconds: w.until = clock.realTime + w.seconds; break;
+        case WaitKind::FixedStep: w.frame = clock.fixedTick; break;
+        default: w.frame = clock.frame; break;
+    }
+}
+
+RoutineId RoutineScheduler::Start(Routine routine, Handle owner, const Clock& clock) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    const RoutineId id = m_nextId++;
+    ++m_depth;
+    h.resume();
+    --m_depth;
+    if (h.done()) {
+        h.destroy();
+        return 0;
+    }
+    Arm(h, clock);
+    m_entries.push_back({id, owner, h, false});
+    return id;
+}
+
+void RoutineScheduler::Stop(RoutineId id) {
+    for (Entry& e : m_entries)
+        if (e.id == id) e.dead = true;
+    if (m_depth == 0) Sweep();
+}
+
+void RoutineScheduler::StopAllOf(Handle owner) {
+    for (Entry& e : m_entries)
+        if (e.owner == owner) e.dead = true;
+    if (m_depth == 0) Sweep();
+}
+
+void RoutineScheduler::StopAll() {
+    for (Entry& e : m_entries) e.dead = true;
+    if (m_depth == 0) Sweep();
+}
+
+std::size_t RoutineScheduler::Count() const {
+    std::size_t n = 0;
+    for (const Entry& e : m_entries) n += e.dead ? 0 : 1;
+    return n;
+}
+
+bool RoutineScheduler::Ready(const Entry& e, const Clock& clock, bool fixedPhase) const {
+    const WaitState& w = e.handle.promise().wait;
+    constexpr double kEps = 1e-9;  // frame times add up in binary; 30 × 1/60 must reach 0.5
+    if (fixedPhase) return w.kind == WaitKind::FixedStep && clock.fixedTick > w.frame;
+    switch (w.kind) {
+        case WaitKind::NextFrame: return clock.frame > w.frame;
+        case WaitKind::GameSeconds: return clock.gameTime + kEps >= w.until;
+        case WaitKind::RealSeconds: return clock.realTime + kEps >= w.until;
+        case WaitKind::Condition: return clock.frame > w.frame && (!w.condition || w.condition());
+        case WaitKind::Routine: {
+            for (const Entry& c : m_entries)
+                if (c.id == w.child && !c.dead) return false;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void RoutineScheduler::Resume(Entry& e, const Clock& clock) {
+    ++m_depth;
+    e.handle.resume();
+    --m_depth;
+    if (e.handle.done()) e.dead = true;
+    else Arm(e.handle, clock);
+}
+
+void RoutineScheduler::ResumeFixedStep(const Clock& clock) {
+    const std::size_t n = m_entries.size();  // routines started during the pass wait for the next
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_entries[i].dead || !Ready(m_entries[i], clock, true)) continue;
+        Entry e = m_entries[i];
+        Resume(e, clock);
+        m_entries[i].dead = m_entries[i].dead || e.dead;
+    }
+    Sweep();
+}
+
+void RoutineScheduler::ResumeFrame(const Clock& clock) {
+    const std::size_t n = m_entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_entries[i].dead || !Ready(m_entries[i], clock, false)) continue;
+        Entry e = m_entries[i];
+        Resume(e, clock);
+        m_entries[i].dead = m_entries[i].dead || e.dead;
+    }
+    Sweep();
+}
+
+void RoutineScheduler::Sweep() {
+    if (m_depth > 0) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].dead) {
+            m_entries[i].handle.destroy();
+        } else {
+            m_entries[out++] = m_entries[i];
+        }
+    }
+    m_entries.resize(out);
+}
+
+}  // namespace rb

@@ -1,0 +1,358 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rb {
+
+World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
+    m_time.m_fixedDeltaTime = config.time.fixedDeltaTime;
+    m_time.m_maximumDeltaTime = config.time.maximumDeltaTime;
+    m_settings.onWrite = [this](const std::string& key, int value) {
+        m_trace.Event("settings_write", {{"key", key}, {"value", value}});
+    };
+}
+
+World::~World() {
+    m_routines.StopAll();
+    // Objects go in reverse creation order, children before parents' storage.
+    while (!m_objects.empty()) {
+        std::unique_ptr<GameObject> o = std::move(m_objects.back());
+        m_objects.pop_back();
+        o.reset();
+    }
+    m_systems.clear();
+}
+
+RoutineScheduler::Clock World::clock() const {
+    return {m_time.m_frameCount, m_time.m_fixedTicks, m_time.m_time, m_time.m_unscaledTime};
+}
+
+void World::Log(const std::string& text) {
+    if (m_config.echoLog) std::printf("%s\n", text.c_str());
+    m_trace.Event("log", {{"text", text}});
+}
+
+// ---------------------------------------------------------------- objects and lifecycle
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    StagedObjects staged;
+    staged.push_back(std::make_unique<GameObject>(std::move(name)));
+    return Adopt(std::move(staged), parent);
+}
+
+GameObject* World::Adopt(StagedObjects objects, Transform* parent) {
+    if (objects.empty()) return nullptr;
+    GameObject* root = objects.front().get();
+    if (parent) root->transform().SetParent(parent, false);
+    AddLive(std::move(objects));
+    return root;
+}
+
+void World::AddLive(StagedObjects objects) {
+    std::vector<GameObject*> added;
+    added.reserve(objects.size());
+    for (auto& o : objects) {
+        o->m_world = this;
+        for (auto& c : o->m_components) c->m_owner = o.get();
+        added.push_back(o.get());
+        m_objects.push_back(std::move(o));
+    }
+    // Each active object, in hierarchy order: Awake then OnEnable for each enabled component.
+    for (GameObject* o : added) {
+        if (o->m_destroying || !o->activeInHierarchy()) continue;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) EnableComponent(*o->m_components[i]);
+    }
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+    StagedObjects staged;
+    std::string error;
+    if (!prefab.Stage(staged, error) || staged.empty()) {
+        Log("cannot place template '" + prefab.name() + "': " + error);
+        return nullptr;
+    }
+    GameObject* root = staged.front().get();
+    if (parent) root->transform().SetParent(parent, false);
+    root->transform().SetPositionAndRotation(position, rotation);
+    return Adopt(std::move(staged), nullptr);
+}
+
+void World::EnableComponent(Component& c) {
+    if (c.m_live || !c.m_enabled || c.m_destroying) return;
+    GameObject& o = *c.m_owner;
+    if (!c.m_awoken) {
+        c.m_awoken = true;
+        c.Awake();
+        // Awake may have deactivated or destroyed the object, or disabled the component.
+        if (!c.m_enabled || c.m_destroying || o.m_destroying || !o.activeInHierarchy()) return;
+    }
+    c.m_live = true;
+    c.OnEnable();
+    if (!c.m_started) m_startQueue.emplace_back(&c);
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.m_live) return;
+    c.m_live = false;
+    c.OnDisable();
+}
+
+void World::ComponentAdded(Component& c) {
+    if (c.m_owner->activeInHierarchy() && !c.m_owner->m_destroying) EnableComponent(c);
+}
+
+void World::ComponentEnabledChanged(Component& c) {
+    if (c.m_enabled) {
+        if (c.m_owner->activeInHierarchy() && !c.m_owner->m_destroying) EnableComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+namespace {
+template <class Fn>
+void VisitTree(GameObject& o, Fn&& fn) {
+    fn(o);
+    // Children may be re-parented by the visit; walk a copy.
+    const std::vector<Transform*> kids = o.transform().children();
+    for (Transform* k : kids) VisitTree(k->gameObject(), fn);
+}
+}  // namespace
+
+void World::ActivateTree(GameObject& root) {
+    VisitTree(root, [this](GameObject& o) {
+        if (o.m_destroying || !o.activeInHierarchy()) return;
+        for (std::size_t i = 0; i < o.m_components.size(); ++i) EnableComponent(*o.m_components[i]);
+    });
+}
+
+void World::DeactivateTree(GameObject& root) {
+    VisitTree(root, [this](GameObject& o) {
+        for (std::size_t i = 0; i < o.m_components.size(); ++i) {
+            Component& c = *o.m_components[i];
+            DisableComponent(c);
+            m_routines.StopAllOf(c.handle());
+        }
+    });
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->m_destroying) return;
+    VisitTree(*object, [](GameObject& o) {
+        o.m_destroying = true;
+    });
+    m_destroyObjects.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->m_destroying) return;
+    component->m_destroying = true;
+    m_destroyComponents.emplace_back(component);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    object->transform().root().gameObject().m_persistent = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : m_objects)
+        if (!o->m_destroying && o->name == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+void World::DestroyNow(GameObject& root) {
+    // Hooks first, for the whole tree, then the storage.
+    std::vector<GameObject*> tree;
+    VisitTree(root, [&tree](GameObject& o) { tree.push_back(&o); });
+    for (GameObject* o : tree) {
+        o->m_destroying = true;
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            DisableComponent(c);
+            m_routines.StopAllOf(c.handle());
+        }
+    }
+    for (GameObject* o : tree)
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
+            Component& c = *o->m_components[i];
+            c.m_destroying = true;
+            if (c.m_awoken) c.OnDestroy();
+            m_routines.StopAllOf(c.handle());
+        }
+    root.transform().SetParent(nullptr, false);
+    for (GameObject* o : tree) ReleaseObject(o);
+}
+
+void World::ReleaseObject(GameObject* o) {
+    const auto it = std::find_if(m_objects.begin(), m_objects.end(), [o](const auto& p) { return p.get() == o; });
+    if (it == m_objects.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    m_objects.erase(it);
+    // Children were released on their own; detach what is left so no pointer outlives its owner.
+    for (Transform* k : std::vector<Transform*>(owned->transform().children())) k->SetParent(nullptr, false);
+}
+
+void World::DestroyPending() {
+    while (!m_destroyComponents.empty() || !m_destroyObjects.empty()) {
+        auto comps = std::move(m_destroyComponents);
+        m_destroyComponents.clear();
+        for (const Ref<Component>& ref : comps) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            DisableComponent(*c);
+            if (c->m_awoken) c->OnDestroy();
+            m_routines.StopAllOf(c->handle());
+            auto& list = c->m_owner->m_components;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+        }
+        auto objs = std::move(m_destroyObjects);
+        m_destroyObjects.clear();
+        for (const Ref<GameObject>& ref : objs)
+            if (GameObject* o = ref.Get()) DestroyNow(*o);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::LoadScene(int buildIndex) {
+    const int count = m_sceneSource ? m_sceneSource->SceneCount() : 0;
+    if (buildIndex < 0 || buildIndex >= count) {
+        Log("cannot load scene " + std::to_string(buildIndex) + ": the build has scenes 0 to " +
+            std::to_string(count - 1) + "; staying in the current scene");
+        return false;
+    }
+    m_pendingLoad = buildIndex;
+    return true;
+}
+
+std::string World::activeSceneName() const {
+    return m_sceneSource && m_activeScene >= 0 ? m_sceneSource->SceneName(m_activeScene) : std::string{};
+}
+
+int World::SubscribeSceneLoaded(SceneLoadedFn fn) {
+    m_sceneLoaded.emplace_back(m_nextToken, std::move(fn));
+    return m_nextToken++;
+}
+
+void World::UnsubscribeSceneLoaded(int token) {
+    std::erase_if(m_sceneLoaded, [token](const auto& p) { return p.first == token; });
+}
+
+void World::DoSceneLoad(int index) {
+    StagedObjects staged;
+    std::string error;
+    if (!m_sceneSource->StageScene(index, staged, error)) {
+        Log("cannot load scene " + std::to_string(index) + ": " + error + "; staying in the current scene");
+        return;
+    }
+    for (auto& s : m_systems) s->SceneUnloading(*this);
+    // Everything but the survivors goes, hooks first.
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& o : m_objects)
+        if (!o->transform().parent() && !o->m_persistent) roots.emplace_back(o.get());
+    for (const auto& r : roots)
+        if (GameObject* o = r.Get()) DestroyNow(*o);
+    DestroyPending();
+    m_activeScene = index;
+    AddLive(std::move(staged));
+    m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
+    const auto subs = m_sceneLoaded;
+    for (const auto& [token, fn] : subs)
+        if (std::any_of(m_sceneLoaded.begin(), m_sceneLoaded.end(), [t = token](const auto& p) { return p.first == t; }))
+            fn(index);
+}
+
+// ---------------------------------------------------------------- the frame
+
+template <class Fn>
+void World::WalkComponents(Fn&& fn) {
+    const std::size_t n = m_objects.size();  // objects created during the walk wait for the next
+    for (std::size_t i = 0; i < n && i < m_objects.size(); ++i) {
+        GameObject* o = m_objects[i].get();
+        if (o->m_destroying || !o->activeInHierarchy()) continue;
+        for (std::size_t j = 0; j < o->m_components.size(); ++j) {
+            Component& c = *o->m_components[j];
+            if (c.m_live && c.m_started && !c.m_destroying) fn(c);
+        }
+    }
+}
+
+void World::RunStarts() {
+    while (!m_startQueue.empty()) {
+        auto queue = std::move(m_startQueue);
+        m_startQueue.clear();
+        for (const Ref<Component>& ref : queue) {
+            Component* c = ref.Get();
+            if (!c || c->m_started || !c->m_live || c->m_destroying) continue;
+            c->m_started = true;
+            c->Start();
+        }
+    }
+}
+
+void World::FixedTick() {
+    m_time.m_inFixedStep = true;
+    m_time.m_fixedTime += m_time.m_fixedDeltaTime;
+    m_trace.SetClock(m_time.m_fixedTime, m_time.m_frameCount);
+    RunStarts();
+    WalkComponents([](Component& c) { c.FixedUpdate(); });
+    for (auto& s : m_systems) s->FixedStep(*this, m_time.m_fixedDeltaTime);
+    ++m_time.m_fixedTicks;
+    m_routines.ResumeFixedStep(clock());
+    m_time.m_inFixedStep = false;
+}
+
+void World::Frame(double realDeltaSeconds) {
+    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    ++m_time.m_frameCount;
+    m_input.BeginFrame(m_time.m_unscaledTime);
+
+    const double capped = std::min<double>(realDeltaSeconds, m_time.m_maximumDeltaTime);
+    m_time.m_unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    m_time.m_unscaledTime += realDeltaSeconds;
+    const double scaled = capped * m_time.m_timeScale;
+    m_time.m_deltaTime = static_cast<float>(scaled);
+    m_time.m_time += scaled;
+    m_trace.SetClock(m_time.m_time, m_time.m_frameCount);
+
+    if (m_pendingLoad >= 0) {
+        const int index = m_pendingLoad;
+        m_pendingLoad = -1;
+        DoSceneLoad(index);
+    }
+    RunStarts();
+
+    // Physics ticks: as many whole steps as game time has covered. The small tolerance keeps
+    // sums of binary fractions (3 × 1/60 against 0.05) from losing a step.
+    m_time.m_accumulator += scaled;
+    const double step = m_time.m_fixedDeltaTime;
+    while (step > 0 && m_time.m_accumulator + 1e-9 >= step) {
+        m_time.m_accumulator -= step;
+        FixedTick();
+    }
+    m_trace.SetClock(m_time.m_time, m_time.m_frameCount);
+
+    RunStarts();
+    WalkComponents([](Component& c) { c.Update(); });
+    m_routines.ResumeFrame(clock());
+    for (auto& s : m_systems) s->AnimateTweens(*this, m_time.m_deltaTime);
+    WalkComponents([](Component& c) { c.LateUpdate(); });
+    for (auto& s : m_systems) s->UpdateCamera(*this);
+    for (auto& s : m_systems) s->Render(*this);
+    DestroyPending();
+    FlushSettings();
+}
+
+void World::FlushSettings() {
+    std::string error;
+    if (m_settings.Flush(error)) {
+        m_settingsErrorReported = false;
+    } else if (!m_settingsErrorReported) {
+        m_settingsErrorReported = true;
+        Log(error);
+    }
+}
+
+}  // namespace rb

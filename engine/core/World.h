@@ -1,0 +1,178 @@
+// The running game: the objects of the active scene and the surviving ones, the frame loop, time,
+// routines, input, settings, the random source, the trace and the plug-in systems (physics,
+// tweens, camera, rendering) that the frame calls at their fixed points.
+//
+// One frame, in order: input is read; time advances; a pending scene load is done; Start for new
+// components; physics ticks (each: every FixedUpdate, the systems' step with its contact
+// callbacks, routines waiting for the step); every Update; routines waiting for the next frame, a
+// time or a condition; tweens; every LateUpdate; the camera; rendering; deferred destruction;
+// settings reach the disk.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SettingsStore.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+
+namespace rb {
+
+class World;
+
+// A part of the engine that the frame loop calls at its fixed points.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(World&, float /*step*/) {}
+    virtual void AnimateTweens(World&, float /*deltaTime*/) {}
+    virtual void UpdateCamera(World&) {}
+    virtual void Render(World&) {}
+    virtual void SceneUnloading(World&) {}
+};
+
+using StagedObjects = std::vector<std::unique_ptr<GameObject>>;  // first element is the root
+
+// What the world asks of the content layer: the build order, and a scene built but not yet live.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual int SceneCount() const = 0;
+    virtual std::string SceneName(int buildIndex) const = 0;
+    // Builds every object of the scene, not yet in a world; false with a message on bad content.
+    virtual bool StageScene(int buildIndex, StagedObjects& out, std::string& error) = 0;
+};
+
+// A template that can be placed at run time.
+class Prefab {
+public:
+    virtual ~Prefab() = default;
+    virtual bool Stage(StagedObjects& out, std::string& error) const = 0;
+    virtual const std::string& name() const = 0;
+};
+
+struct WorldConfig {
+    TimeSettings time{};
+    std::uint64_t seed = 1;
+    bool echoLog = false;  // log lines also go to the console
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- objects
+    // A new empty object, live at once (active, in this world).
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Takes built objects into the world and runs their Awake and OnEnable; the root goes under
+    // `parent` (keeping its local pose).
+    GameObject* Adopt(StagedObjects objects, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    // Deferred to the end of the frame; the object's children go with it.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // The object's root (with its children) survives scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : m_objects) {
+            if (o->m_destroying || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+
+    // --- scenes
+    void SetSceneSource(SceneSource* source) { m_sceneSource = source; }
+    SceneSource* sceneSource() const { return m_sceneSource; }
+    // Asks for a single-scene load at the start of the next frame. An index outside the build is
+    // refused with a log line and the current scene stays.
+    bool LoadScene(int buildIndex);
+    int activeSceneIndex() const { return m_activeScene; }
+    std::string activeSceneName() const;
+    bool loadPending() const { return m_pendingLoad >= 0; }
+    using SceneLoadedFn = std::function<void(int buildIndex)>;
+    int SubscribeSceneLoaded(SceneLoadedFn fn);
+    void UnsubscribeSceneLoaded(int token);
+
+    // --- the frame
+    void Frame(double realDeltaSeconds);
+    const Time& time() const { return m_time; }
+    void SetTimeScale(float scale) { m_time.m_timeScale = scale < 0 ? 0 : scale; }
+
+    // --- services
+    Input& input() { return m_input; }
+    SettingsStore& settings() { return m_settings; }
+    Random& random() { return m_random; }
+    Trace& trace() { return m_trace; }
+    RoutineScheduler& routines() { return m_routines; }
+    void Log(const std::string& text);
+    // Reports a settings write that failed to reach the disk, once until one succeeds.
+    void FlushSettings();
+
+    // --- systems
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        m_systems.push_back(std::move(system));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : m_systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // --- used by GameObject and Component
+    void ActivateTree(GameObject& root);
+    void DeactivateTree(GameObject& root);
+    void ComponentAdded(Component& c);
+    void ComponentEnabledChanged(Component& c);
+    RoutineScheduler::Clock clock() const;
+
+private:
+    void AddLive(StagedObjects objects);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RunStarts();
+    void FixedTick();
+    template <class Fn>
+    void WalkComponents(Fn&& fn);
+    void DoSceneLoad(int index);
+    void DestroyNow(GameObject& root);
+    void DestroyPending();
+    void ReleaseObject(GameObject* o);
+
+    WorldConfig m_config;
+    std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order = hierarchy order
+    std::vector<Ref<GameObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+    std::vector<Ref<Component>> m_startQueue;
+    std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
+    int m_nextToken = 1;
+    SceneSource* m_sceneSource = nullptr;
+    int m_activeScene = -1;
+    int m_pendingLoad = -1;
+    Time m_time;
+    Input m_input;
+    SettingsStore m_settings;
+    Random m_random;
+    Trace m_trace;
+    RoutineScheduler m_routines;
+    bool m_settingsErrorReported = false;
+};
+
+}  // namespace rb
