@@ -110,7 +110,7 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
         w.input().SetSource(std::make_unique<AutoplayInput>(w));
     }
     InstallSystems(w, o);
-    w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}, {"data_dir", dataDir}});
+    w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
     if (!report.empty()) w.Log(report);
     w.LoadScene(o.scene >= 0 ? o.scene : 0);
     return 0;
