@@ -1,9 +1,160 @@
 #include "game/GameTypes.h"
 
+#include "game/ball/BB_CollisionController.h"
+#include "game/ball/BB_GroundDetection.h"
+#include "game/ball/BB_rigidbodyFly.h"
+#include "game/ball/BB_rigidbodyJump.h"
+#include "game/ball/BasketBallBrain.h"
+#include "game/camera/Wex_AlwaysFacingCamera.h"
+#include "game/camera/Wex_SmoothFollower.h"
+#include "game/chasers/AIChaser_Animation.h"
+#include "game/chasers/AIChaser_Brain.h"
+#include "game/effects/FXManager.h"
+#include "game/effects/InteractivityManager.h"
 #include "game/flow/FlowTypes.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/level/LevelEndTrigger.h"
+#include "game/level/Obstacle_Damager.h"
+#include "game/level/Obstacle_Multi.h"
+#include "game/level/PlayerStackBrain.h"
+#include "game/movement/PlayerMovementController.h"
+#include "game/movement/PlayerSwerveMovement.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
+namespace {
 
-void RegisterGameTypes(rb::Registries& r) { RegisterFlowTypes(r); }
+void RegisterBall(rb::Registries& r) {
+    r.components.Register<BasketBallBrain>("BasketBallBrain")
+        .Field("bbjrb", &BasketBallBrain::bbjrb)
+        .Field("NormalTrail", &BasketBallBrain::NormalTrail)
+        .Field("FeverTrail", &BasketBallBrain::FeverTrail)
+        .Field("TinyTrail", &BasketBallBrain::TinyTrail)
+        .Operation("SetState", &BasketBallBrain::SetState)
+        .Operation("FeverMode", &BasketBallBrain::FeverMode)
+        .Operation("SetTrampolineState", &BasketBallBrain::SetTrampolineState)
+        .Operation("BallKilleD", &BasketBallBrain::BallKilleD)
+        .Operation("LevelEndSequence", &BasketBallBrain::LevelEndSequence);
+    r.components.Register<BB_rigidbodyJump>("BB_rigidbodyJump")
+        .Field("BounceLimiter", &BB_rigidbodyJump::BounceLimiter)
+        .Field("SqueezeBendValue", &BB_rigidbodyJump::SqueezeBendValue)
+        .Field("SqueezeTime", &BB_rigidbodyJump::SqueezeTime)
+        .Field("SqueezeRecoveryTime", &BB_rigidbodyJump::SqueezeRecoveryTime)
+        .Field("Jumpvelocity", &BB_rigidbodyJump::Jumpvelocity)
+        .Operation("JumpImpulse", &BB_rigidbodyJump::JumpImpulse)
+        .Operation("FreezeBallFromPeek", &BB_rigidbodyJump::FreezeBallFromPeek)
+        .Operation("TemporaryStopJumping", &BB_rigidbodyJump::TemporaryStopJumping)
+        .Operation("TemproaryRestoreJump", &BB_rigidbodyJump::TemproaryRestoreJump);
+    r.components.Register<BB_GroundDetection>("BB_GroundDetection")
+        .Field("targetMask", &BB_GroundDetection::targetMask)
+        .Field("offsetFactor", &BB_GroundDetection::offsetFactor)
+        .Field("GroundPoint", &BB_GroundDetection::GroundPoint)
+        .Field("MinimumSquashDistance", &BB_GroundDetection::MinimumSquashDistance)
+        .Field("MaxSquashDistance", &BB_GroundDetection::MaxSquashDistance);
+    r.components.Register<BB_CollisionController>("BB_CollisionController");
+    r.components.Register<BB_rigidbodyFly>("BB_rigidbodyFly")
+        .Field("FlyTime", &BB_rigidbodyFly::FlyTime)
+        .Field("flyDrag", &BB_rigidbodyFly::flyDrag)
+        .Field("flyJumpImpulse", &BB_rigidbodyFly::flyJumpImpulse)
+        .Operation("FlyBall", &BB_rigidbodyFly::FlyBall);
+}
+
+void RegisterMovement(rb::Registries& r) {
+    r.components.Register<PlayerSwerveMovement>("PlayerSwerveMovement")
+        .Field("AllowMovement", &PlayerSwerveMovement::AllowMovement)
+        .Field("sidewaysSpeed", &PlayerSwerveMovement::sidewaysSpeed)
+        .Field("smoothFactor", &PlayerSwerveMovement::smoothFactor);
+    r.components.Register<PlayerMovementController>("PlayerMovementController")
+        .Field("canMove", &PlayerMovementController::canMove)
+        .Field("n_Speed", &PlayerMovementController::n_Speed)
+        .Field("n_Acceleration", &PlayerMovementController::n_Acceleration)
+        .Field("Stacked_Speed", &PlayerMovementController::Stacked_Speed)
+        .Field("Stacked_Acceleration", &PlayerMovementController::Stacked_Acceleration)
+        .Field("fever_Speed", &PlayerMovementController::fever_Speed)
+        .Field("fever_Acceleration", &PlayerMovementController::fever_Acceleration)
+        .Field("speed", &PlayerMovementController::speed)
+        .Field("acceleration", &PlayerMovementController::acceleration)
+        .Field("deceleration", &PlayerMovementController::deceleration)
+        .Field("groundFriction", &PlayerMovementController::groundFriction)
+        .Field("airFriction", &PlayerMovementController::airFriction)
+        .Field("brakingFriction", &PlayerMovementController::brakingFriction)
+        .Field("airControl", &PlayerMovementController::airControl)
+        .Operation("SetMovementState", &PlayerMovementController::SetMovementState)
+        .Operation("ApplyImpulse", &PlayerMovementController::ApplyImpulse);
+}
+
+void RegisterCameraAndEffects(rb::Registries& r) {
+    r.components.Register<Wex_SmoothFollower>("Wex_SmoothFollower")
+        .Field("Mode", &Wex_SmoothFollower::Mode)
+        .Field("FollowObj", &Wex_SmoothFollower::FollowObj)
+        .Field("FollowOffset", &Wex_SmoothFollower::FollowOffset)
+        .Field("CanFollow", &Wex_SmoothFollower::CanFollow);
+    r.components.Register<Wex_AlwaysFacingCamera>("Wex_AlwaysFacingCamera");
+    r.components.Register<FXManager>("FXManager")
+        .Field("FB_BallLanded", &FXManager::FB_BallLanded)
+        .Field("FB_AIEscape", &FXManager::FB_AIEscape)
+        .Field("FB_AIDeath", &FXManager::FB_AIDeath)
+        .Field("FB_AICollision", &FXManager::FB_AICollision)
+        .Field("FB_StackPickUp", &FXManager::FB_StackPickUp)
+        .Field("FB_PlayerDeath", &FXManager::FB_PlayerDeath)
+        .Field("SpeedLinesPFX", &FXManager::SpeedLinesPFX)
+        .Field("Prefab_DetatchFX", &FXManager::Prefab_DetatchFX)
+        .Operation("FX_BallLanded", &FXManager::FX_BallLanded)
+        .Operation("FX_AIEscape", &FXManager::FX_AIEscape)
+        .Operation("FX_AIDeath", &FXManager::FX_AIDeath)
+        .Operation("FX_StackPickUp", &FXManager::FX_StackPickUp)
+        .Operation("FX_PlayerDeath", &FXManager::FX_PlayerDeath)
+        .Operation("FXSpeedLines", &FXManager::FXSpeedLines);
+    r.components.Register<InteractivityManager>("InteractivityManager")
+        .Field("FB_SmallTextSpawn", &InteractivityManager::FB_SmallTextSpawn)
+        .Field("SmallText", &InteractivityManager::SmallText)
+        .Field("spawnOffset", &InteractivityManager::spawnOffset)
+        .Field("FB_BigTextSpawn", &InteractivityManager::FB_BigTextSpawn)
+        .Field("BigText", &InteractivityManager::BigText)
+        .Field("RandomTexts", &InteractivityManager::RandomTexts)
+        .Field("BigTextPos", &InteractivityManager::BigTextPos)
+        .Operation("SpawnSmallText", &InteractivityManager::SpawnSmallText)
+        .Operation("SpawnBigText", &InteractivityManager::SpawnBigText);
+}
+
+void RegisterLevel(rb::Registries& r) {
+    r.components.Register<LevelManager>("LevelManager")
+        .Field("PlayerPos", &LevelManager::PlayerPos)
+        .Field("EndPos", &LevelManager::EndPos)
+        .Field("DistanceProgressBar", &LevelManager::DistanceProgressBar)
+        .Field("DistanceProgressBarWidget", &LevelManager::DistanceProgressBarWidget);
+    r.components.Register<Level>("Level");
+    r.components.Register<ReferenceManager>("ReferenceManager")
+        .Field("Player_BasketBallBrain", &ReferenceManager::Player_BasketBallBrain);
+    // Neighbours the ball calls; their own behaviour grows with the level elements.
+    r.components.Register<Obstacle_Damager>("Obstacle_Damager")
+        .Field("ObstacleDamageType", &Obstacle_Damager::ObstacleDamageType)
+        .Field("PushForce", &Obstacle_Damager::PushForce);
+    r.components.Register<Obstacle_Multi>("Obstacle_Multi")
+        .Field("doRandom", &Obstacle_Multi::doRandom)
+        .Field("DisplayValue", &Obstacle_Multi::DisplayValue)
+        .Field("InitialIndex", &Obstacle_Multi::m_InitialIndex)
+        .Field("ObstacleTypes", &Obstacle_Multi::ObstacleTypes)
+        .Operation("EnableObstacle", &Obstacle_Multi::EnableObstacle);
+    r.components.Register<PlayerStackBrain>("PlayerStackBrain").Operation("KillStack", &PlayerStackBrain::KillStack);
+    r.components.Register<LevelEndTrigger>("LevelEndTrigger").Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
+    r.components.Register<AIChaser_Brain>("AIChaser_Brain");
+    r.components.Register<AIChaser_Animation>("AIChaser_Animation");
+    r.components.Register<UIManager>("UIManager")
+        .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
+        .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI);
+}
+
+}  // namespace
+
+void RegisterGameTypes(rb::Registries& r) {
+    RegisterFlowTypes(r);
+    RegisterBall(r);
+    RegisterMovement(r);
+    RegisterCameraAndEffects(r);
+    RegisterLevel(r);
+}
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#include "game/camera/Wex_SmoothFollower.h"
+
+#include "engine/core/World.h"
+#include "game/ball/BasketBallBrain.h"
+#include "game/flow/ReferenceManager.h"
+
+namespace game {
+
+void Wex_SmoothFollower::Start() {
+    ReferenceManager* refs = ReferenceManager::rm.Get();
+    if (refs && refs->Player_BasketBallBrain) FollowObj = &refs->Player_BasketBallBrain->gameObject();
+}
+
+void Wex_SmoothFollower::Follow(UpdateMode tick) {
+    if (!CanFollow || Mode != tick || !FollowObj) return;
+    const rb::Vector3 target = FollowObj->transform().position() + FollowOffset;
+    // 9999 × elapsed lands on the target for any real step and holds still while paused.
+    transform().SetPosition(rb::Vector3::Lerp(transform().position(), target, 9999.0f * world().time().deltaTime()));
+}
+
+}  // namespace game
