@@ -43,8 +43,9 @@ public:
     Tween Rotate(Transform& t, Vector3 eulerDegrees, float duration);
     Tween LocalRotate(Transform& t, Vector3 eulerDegrees, float duration);
     Tween Scale(Transform& t, Vector3 endValue, float duration);
-    // Shakes the local scale around its start value: `vibrato` shakes a second, each in a
-    // direction up to `randomness` degrees off the last; it ends exactly on the start scale.
+    // Shakes the local scale around its start value: `vibrato` shakes a second, each the strength
+    // with alternating sign, shortened at random by up to randomness/180 of it, smaller and smaller
+    // with fadeOut; linear by default. It ends exactly on the start scale.
     Tween ShakeScale(Transform& t, float duration, Vector3 strength, int vibrato = 10, float randomness = 90,
                      bool fadeOut = true);
     // Punches the local scale by `punch` and springs back to the start scale.
@@ -70,7 +71,7 @@ private:
     void Capture(Core& c);
     void Finish(Core& c);
     void Release(Core& c);
-    void GoTo(Core& c, float position, bool andApply);
+    void GoTo(Core& c, double position, bool andApply);
 
     World& m_world;
     std::vector<std::unique_ptr<Core>> m_slots;
