@@ -23,6 +23,8 @@
 
 namespace rb {
 
+class Feedback;
+
 template <class Base>
 struct FieldInfo {
     std::string name;
@@ -185,6 +187,7 @@ struct FieldCodec<Binding> {
 struct Registries {
     ComponentRegistry components;
     AssetRegistry assets;
+    TypeRegistry<Feedback> feedbacks;  // items of feedback lists
 };
 
 }  // namespace rb

@@ -1,0 +1,103 @@
+// An ordered list of feedbacks, held as a field of a component (its owner) and authored as an
+// array of feedback items. Played plainly (at the owner's position) or at a world position with
+// an intensity and a force-reverse flag (which plays the items in reverse order). Each play is
+// traced as a `feedback` event naming the owner type and field ("FXManager.FB_BallLanded").
+//
+// Lists read from content find their owner by themselves once the file is built; a list built in
+// code is given one with SetOwner.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/feedback/Feedback.h"
+
+namespace rb {
+
+class FeedbackList {
+public:
+    FeedbackList() = default;
+    ~FeedbackList();
+    FeedbackList(FeedbackList&& other) noexcept;
+    FeedbackList& operator=(FeedbackList&& other) noexcept;
+    FeedbackList(const FeedbackList&) = delete;
+    FeedbackList& operator=(const FeedbackList&) = delete;
+
+    void Play();
+    void PlayAt(Vector3 position, float intensity = 1.0f, bool forceReverse = false);
+
+    // For lists built in code (and the loader): the owner and the field name used in the trace.
+    void SetOwner(Component& owner, std::string field);
+    Component* owner() const { return m_owner.Get(); }
+    const std::string& field() const { return m_field; }
+    std::string label() const;  // "OwnerType.field"
+
+    template <class T, class... Args>
+    T* Add(Args&&... args) {
+        static_assert(std::is_base_of_v<Feedback, T>);
+        auto f = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = f.get();
+        Adopt(std::move(f));
+        return raw;
+    }
+    void Adopt(std::unique_ptr<Feedback> feedback);
+    const std::vector<std::unique_ptr<Feedback>>& feedbacks() const { return m_items; }
+    std::size_t size() const { return m_items.size(); }
+    Feedback* at(std::size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
+    int playCount() const { return m_plays; }
+
+    // Used by the content codec.
+    void ReplaceItems(std::vector<std::unique_ptr<Feedback>> items);
+    bool pendingBind() const { return m_pendingBind; }
+
+private:
+    friend struct FieldCodec<FeedbackList>;
+    void PlayItem(Feedback& f, Vector3 position, float intensity);
+    void Register();    // waits for its owner (content)
+    void Unregister();
+
+    std::vector<std::unique_ptr<Feedback>> m_items;
+    Ref<Component> m_owner;
+    std::string m_ownerType;
+    std::string m_field;
+    int m_plays = 0;
+    bool m_pendingBind = false;
+};
+
+template <>
+struct FieldCodec<FeedbackList> {
+    static constexpr const char* name = "a feedback list (an array of {\"type\": ..., fields})";
+    static void Read(const nlohmann::json& j, FeedbackList& out, LoadContext& ctx);
+};
+
+namespace detail {
+// Binds the lists read in this file to their owners (idempotent), then finds the feedback that a
+// reference names: "objectPath#Field" (the first item of the wanted type) or "objectPath#Field/2".
+Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference, bool (*isWanted)(const Feedback&),
+                                   std::string& error);
+}  // namespace detail
+
+// A reference to one feedback inside a list of some component: "Managers/Texts#FB_SmallTextSpawn".
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Feedback, T>>> {
+    static constexpr const char* name = "a feedback reference \"objectPath#ListField\" or \"objectPath#ListField/index\"";
+    static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!j.is_string()) return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
+        ctx.Defer([&out, r = j.get<std::string>()](LoadContext& c) {
+            std::string error;
+            Feedback* f = detail::ResolveFeedbackReference(
+                c, r, [](const Feedback& fb) { return dynamic_cast<const T*>(&fb) != nullptr; }, error);
+            if (!f) return c.Error(error);
+            out = static_cast<T*>(f);
+        });
+    }
+};
+
+}  // namespace rb
