@@ -1,0 +1,19 @@
+// A sound as mono float samples, and the game's clips synthesised at start-up (no audio files):
+// bounce, pop, whoosh, dunk, coin, lose, win, click.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rb {
+
+struct SoundClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // -1..1
+    float seconds() const { return static_cast<float>(samples.size()) / static_cast<float>(sampleRate); }
+};
+
+std::vector<SoundClip> SynthesizeClips(int sampleRate = 44100);
+
+}  // namespace rb

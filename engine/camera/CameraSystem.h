@@ -1,0 +1,20 @@
+// Runs the live virtual camera with the highest priority at the frame's camera point and moves
+// the main camera (and the virtual camera's object) to the result.
+#pragma once
+
+#include "engine/core/World.h"
+
+namespace rb {
+
+class VirtualCamera;
+
+class CameraSystem final : public WorldSystem {
+public:
+    void UpdateCamera(World& world) override;
+    VirtualCamera* activeCamera() const;
+
+private:
+    Ref<VirtualCamera> m_active;
+};
+
+}  // namespace rb

@@ -1,0 +1,23 @@
+// The backend of headless runs: no window, no GL; it keeps the frame's counts and nothing else.
+#pragma once
+
+#include "engine/render/RenderBackend.h"
+
+namespace rb {
+
+class NullRenderBackend final : public RenderBackend {
+public:
+    explicit NullRenderBackend(Vector2 size = {540, 960}) : m_size(size) {}
+    const char* name() const override { return "null"; }
+    Vector2 viewportSize() const override { return m_size; }
+    void BeginFrame(const FrameSetup&) override;
+    void DrawMeshes(std::span<const MeshDraw> meshes) override;
+    void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) override;
+    void EndFrame() override {}
+    bool ReadPixels(PixelImage&, std::string& error) override;
+
+private:
+    Vector2 m_size;
+};
+
+}  // namespace rb

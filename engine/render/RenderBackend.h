@@ -1,0 +1,88 @@
+// What the renderer asks of a graphics backend, once a frame: the frame's setup (viewport, clear
+// colour, camera, light, fog), lit meshes, then unlit coloured triangles in world space
+// (particles, trails, floating texts) and in screen pixels (the interface). The GL backend draws
+// them; the null backend only counts them, for headless runs and tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Matrix4.h"
+#include "engine/render/MeshPrimitive.h"
+
+namespace rb {
+
+struct FrameSetup {
+    int width = 540;
+    int height = 960;
+    Color clearColor{0.62f, 0.84f, 0.98f, 1};
+    Matrix4 view;
+    Matrix4 projection;
+    Vector3 cameraPosition;
+    Vector3 lightDirection{0.3f, -0.8f, 0.5f};  // the way the light travels
+    Color lightColor = Color::White();
+    float ambient = 0.45f;
+    bool fog = true;
+    Color fogColor{0.62f, 0.84f, 0.98f, 1};
+    float fogStart = 30;
+    float fogEnd = 90;
+};
+
+struct MeshDraw {
+    MeshPrimitive mesh = MeshPrimitive::Box;
+    Matrix4 model;
+    Color color;
+    bool lit = true;
+};
+
+// One vertex of an unlit triangle: position, 8-bit colour, and texture coordinates into the
+// shared atlas (the font glyphs, a white block and a soft disc; see Font).
+struct ColorVertex {
+    Vector3 position;
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    Vector2 uv;
+};
+
+// RGBA8 pixels, rows bottom-up as GL reads them.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    Color32 At(int x, int y) const;  // origin bottom-left
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    virtual Vector2 viewportSize() const = 0;  // pixels of the drawable area
+
+    virtual void BeginFrame(const FrameSetup& setup) = 0;
+    virtual void DrawMeshes(std::span<const MeshDraw> meshes) = 0;
+    // Unlit, alpha-blended triangles (three vertices each), textured by the atlas.
+    // worldSpace: seen through the frame's camera with depth test; else pixels, origin bottom-left.
+    virtual void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) = 0;
+    virtual void EndFrame() = 0;
+
+    // The last finished frame; false with a reason when nothing was drawn.
+    virtual bool ReadPixels(PixelImage& out, std::string& error) = 0;
+
+    // What the last frame held, for tests of the headless path.
+    struct Stats {
+        int frames = 0;
+        int meshes = 0;
+        int worldTriangles = 0;
+        int screenTriangles = 0;
+    };
+    const Stats& stats() const { return m_stats; }
+
+protected:
+    Stats m_stats;
+};
+
+}  // namespace rb

@@ -1,0 +1,44 @@
+// The render system: at the frame's render point it reads the scene (main camera, light, mesh
+// renderers with their stretch, particles, trails, floating texts) and the interface, and hands
+// them to its backend. Buffers are kept between frames: no allocation in the steady state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderBackend.h"
+
+namespace rb {
+
+class Window;
+class UiSystem;
+
+class Renderer final : public WorldSystem {
+public:
+    Renderer(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window = nullptr);
+    ~Renderer() override;
+
+    void Render(World& world) override;
+
+    RenderBackend& backend() { return *m_backend; }
+    Window* window() { return m_window.get(); }
+    void SetUi(UiSystem* ui) { m_ui = ui; }
+    const FrameSetup& lastSetup() const { return m_setup; }
+
+private:
+    void CollectScene(World& world);
+    void AddParticles(const class ParticleSystem& ps, Vector3 camRight, Vector3 camUp);
+    void AddTrail(const class TrailRenderer& trail, Vector3 camPos, float now);
+    void AddWorldText(const class WorldText& text, Vector3 camRight, Vector3 camUp);
+
+    std::unique_ptr<RenderBackend> m_backend;
+    std::unique_ptr<Window> m_window;  // destroyed after the backend that draws into it
+    UiSystem* m_ui = nullptr;
+    FrameSetup m_setup;
+    std::vector<MeshDraw> m_meshes;
+    std::vector<ColorVertex> m_worldTris;
+    std::vector<ColorVertex> m_screenTris;
+};
+
+}  // namespace rb

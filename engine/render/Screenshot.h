@@ -1,0 +1,14 @@
+// Writes the last rendered frame as a PNG (top row first, as image files expect).
+#pragma once
+
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace rb {
+
+bool WritePng(const PixelImage& image, const std::string& path, std::string& error);
+// Reads the backend's last frame and writes it; false with a reason (the null backend has none).
+bool SaveScreenshot(RenderBackend& backend, const std::string& path, std::string& error);
+
+}  // namespace rb

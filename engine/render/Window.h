@@ -1,0 +1,87 @@
+// The game's window: portrait by default (540 x 960, a phone's 9:16), resizable, high-DPI aware
+// (the viewport is the drawable size in pixels), with an OpenGL 3.3 core context. It reads mouse
+// and touch as the one primary pointer, keys, typed text, and opens gamepads as they are plugged
+// in (their rumble plays haptic patterns). Offscreen, it uses a hidden window of SDL's offscreen
+// driver (EGL, no display needed) and the backend draws to its own framebuffer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/services/RumbleDevice.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace rb {
+
+struct WindowOptions {
+    std::string title = "Rebound";
+    int width = 540;
+    int height = 960;
+    bool offscreen = false;  // hidden, no display needed; the size is exact
+    bool vsync = true;
+};
+
+class Window final : public RumbleDevice {
+public:
+    Window() = default;
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // False with a message (no display, no GL 3.3) and nothing left open.
+    bool Open(const WindowOptions& options, std::string& error);
+    void Close();
+    bool isOpen() const { return m_window != nullptr; }
+    bool offscreen() const { return m_options.offscreen; }
+
+    // Reads pending events into the latched input; WindowInput calls it once a frame.
+    void PumpEvents();
+    void Swap();
+    bool closeRequested() const { return m_close; }
+    Vector2 drawableSize() const;  // pixels
+    Vector2 windowSize() const;    // screen coordinates (differs from pixels on high-DPI screens)
+
+    // The input as latched since the last frame; a press released within the frame still reads as
+    // held for that one frame.
+    const InputFrame& latched() const { return m_input; }
+    void ClearFrameEvents();
+    // Typed text (UTF-8, "\b" for a backspace, "\n" for Enter), for the focused input field.
+    std::function<void(std::string_view)> onText;
+
+    // RumbleDevice
+    void Rumble(float strength, float seconds) override;
+    void StopRumble() override;
+    int gamepadCount() const { return static_cast<int>(m_pads.size()); }
+
+    // Test hook: feeds one SDL event as if it had arrived.
+    void HandleEvent(const union SDL_Event& e);
+
+private:
+    void SetKey(int sym, bool down);
+
+    WindowOptions m_options;
+    SDL_Window* m_window = nullptr;
+    void* m_gl = nullptr;
+    InputFrame m_input;
+    bool m_releasePending = false;
+    bool m_close = false;
+    long long m_touchFinger = -1;  // the finger that is the pointer, -1 none
+    std::vector<_SDL_GameController*> m_pads;
+};
+
+// Fills each frame's input from the window.
+class WindowInput final : public InputSource {
+public:
+    explicit WindowInput(Window& window) : m_window(window) {}
+    void Poll(InputFrame& frame, double realTime) override;
+
+private:
+    Window& m_window;
+};
+
+}  // namespace rb

@@ -1,0 +1,34 @@
+// The publisher analytics service: level started and level finished, appended as JSON lines to
+// analytics.jsonl in the data folder (when there is one) and traced as `analytics`
+// {name, ...the event's values}.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+
+namespace rb {
+
+class Analytics final : public WorldSystem {
+public:
+    // An empty data folder writes no file (tests); the trace still gets every event.
+    Analytics(World& world, std::string dataDir);
+
+    void LevelStarted(std::string level);
+    void LevelFinished(bool completed, int score);
+    // Any event: {"name": name, ...fields}.
+    void Event(const std::string& name, nlohmann::json fields = nlohmann::json::object());
+
+    const std::string& filePath() const { return m_path; }
+    int eventsWritten() const { return m_written; }
+
+private:
+    World& m_world;
+    std::string m_path;
+    int m_written = 0;
+    bool m_reportedFailure = false;
+};
+
+}  // namespace rb

@@ -1,0 +1,25 @@
+// The root of an interface: a screen overlay laid out at a portrait reference size and scaled to
+// the screen, blending between matching the width and the height (matchWidthOrHeight 0..1).
+// Its children with a RectLayout are placed inside the reference rectangle.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector2.h"
+
+namespace rb {
+
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{540, 960};
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;  // higher canvases draw later, over lower ones
+
+    // Pixels per canvas unit for a screen of this size.
+    float ScaleFactor(Vector2 screenPixels) const;
+    // The canvas's rectangle in canvas units for that screen (origin bottom-left).
+    Vector2 CanvasSize(Vector2 screenPixels) const;
+
+    const char* TypeName() const override { return "Canvas"; }
+};
+
+}  // namespace rb

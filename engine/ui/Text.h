@@ -1,0 +1,40 @@
+// A text label: one quad a character laid out in its rectangle, with the size tag.
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+namespace rb {
+
+class Text : public Graphic {
+public:
+    float fontSize = 36;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool richText = true;
+    float lineSpacing = 1.0f;
+
+    const std::string& text() const { return m_text; }
+    void SetText(std::string t);
+    void SetFontSize(float s);
+
+    // Where the next character would go, in the label's own space (for the input field's caret).
+    Vector2 caretPosition() const { return m_caret; }
+    float caretHeight() const { return m_caretHeight; }
+    int quadCount() const { return m_quads; }
+
+    const char* TypeName() const override { return "Text"; }
+
+protected:
+    void OnPopulateMesh(VertexList& vh) override;
+
+private:
+    friend struct TextFields;
+    std::string m_text;
+    Vector2 m_caret;
+    float m_caretHeight = 0;
+    int m_quads = 0;
+};
+
+}  // namespace rb

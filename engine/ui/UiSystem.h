@@ -1,0 +1,52 @@
+// The interface each frame, at the render point: lays out every canvas for the screen size,
+// routes the pointer (press and release over a button clicks it; a tap on an input field focuses
+// it), clicks buttons tapped by name, hands typed text to the focused field, rebuilds dirty
+// graphics and gathers the canvases' triangles in screen pixels for the renderer.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/ui/RectLayout.h"
+
+namespace rb {
+
+class Button;
+class Canvas;
+class Graphic;
+class InputField;
+
+class UiSystem final : public WorldSystem {
+public:
+    void Render(World& world) override;
+
+    // Typed text for the focused input field (the window sends it; tests call it).
+    void SubmitText(std::string_view typed);
+    // Appends the interface's triangles (pixels, origin bottom-left) for the last laid-out frame.
+    void AppendTriangles(std::vector<ColorVertex>& out) const;
+    // The topmost button or input field with a raycast graphic under the screen point.
+    Component* HitTest(Vector2 screenPixels) const;
+    bool pointerOverUi() const { return m_pointerOverUi; }
+    InputField* focused() const { return m_focused.Get(); }
+
+private:
+    struct Node {
+        GameObject* object;
+        Graphic* graphic;  // may be null
+        float scale;       // pixels per canvas unit
+    };
+    void LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale);
+    void HandlePointer(World& world);
+    void HandleTaps(World& world);
+
+    std::vector<Node> m_nodes;  // draw order, rebuilt each frame (capacity kept)
+    std::vector<Canvas*> m_canvases;
+    std::string m_typed;
+    Ref<Button> m_pressed;
+    Ref<InputField> m_focused;
+    bool m_pointerOverUi = false;
+};
+
+}  // namespace rb
