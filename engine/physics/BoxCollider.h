@@ -1,0 +1,20 @@
+// An oriented box: `size` full extents (negative sizes count as their magnitude) in the object's local space, around `center`.
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace rb {
+
+class BoxCollider final : public Collider {
+public:
+    const char* TypeName() const override { return "BoxCollider"; }
+    Shape shape() const override { return Shape::Box; }
+
+    Vector3 size{1, 1, 1};
+
+protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+    std::uint64_t GeometryKey() const override;
+};
+
+}  // namespace rb

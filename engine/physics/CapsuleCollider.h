@@ -1,0 +1,24 @@
+// A capsule along a local axis (direction 0 = X, 1 = Y, 2 = Z): `height` is the full length
+// including both caps (never less than 2 × radius), `radius` the caps' radius.
+#pragma once
+
+#include "engine/physics/CheckedValue.h"
+#include "engine/physics/Collider.h"
+
+namespace rb {
+
+class CapsuleCollider final : public Collider {
+public:
+    const char* TypeName() const override { return "CapsuleCollider"; }
+    Shape shape() const override { return Shape::Capsule; }
+
+    CheckedFloat<0.0f> radius{0.5f};
+    CheckedFloat<0.0f> height{2.0f};
+    CheckedInt<0, 2> direction{1};
+
+protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+    std::uint64_t GeometryKey() const override;
+};
+
+}  // namespace rb

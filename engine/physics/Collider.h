@@ -1,0 +1,61 @@
+// The base of box, sphere and capsule colliders. A collider belongs to the nearest enabled body
+// on its object or its parents; without one it is static. A trigger reports overlaps and is not
+// solid. Enabling and disabling (Component::SetEnabled, or the object's activation) adds it to
+// and removes it from the physics world.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace rb {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+    Vector3 center;  // in the object's local space
+
+    // The body this collider moves with, or none when static.
+    Rigidbody* attachedRigidbody() const;
+    PhysicsWorld* physicsWorld() const { return m_physics; }
+    // World-space bounds' centre of the collider's shape (for tools and tests).
+    Vector3 worldCenter() const;
+
+    enum class Shape { Box, Sphere, Capsule };
+    virtual Shape shape() const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Builds the Bullet shape for the given world scale; owned by the caller.
+    virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
+    // A value that changes whenever the shape's authored size changes.
+    virtual std::uint64_t GeometryKey() const = 0;
+
+private:
+    friend class PhysicsWorld;
+
+    PhysicsWorld* m_physics = nullptr;
+    int m_index = -1;         // slot in the world's collider list
+    std::uint32_t m_id = 0;   // registration order in its world: the stable event order
+    Rigidbody* m_attached = nullptr;
+    btCollisionShape* m_shape = nullptr;
+    btCollisionObject* m_object = nullptr;  // standalone object (static or trigger); none inside a body
+    int m_childIndex = -1;                  // index inside the body's compound
+    std::uint64_t m_appliedKey = 0;
+    Vector3 m_appliedScale;
+    bool m_appliedTrigger = false;
+    Vector3 m_appliedCenter;
+};
+
+}  // namespace rb

@@ -1,0 +1,17 @@
+// Wiring of the physics, motion and sensor modules into a World and into the content registries.
+#pragma once
+
+namespace rb {
+
+class PhysicsWorld;
+class World;
+struct Registries;
+
+// Adds the physics system to the world (once; a second call returns the first one).
+PhysicsWorld* InstallPhysics(World& world);
+
+// Declares the authored fields of Rigidbody, the colliders, the character-movement kit and the
+// range sensor.
+void RegisterPhysicsTypes(Registries& registries);
+
+}  // namespace rb

@@ -1,0 +1,121 @@
+// The physics of one World, on Bullet: bodies, colliders, the layer collision matrix, ray and
+// sphere casts, and the contact and trigger events.
+//
+// Each FixedStep: transforms written by game code move their bodies and colliders; velocities
+// take gravity, forces and drag; Bullet advances one step (no substeps: the World already runs
+// fixed ticks); poses are written back to the transforms (their hasChanged cleared, so they are
+// not taken for game writes); then contact and trigger entries and exits are delivered, ordered
+// by the colliders' registration order, to the components of each collider's object and of its
+// body's object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace rb {
+
+class Collider;
+class Rigidbody;
+struct BulletState;
+
+class PhysicsWorld final : public WorldSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Vector3 gravity() const { return m_gravity; }
+    void SetGravity(Vector3 g) { m_gravity = g; }
+
+    // The layer collision matrix; every pair collides until told otherwise. Changes take effect
+    // at the next step, also for pairs already touching.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    bool LayersCollide(int layerA, int layerB) const;
+
+    // The nearest collider on `layerMask` along the ray within maxDistance (an infinite distance
+    // is taken as 100 000 units). Triggers are skipped unless queryTriggers; so are the colliders
+    // of `ignore`.
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
+                 bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
+    // A sphere swept from origin along direction; the hit is the first touch.
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
+                    RaycastHit& hit, bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
+    // Every collider on `layerMask` overlapping the sphere, in registration order, into `out`
+    // (cleared first; its capacity is reused).
+    void OverlapSphere(Vector3 center, float radius, LayerMask layerMask, std::vector<Collider*>& out,
+                       bool queryTriggers = false) const;
+
+    // WorldSystem
+    void FixedStep(World& world, float step) override;
+
+    // Counts, for tools and tests.
+    std::size_t bodyCount() const { return m_bodies.size(); }
+    std::size_t colliderCount() const { return m_colliders.size(); }
+
+    // Used by Rigidbody and Collider.
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void BodySettingsChanged(Rigidbody& body);
+    void BodyVelocityWritten(Rigidbody& body);
+
+private:
+    struct PairKey {
+        std::uint32_t a = 0, b = 0;  // collider ids, a < b
+        bool operator==(const PairKey&) const = default;
+        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    struct Touch {
+        PairKey key;
+        bool trigger = false;
+        std::uint32_t firstPoint = 0, pointCount = 0;  // into m_points
+    };
+    struct Event {
+        PairKey key;
+        bool trigger = false;
+        bool enter = true;
+        std::uint32_t firstPoint = 0, pointCount = 0;
+    };
+
+    void RefreshAttachments();
+    void AttachCollider(Collider& c, Rigidbody* body);
+    void DetachCollider(Collider& c);
+    void RebuildBody(Rigidbody& body);
+    void SyncIn(float step);
+    void WriteBack();
+    void GatherTouches();
+    void DeliverEvents();
+    void DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA);
+    Collider* ColliderById(std::uint32_t id) const;
+
+    std::unique_ptr<BulletState> m_bullet;
+    Vector3 m_gravity{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, LayerMask::kLayerCount> m_layerCollides{};  // bit b of [a]: a and b collide
+    bool m_matrixChanged = false;
+
+    std::vector<Rigidbody*> m_bodies;
+    std::vector<Collider*> m_colliders;
+    std::vector<Collider*> m_byId;  // id -> collider (null once removed), ids start at 1
+    std::uint32_t m_nextId = 1;
+    bool m_attachmentsDirty = false;
+
+    std::vector<Touch> m_touches, m_previousTouches;
+    std::vector<ContactPoint> m_points;  // world points of this step's touches, A's view
+    std::vector<Event> m_events;
+    Collision m_collision;  // reused for delivery
+    bool m_delivering = false;
+
+    friend struct BulletState;
+};
+
+}  // namespace rb

@@ -1,0 +1,21 @@
+// A sphere of `radius` around `center`; the object's largest scale axis scales the radius.
+#pragma once
+
+#include "engine/physics/CheckedValue.h"
+#include "engine/physics/Collider.h"
+
+namespace rb {
+
+class SphereCollider final : public Collider {
+public:
+    const char* TypeName() const override { return "SphereCollider"; }
+    Shape shape() const override { return Shape::Sphere; }
+
+    CheckedFloat<0.0f> radius{0.5f};
+
+protected:
+    btCollisionShape* CreateShape(Vector3 scale) const override;
+    std::uint64_t GeometryKey() const override;
+};
+
+}  // namespace rb

@@ -1,0 +1,13 @@
+// Declares the authored fields and operations of the movement components (and the physics
+// layer matrix switch of the level flow) to the content registries.
+#pragma once
+
+namespace rb {
+struct Registries;
+}
+
+namespace game {
+
+void RegisterMovementTypes(rb::Registries& registries);
+
+}  // namespace game
