@@ -1,5 +1,6 @@
 #include "engine/content/ContentLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -375,9 +376,21 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
             ctx.Pop();
             return nullptr;
         }
+        // A template that places itself (directly or through others) would never end.
+        const std::string key = fs::path(path).lexically_normal().string();
+        if (std::find(m_placingStack.begin(), m_placingStack.end(), key) != m_placingStack.end()) {
+            std::string chain;
+            for (const auto& p : m_placingStack) chain += p + " -> ";
+            ctx.Error("the template \"" + path + "\" places itself (" + chain + key + ")");
+            ctx.Pop();
+            return nullptr;
+        }
         StagedObjects placed;
         ContentError e;
-        if (!StageTemplate(path, placed, e, templateDepth + 1)) {
+        m_placingStack.push_back(key);
+        const bool staged = StageTemplate(path, placed, e, templateDepth + 1);
+        m_placingStack.pop_back();
+        if (!staged) {
             ctx.Error("template \"" + path + "\": " + e.Format());
             ctx.Pop();
             return nullptr;
@@ -392,12 +405,19 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
             ctx.Push("overrides");
             const auto& ov = d["overrides"];
             if (!ov.is_object()) ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
-            else
+            else {
+                std::vector<const Transform*> done;
                 for (auto it = ov.begin(); it != ov.end(); ++it) {
                     ctx.Push(it.key());
                     Transform* t = (it.key() == "." || it.key().empty()) ? &obj->transform() : obj->transform().Find(it.key());
+                    // Two spellings of one path ("Child", "./Child") would read the same fields twice, and
+                    // the first read's pending references would then point into replaced storage.
+                    const bool twice = t && std::find(done.begin(), done.end(), t) != done.end();
+                    if (t) done.push_back(t);
                     if (!t) {
                         ctx.Error("the template has no object at \"" + it.key() + "\"");
+                    } else if (twice) {
+                        ctx.Error("the object at \"" + it.key() + "\" is overridden twice (under two spellings of its path)");
                     } else if (!it.value().is_object()) {
                         ctx.Error("expected an object of component types, got " + DescribeJson(it.value()));
                     } else {
@@ -423,6 +443,7 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                     }
                     ctx.Pop();
                 }
+            }
             ctx.Pop();
         }
     } else {
@@ -486,15 +507,18 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
 }
 
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth) {
-    auto cached = m_templateCache.find(path);
-    if (cached == m_templateCache.end()) {
-        nlohmann::json doc;
-        if (!ReadJson(path, doc, error)) return false;
-        cached = m_templateCache.emplace(path, std::move(doc)).first;
+    std::shared_ptr<const nlohmann::json> doc;
+    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end()) {
+        doc = cached->second;
+    } else {
+        nlohmann::json read;
+        if (!ReadJson(path, read, error)) return false;
+        doc = std::make_shared<const nlohmann::json>(std::move(read));
+        m_templateCache.emplace(path, doc);
     }
     LoadContext ctx(*this, path);
     StagedObjects built;
-    BuildObject(cached->second, nullptr, built, ctx, templateDepth);
+    BuildObject(*doc, nullptr, built, ctx, templateDepth);
     if (!ctx.failed() && !built.empty()) {
         ctx.SetRoots({built.front().get()}, true);
         ctx.RunDeferred();
