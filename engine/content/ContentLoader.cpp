@@ -8,6 +8,38 @@
 namespace rb {
 namespace fs = std::filesystem;
 
+namespace {
+// The parser quotes the bytes it stopped at, which in a broken file may be broken UTF-8; such a
+// message could not go into the JSON trace. Each byte outside a well-formed sequence becomes '?'.
+std::string ValidUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return i < s.size() && static_cast<unsigned char>(s[i]) >= lo && static_cast<unsigned char>(s[i]) <= hi;
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        if (c < 0x80) n = 1;
+        else if (c >= 0xC2 && c <= 0xDF) n = cont(i + 1) ? 2 : 0;
+        else if (c == 0xE0) n = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xED) n = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+        else if (c >= 0xE1 && c <= 0xEF) n = cont(i + 1) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xF0) n = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c >= 0xF1 && c <= 0xF3) n = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c == 0xF4) n = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        if (n == 0) {
+            out += '?';
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- LoadContext
 
 std::string LoadContext::path() const {
@@ -69,7 +101,11 @@ std::string DescribeJson(const nlohmann::json& j) {
         case nlohmann::json::value_t::boolean: return std::string("the boolean ") + (j.get<bool>() ? "true" : "false");
         case nlohmann::json::value_t::string: {
             std::string s = j.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            if (s.size() > 40) {
+                std::size_t cut = 40;  // not inside a multi-byte character
+                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+                s = s.substr(0, cut) + "...";
+            }
             return "the string \"" + s + "\"";
         }
         case nlohmann::json::value_t::array: return "an array of " + std::to_string(j.size());
@@ -257,10 +293,11 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         std::string what = e.what();
         const auto pos = what.find("parse error");
         if (pos != std::string::npos) what = what.substr(pos);
-        error.reason = "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + " (" + what + ")";
+        error.reason =
+            "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + " (" + ValidUtf8(what) + ")";
         return false;
     } catch (const nlohmann::json::exception& e) {
-        error.reason = std::string("not valid JSON (") + e.what() + ")";
+        error.reason = "not valid JSON (" + ValidUtf8(e.what()) + ")";
         return false;
     }
     return true;
