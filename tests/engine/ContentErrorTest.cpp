@@ -76,6 +76,7 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"layer_40.json", "/objects/0/layer", "a layer is a number from 0 to 31, got 40"},
         // wrong field types
         {"wrong_type.json", (m + "/speed"), "expected a number, got the string \"fast\""},
+        {"wrong_type_long_text.json", (m + "/speed"), "expected a number, got the string \"a" + Repeat("é", 19) + "...\""},
         {"wrong_vector.json", (m + "/offset"), "expected an array of 3 numbers, got an array of 2"},
         {"wrong_colour.json", (m + "/tint"), "expected a colour"},
         {"wrong_enum.json", (m + "/mode"), "expected one of \"Walk\", \"Run\", \"Fly\", got the string \"Sprint\""},
@@ -135,6 +136,7 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         EXPECT_EQ(error.jsonPath, c.jsonPath) << c.file << ": " << error.Format();
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.file << ": " << error.Format();
         EXPECT_EQ(error.Format().rfind(c.file + ": ", 0), 0u) << error.Format();
+        EXPECT_NO_THROW((void)nlohmann::json(error.Format()).dump()) << c.file << ": the message fits in the trace";
         EXPECT_TRUE(out.empty()) << c.file << ": nothing half-loaded";
         EXPECT_EQ(rb::Object::LiveCount(), live) << c.file << ": no object stays alive";
     }
