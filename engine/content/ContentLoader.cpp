@@ -464,7 +464,7 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                             Component* target = nullptr;
                             if (type)
                                 for (const auto& c : t->gameObject().components())
-                                    if (type->isInstance(*c)) target = c.get();
+                                    if (!target && type->isInstance(*c)) target = c.get();  // the first, as references and bindings take
                             if (!type) ctx.Error("unknown component type \"" + ct.key() + "\"");
                             else if (!target) ctx.Error("the object has no " + ct.key() + " component to override");
                             else ReadFields(*type, *target, ct.value(), ctx, {"enabled"});
