@@ -107,6 +107,19 @@ TEST_F(ContentLoaderTest, ATemplateIsPlacedWithItsOverridesAndExtraChildren) {
     EXPECT_EQ(Named(out, "Extra")->transform().parent(), &spawner->transform());
 }
 
+TEST_F(ContentLoaderTest, AnOverrideReachesTheFirstComponentOfItsType) {
+    StagedObjects out;
+    ContentError error;
+    ASSERT_TRUE(loader.StageSceneFile("scenes/Boot.json", out, error)) << error.Format();
+    GameObject* twin = Named(out, "Twin");
+    ASSERT_NE(twin, nullptr);
+    const auto movers = twin->GetComponents<Mover>();
+    ASSERT_EQ(movers.size(), 2u);
+    EXPECT_EQ(movers[0]->label, "first");
+    EXPECT_FLOAT_EQ(movers[0]->speed, 3.0f);
+    EXPECT_FLOAT_EQ(movers[1]->speed, 1.0f);
+}
+
 TEST_F(ContentLoaderTest, BindingsCallTheirOperationsOnceLive) {
     StagedObjects out;
     ContentError error;
