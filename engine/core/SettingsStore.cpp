@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +75,13 @@ bool SettingsStore::Open(const std::string& dataDir, std::string& report) {
             problem = "it is not a JSON object";
         } else {
             for (auto it = doc.begin(); it != doc.end(); ++it) {
-                if (it->is_number_integer() && it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX)
-                    m_values[it.key()] = it->get<int>();
+                // Unsigned values are checked as such: read as signed, 2^64 - 1 would pass as -1.
+                const bool fits = it->is_number_unsigned()
+                                      ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                                      : it->is_number_integer() && it->get<std::int64_t>() >= INT32_MIN &&
+                                            it->get<std::int64_t>() <= INT32_MAX;
+                if (fits)
+                    m_values[it.key()] = static_cast<int>(it->get<std::int64_t>());
                 else
                     problem = "the value of \"" + it.key() + "\" is not an integer";
             }

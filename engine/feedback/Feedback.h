@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "engine/content/FieldCodec.h"
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

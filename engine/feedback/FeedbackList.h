@@ -29,8 +29,9 @@ public:
     void Play();
     void PlayAt(Vector3 position, float intensity = 1.0f, bool forceReverse = false);
 
-    // For lists built in code (and the loader): the owner and the field name used in the trace.
-    void SetOwner(Component& owner, std::string field);
+    // For lists built in code (and the loader): the owner and the field name used in the trace;
+    // the owner's type name defaults to its TypeName().
+    void SetOwner(Component& owner, std::string field, std::string ownerType = {});
     Component* owner() const { return m_owner.Get(); }
     const std::string& field() const { return m_field; }
     std::string label() const;  // "OwnerType.field"
@@ -56,8 +57,6 @@ public:
 private:
     friend struct FieldCodec<FeedbackList>;
     void PlayItem(Feedback& f, Vector3 position, float intensity);
-    void Register();    // waits for its owner (content)
-    void Unregister();
 
     std::vector<std::unique_ptr<Feedback>> m_items;
     Ref<Component> m_owner;
@@ -72,6 +71,14 @@ struct FieldCodec<FeedbackList> {
     static constexpr const char* name = "a feedback list (an array of {\"type\": ..., fields})";
     static void Read(const nlohmann::json& j, FeedbackList& out, LoadContext& ctx);
 };
+
+// Registers a feedback type with the base's authored fields (active, initialDelay, label).
+template <class T>
+TypeBuilder<T, Feedback> RegisterFeedback(Registries& registries, std::string name) {
+    TypeBuilder<T, Feedback> b = registries.feedbacks.Register<T>(std::move(name));
+    b.Field("active", &Feedback::active).Field("initialDelay", &Feedback::initialDelay).Field("label", &Feedback::label);
+    return b;
+}
 
 namespace detail {
 // Binds the lists read in this file to their owners (idempotent), then finds the feedback that a

@@ -39,7 +39,8 @@ public:
     GameObject* lastText() const { return m_last.Get(); }
 
 private:
-    Routine Animate(Ref<GameObject> text, Vector3 start);
+    static Routine Animate(Ref<GameObject> text, Vector3 start, Color base, float lifetime, float riseDistance,
+                           bool fade);
     std::vector<Ref<GameObject>> m_texts;
     Ref<GameObject> m_last;
     int m_shown = 0;

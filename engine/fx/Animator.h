@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+
+#include "engine/content/FieldCodec.h"
 #include <vector>
 
 #include "engine/core/Component.h"
