@@ -24,15 +24,13 @@ bool Input::GetKeyDown(Key k) const {
 }
 
 void Input::BeginFrame(double realTime) {
-    m_wasHeld = m_now.pointerHeld;
-    if (!m_source) {
-        m_now.keysPressed.clear();
-        m_now.taps.clear();
-        return;
-    }
+    // The previous frame's held state, as that frame ended: tools and tests may set the state
+    // directly between frames.
+    m_wasHeld = m_heldLastFrame;
     m_now.keysPressed.clear();
     m_now.taps.clear();
-    m_source->Poll(m_now, realTime);
+    if (m_source) m_source->Poll(m_now, realTime);
+    m_heldLastFrame = m_now.pointerHeld;
 }
 
 }  // namespace rb

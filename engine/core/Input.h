@@ -58,6 +58,7 @@ private:
     std::unique_ptr<InputSource> m_source;
     InputFrame m_now;
     bool m_wasHeld = false;
+    bool m_heldLastFrame = false;
     Vector2 m_screenSize{540, 960};
 };
 

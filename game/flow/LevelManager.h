@@ -9,7 +9,7 @@ namespace game {
 
 class LevelManager : public rb::Component {
 public:
-    static rb::Ref<LevelManager> lm;  // the first live instance
+    static inline rb::Ref<LevelManager> lm;  // the first live instance
 
     rb::Ref<rb::GameObject> PlayerPos;
     rb::Ref<rb::GameObject> EndPos;

@@ -9,7 +9,7 @@ class BasketBallBrain;
 
 class ReferenceManager : public rb::Component {
 public:
-    static rb::Ref<ReferenceManager> rm;  // the first live instance
+    static inline rb::Ref<ReferenceManager> rm;  // the first live instance
 
     rb::Ref<BasketBallBrain> Player_BasketBallBrain;
 
