@@ -8,15 +8,27 @@
 
 #include "app/Autoplay.h"
 #include "app/Narrator.h"
-#include "app/PlainWindow.h"
+#include "app/Snapshots.h"
 #include "engine/core/InputScript.h"
+#include "engine/feedback/FeedbackTypes.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/GameTypes.h"
 
 namespace app {
 
-void RegisterAllTypes(rb::Registries& registries) { game::RegisterGameTypes(registries); }
-
-void InstallSystems(rb::World&, const Options&) {}
+void RegisterAllTypes(rb::Registries& registries) {
+    rb::RegisterPhysicsTypes(registries);
+    registries.components.Register<rb::PhysicsSettings>("PhysicsSettings").Field("gravity", &rb::PhysicsSettings::gravity);
+    rb::RegisterPresentationTypes(registries);
+    rb::RegisterFeedbackTypes(registries);
+    game::RegisterGameTypes(registries);
+}
 
 namespace {
 
@@ -102,6 +114,19 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
         error = report;
         return 1;
     }
+    rb::InstallPhysics(w);
+    rb::InstallTweens(w);
+    rb::PresentationOptions po;
+    po.headless = o.headless && o.screenshotFile.empty();
+    po.offscreen = o.headless && !o.screenshotFile.empty();  // a headless screenshot renders offscreen
+    po.dataDir = dataDir;
+    s.presentation = rb::InstallPresentation(w, po);
+    if (!s.presentation.ok) {
+        error = s.presentation.error;
+        return 1;
+    }
+    // An input script or the built-in player replaces the window's input; the window's own
+    // events (closing it) are still read by the frame loop.
     if (!o.inputFile.empty()) {
         auto script = std::make_unique<rb::InputScript>();
         if (!rb::InputScript::Load(o.inputFile, *script, error)) return 2;
@@ -109,7 +134,8 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     } else if (o.autoplay) {
         w.input().SetSource(std::make_unique<AutoplayInput>(w));
     }
-    InstallSystems(w, o);
+    if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
+    if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
     w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
     if (!report.empty()) w.Log(report);
     w.LoadScene(o.scene >= 0 ? o.scene : 0);
@@ -139,23 +165,30 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     Narrator narrator(o.narrate);
     if (o.narrate) narrator.Attach(w);
 
-    if (o.headless) {
+    rb::Window* window = s.presentation.window;
+    const bool ownInput = window && dynamic_cast<rb::WindowInput*>(w.input().source()) == nullptr;
+    if (!o.screenshotFile.empty()) {
+        // Runs to the screenshot's game time at the fixed frame time, then writes it.
+        while (w.time().time() + 1e-9 < o.screenshotAt && !w.input().quitRequested()) {
+            if (ownInput) window->PumpEvents(), window->ClearFrameEvents();
+            w.Frame(kHeadlessFrame);
+        }
+        if (!s.presentation.renderer || !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
+            return Fail(1, "cannot write the screenshot: " + error);
+        std::printf("screenshot at %.2f s written to %s\n", w.time().time(), o.screenshotFile.c_str());
+    } else if (!window) {
         const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);
         const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
         for (long long f = 0; f < frames && !w.input().quitRequested(); ++f) w.Frame(kHeadlessFrame);
     } else {
-        PlainWindow window;
-        if (!window.Open("Rebound", 540, 960, error)) return Fail(1, error);
-        w.input().SetScreenSize(window.drawableSize());
-        if (!w.input().source()) w.input().SetSource(std::make_unique<PlainWindowInput>(window));
         auto last = std::chrono::steady_clock::now();
-        while (!window.closeRequested() && !w.input().quitRequested()) {
+        while (!window->closeRequested() && !w.input().quitRequested()) {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            window.PumpEvents();
+            if (ownInput) window->PumpEvents(), window->ClearFrameEvents();
+            w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);
-            window.Present();
             if (o.seconds && w.time().time() >= *o.seconds) break;
         }
     }

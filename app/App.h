@@ -10,19 +10,19 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/render/Presentation.h"
 
 namespace app {
 
 // Declares every engine and game type to the content loader.
 void RegisterAllTypes(rb::Registries& registries);
-// Adds the world's systems for a run.
-void InstallSystems(rb::World& world, const Options& options);
 
 // A game ready to run: its types, its checked content and its world.
 struct Session {
     rb::Registries registries;
     std::unique_ptr<rb::ContentLoader> content;
     std::unique_ptr<rb::World> world;
+    rb::Presentation presentation;
 };
 
 // Builds a session for a play run. Returns 0, or the exit code with the message in `error`.

@@ -1,17 +1,90 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/ball/BasketBallBrain.h"
+#include "game/movement/PlayerMovementController.h"
+#include "game/ui/UIManager.h"
 
 namespace app {
 
+bool AutoplayInput::ShouldHold() const {
+    auto* brain = m_world.FindObjectOfType<game::BasketBallBrain>();
+    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
+    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
+    game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
+    if (!body || !physics || !drive) return true;
+    const rb::Vector3 p = body->transform().position();
+    const rb::Vector3 v = body->velocity();
+    const float g = std::max(1.0f, -physics->gravity().y);
+    const rb::LayerMask floor = rb::LayerMask::Layer(0);
+    // The time to come back down to the floor below on the current arc (a grounded ball is about
+    // to bounce: a whole arc).
+    rb::RaycastHit below;
+    const float floorY = physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
+    const float h = std::max(0.0f, p.y - (floorY + 0.5f));
+    float vy = v.y;
+    if (h < 0.05f && vy <= 0.5f) vy = 10.0f;
+    const float t = (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g;
+    auto landsOnFloor = [&](float distance) {
+        for (float dz : {-0.6f, 0.0f, 0.6f}) {
+            rb::RaycastHit hit;
+            if (!physics->Raycast({p.x, p.y + 2.0f, p.z + distance + dz}, rb::Vector3::Down(), 12.0f, floor, hit))
+                return false;
+        }
+        return true;
+    };
+    const float v0 = std::max(0.0f, v.z), vmax = drive->speed, a = std::max(0.1f, static_cast<float>(drive->acceleration));
+    float held;
+    if (v0 >= vmax) {
+        held = v0 * t;
+    } else {
+        const float t1 = (vmax - v0) / a;
+        held = t1 >= t ? v0 * t + 0.5f * a * t * t : v0 * t1 + 0.5f * a * t1 * t1 + vmax * (t - t1);
+    }
+    if (landsOnFloor(held)) return true;
+    const float d = std::max(0.1f, static_cast<float>(drive->deceleration));
+    const float braked = v0 / d <= t ? v0 * v0 / (2.0f * d) : v0 * t - 0.5f * d * t * t;
+    return !landsOnFloor(braked);
+}
+
 void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     const rb::Vector2 screen = m_world.input().screenSize();
-    // Start the level, then hold with a gentle sideways sway.
-    if (realTime >= 1.0 && realTime < 1.0 + 1.0 / 120.0) frame.taps.emplace_back("StartButton");
-    frame.pointerHeld = realTime >= 1.5;
-    frame.pointerPosition = {screen.x * (0.5f + 0.15f * static_cast<float>(std::sin(realTime * 0.9))), screen.y * 0.3f};
+    if (m_pointerX < 0) m_pointerX = screen.x * 0.5f;
+
+    // End-of-level screens: continue after a short look.
+    game::UIManager* ui = game::UIManager::UIMInstance.Get();
+    if (ui && ui->endScreenShown()) {
+        frame.pointerHeld = false;
+        if (m_nextContinue == 0) m_nextContinue = realTime + 1.2;
+        if (realTime >= m_nextContinue) {
+            frame.taps.emplace_back("ContinueButton");
+            m_nextContinue = 0;
+        }
+        return;
+    }
+    m_nextContinue = 0;
+
+    const bool hold = realTime >= 0.5 && ShouldHold();
+    if (!hold) {
+        // Let go, and come back to the middle of the screen for the next touch.
+        frame.pointerHeld = false;
+        m_pointerX = screen.x * 0.5f;
+        frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
+        return;
+    }
+    // A gentle sway across the track, a few pixels of drag a frame.
+    float ballX = 0;
+    if (auto* brain = m_world.FindObjectOfType<game::BasketBallBrain>()) ballX = brain->transform().position().x;
+    const float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
+    m_pointerX += std::clamp((targetX - ballX) * 3.0f, -6.0f, 6.0f);
+    frame.pointerHeld = true;
+    frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
 }
 
 }  // namespace app

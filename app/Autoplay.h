@@ -1,5 +1,6 @@
-// The built-in player for --autoplay: holds the pointer and steers with a slow sway, so a run
-// moves through a level without a person. It grows with the game's controls.
+// The built-in player for --autoplay. It holds the pointer to drive, lets go when the next
+// landing would miss the floor, sways gently from side to side with small drags, and presses
+// continue on the end-of-level screens, so a run plays through levels without a person.
 #pragma once
 
 #include "engine/core/Input.h"
@@ -16,7 +17,13 @@ public:
     void Poll(rb::InputFrame& frame, double realTime) override;
 
 private:
+    // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
+    // braking does; holding on when neither does (committing to the jump).
+    bool ShouldHold() const;
+
     rb::World& m_world;
+    double m_nextContinue = 0;
+    float m_pointerX = -1;
 };
 
 }  // namespace app

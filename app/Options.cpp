@@ -28,6 +28,8 @@ options:
   --trace FILE       write the run's events as JSON lines (see docs/trace.md)
   --data-dir DIR     where progress and settings are kept (default: $XDG_DATA_HOME/rebound)
   --content DIR      the content folder (default: the one shipped with the program)
+  --snapshot NAME    sample the named object's position into the trace (repeatable)
+  --snapshot-every S how often, in game seconds (default 0.1)
   --screenshot FILE  write a PNG of the frame at --at SECONDS (default 1) and exit
   --at SECONDS       the game time of the screenshot
   --help, --version
@@ -91,6 +93,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--at") {
             if (!value(a, v)) return false;
             if (!ParseSeconds(v, o.screenshotAt)) return error = "--at needs a number of seconds, got '" + v + "'", false;
+        } else if (a == "--snapshot") {
+            if (!value(a, v)) return false;
+            o.snapshots.push_back(v);
+        } else if (a == "--snapshot-every") {
+            if (!value(a, v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s) || s <= 0) return error = "--snapshot-every needs a positive number of seconds, got '" + v + "'", false;
+            o.snapshotEvery = s;
         } else if (a == "--input") {
             if (!value(a, o.inputFile)) return false;
         } else if (a == "--trace") {

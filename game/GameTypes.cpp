@@ -19,6 +19,8 @@
 #include "game/level/Obstacle_Damager.h"
 #include "game/level/Obstacle_Multi.h"
 #include "game/level/PlayerStackBrain.h"
+#include "game/level/WaterDeath.h"
+#include "game/movement/MovementTypes.h"
 #include "game/movement/PlayerMovementController.h"
 #include "game/movement/PlayerSwerveMovement.h"
 #include "game/ui/UIManager.h"
@@ -144,13 +146,17 @@ void RegisterLevel(rb::Registries& r) {
     r.components.Register<AIChaser_Animation>("AIChaser_Animation");
     r.components.Register<UIManager>("UIManager")
         .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
-        .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI);
+        .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI)
+        .Operation("ButtonPress_OnLoad_GameCompletedFinish", &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
+        .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish);
+    r.components.Register<WaterDeath>("WaterDeath");
 }
 
 }  // namespace
 
 void RegisterGameTypes(rb::Registries& r) {
     RegisterFlowTypes(r);
+    RegisterMovementTypes(r);
     RegisterBall(r);
     RegisterMovement(r);
     RegisterCameraAndEffects(r);

@@ -1,4 +1,7 @@
-// The screen manager as gameplay reaches it: the level-complete and level-lost screens.
+// The screen manager as the rest of the game reaches it: it reports level starts and ends to the
+// analytics service and shows the level-complete and level-lost screens, whose continue (a tap on
+// "ContinueButton", or a press on the screen) advances to the next level or restarts this one.
+// It sits below the game manager's object and lives as long as it does.
 #pragma once
 
 #include <string>
@@ -7,20 +10,38 @@
 
 namespace game {
 
+class GameManager;
+
 class UIManager : public rb::Component {
 public:
-    static rb::Ref<UIManager> UIMInstance;
+    static inline rb::Ref<UIManager> UIMInstance;
+
+    rb::Ref<GameManager> gm;
 
     void OnLoad_GameCompletedUI();
     void OnLoad_GameLostUI();
+    void ButtonPress_OnLoad_GameCompletedFinish();
+    void ButtonPress_OnLoad_GameLostFinish();
+
+    // Whether an end-of-level screen is up (the built-in player reads it).
+    bool endScreenShown() const { return m_shown != Screen::None; }
 
     const char* TypeName() const override { return "UIManager"; }
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
 
 private:
-    void Show(const std::string& screen);
+    enum class Screen { None, Completed, Lost };
+    void Show(Screen screen);
+    void OnSceneLoaded(int buildIndex);
+
+    Screen m_shown = Screen::None;
+    double m_shownAt = 0;
+    int m_sceneToken = 0;
 };
 
 }  // namespace game
