@@ -145,6 +145,8 @@ void RegisterLevel(rb::Registries& r) {
     r.components.Register<AIChaser_Brain>("AIChaser_Brain");
     r.components.Register<AIChaser_Animation>("AIChaser_Animation");
     r.components.Register<UIManager>("UIManager")
+        .Field("GameCompletedScreen", &UIManager::GameCompletedScreen)
+        .Field("GameLostScreen", &UIManager::GameLostScreen)
         .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
         .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI)
         .Operation("ButtonPress_OnLoad_GameCompletedFinish", &UIManager::ButtonPress_OnLoad_GameCompletedFinish)

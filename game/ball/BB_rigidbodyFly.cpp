@@ -37,6 +37,7 @@ void BB_rigidbodyFly::FlyBall() {
         const ::rb::Vector3 v = rb->velocity();
         rb->SetVelocity({v.x, flyJumpImpulse.y, v.z});
     }
+    Phase("launch");
     StartRoutine(SlowFall());
 }
 
@@ -46,6 +47,7 @@ void BB_rigidbodyFly::FlyBall() {
     if (pmc) pmc->SetMovementState(BasketBallStates::Flying);
     co_await ::rb::WaitUntil{[this] { return rb && rb->velocity().y < 0.0f; }};
     // The hang at the top of the arc.
+    Phase("hang");
     if (bbb) bbb->FeverMode(true);
     if (rb) {
         rb->SetDrag(flyDrag);
@@ -61,6 +63,7 @@ void BB_rigidbodyFly::FlyBall() {
     if (rb) rb->SetDrag(flyDrag);
     co_await ::rb::WaitUntil{[this] { return timeSinceFlying >= FlyTime; }};
     // The fall, under a drag that fades out.
+    Phase("fall");
     if (rb) rb->SetKinematic(false);
     ReduceDrag = true;
     isFlying = false;
@@ -84,6 +87,11 @@ void BB_rigidbodyFly::FlyBall() {
         bbb->FeverMode(false);
         bbb->SetState(BasketBallStates::NormalMode);
     }
+    Phase("end");
+}
+
+void BB_rigidbodyFly::Phase(const char* name) {
+    world().trace().Event("flight", {{"phase", name}, {"z", transform().position().z}});
 }
 
 }  // namespace game

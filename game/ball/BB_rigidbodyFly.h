@@ -41,6 +41,7 @@ protected:
 private:
     ::rb::Routine KinematicToPeak();
     ::rb::Routine SlowFall();
+    void Phase(const char* name);  // traced, for tools and tests
 
     float timeSinceFlying = 0.0f;
     bool ReduceDrag = false;

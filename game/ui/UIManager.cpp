@@ -1,7 +1,5 @@
 #include "game/ui/UIManager.h"
 
-#include <algorithm>
-
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 #include "game/flow/GameManager.h"
@@ -37,8 +35,9 @@ void UIManager::Show(Screen screen) {
     if (m_shown == Screen::Lost && screen != Screen::Lost) trace("GameLost", false);
     if (screen == Screen::Completed) trace("GameCompleted", true);
     if (screen == Screen::Lost) trace("GameLost", true);
+    if (GameCompletedScreen) GameCompletedScreen->SetActive(screen == Screen::Completed);
+    if (GameLostScreen) GameLostScreen->SetActive(screen == Screen::Lost);
     m_shown = screen;
-    m_shownAt = world().time().unscaledTime();
 }
 
 void UIManager::OnLoad_GameCompletedUI() { Show(Screen::Completed); }
@@ -55,17 +54,6 @@ void UIManager::ButtonPress_OnLoad_GameLostFinish() {
     if (auto* analytics = world().GetSystem<rb::Analytics>()) analytics->LevelFinished(false, gm ? gm->LevelScore : 0);
     Show(Screen::None);
     if (gm) gm->RestartLevel();
-}
-
-void UIManager::Update() {
-    if (m_shown == Screen::None) return;
-    const auto& taps = world().input().taps();
-    const bool tapped = std::find(taps.begin(), taps.end(), "ContinueButton") != taps.end();
-    // A press on the screen continues too, once the screen has been up long enough to be seen.
-    const bool pressed = world().input().GetPointerDown() && world().time().unscaledTime() - m_shownAt > 0.8;
-    if (!tapped && !pressed) return;
-    if (m_shown == Screen::Completed) ButtonPress_OnLoad_GameCompletedFinish();
-    else ButtonPress_OnLoad_GameLostFinish();
 }
 
 }  // namespace game

@@ -1,12 +1,13 @@
 // The screen manager as the rest of the game reaches it: it reports level starts and ends to the
-// analytics service and shows the level-complete and level-lost screens, whose continue (a tap on
-// "ContinueButton", or a press on the screen) advances to the next level or restarts this one.
-// It sits below the game manager's object and lives as long as it does.
+// analytics service and shows the level-complete and level-lost screens, whose continue buttons
+// advance to the next level or restart this one. It sits below the game manager's object and
+// lives as long as it does.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ public:
     static inline rb::Ref<UIManager> UIMInstance;
 
     rb::Ref<GameManager> gm;
+    rb::Ref<rb::GameObject> GameCompletedScreen;
+    rb::Ref<rb::GameObject> GameLostScreen;
 
     void OnLoad_GameCompletedUI();
     void OnLoad_GameLostUI();
@@ -32,7 +35,6 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     enum class Screen { None, Completed, Lost };
@@ -40,7 +42,6 @@ private:
     void OnSceneLoaded(int buildIndex);
 
     Screen m_shown = Screen::None;
-    double m_shownAt = 0;
     int m_sceneToken = 0;
 };
 
