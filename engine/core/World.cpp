@@ -15,7 +15,14 @@ World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
 
 World::~World() {
     m_routines.StopAll();
-    // Objects go in reverse creation order, children before parents' storage.
+    // Every object goes through OnDisable and OnDestroy, as at a scene load, while the systems
+    // still stand: components that registered themselves somewhere take themselves out.
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& o : m_objects)
+        if (!o->transform().parent()) roots.emplace_back(o.get());
+    for (const auto& r : roots)
+        if (GameObject* o = r.Get()) DestroyNow(*o);
+    // Whatever is left (nothing, normally) goes in reverse creation order.
     while (!m_objects.empty()) {
         std::unique_ptr<GameObject> o = std::move(m_objects.back());
         m_objects.pop_back();
@@ -29,7 +36,10 @@ RoutineScheduler::Clock World::clock() const {
 }
 
 void World::Log(const std::string& text) {
-    if (m_config.echoLog) std::printf("%s\n", text.c_str());
+    // A line logged every frame (a routine's progress) reaches the console once per run of it;
+    // the trace keeps every one.
+    if (m_config.echoLog && text != m_lastEcho) std::printf("%s\n", text.c_str());
+    m_lastEcho = text;
     m_trace.Event("log", {{"text", text}});
 }
 

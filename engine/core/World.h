@@ -173,6 +173,7 @@ private:
     Trace m_trace;
     RoutineScheduler m_routines;
     bool m_settingsErrorReported = false;
+    std::string m_lastEcho;
 };
 
 }  // namespace rb
