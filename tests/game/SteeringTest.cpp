@@ -4,6 +4,8 @@
 #include "engine/motion/CharacterMovement.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ball/BasketBallBrain.h"
+#include "engine/camera/Camera.h"
+#include "game/camera/Wex_AlwaysFacingCamera.h"
 #include "game/camera/Wex_SmoothFollower.h"
 #include "game/flow/ReferenceManager.h"
 #include "game/movement/PlayerMovementController.h"
@@ -207,6 +209,34 @@ TEST(SmoothFollower, StaysPutWhenOffOrPaused) {
     paused.world.SetTimeScale(0);
     gametest::Frames(paused.world, 3);
     EXPECT_EQ(paused.follower->transform().position(), rb::Vector3());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlwaysFacingCamera, TakesTheCamerasRotationNotItsPosition) {
+    rb::World world;
+    gametest::Builder b;
+    rb::GameObject* cam = b.Object("MainCamera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<rb::Camera>();
+    rb::GameObject* a = b.Object("A");
+    rb::GameObject* c = b.Object("B");
+    a->AddComponent<game::Wex_AlwaysFacingCamera>();
+    c->AddComponent<game::Wex_AlwaysFacingCamera>();
+    b.Commit(world);
+    a->transform().SetPosition({-3, 0, 10});
+    c->transform().SetPosition({3, 0, 10});
+    for (rb::Vector3 euler : {rb::Vector3{20, 0, 0}, rb::Vector3{10, 35, 0}, rb::Vector3{0, -60, 15}}) {
+        cam->transform().SetEulerAngles(euler);
+        world.Frame(1.0 / 60.0);
+        const rb::Quaternion want = cam->transform().rotation();
+        for (rb::GameObject* o : {a, c}) {
+            const rb::Quaternion got = o->transform().rotation();
+            EXPECT_NEAR(rb::Quaternion::Angle(got, want), 0.0f, 0.1f) << "side by side, both stay parallel to the camera";
+        }
+    }
 }
 
 }  // namespace
