@@ -75,6 +75,21 @@ TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
     EXPECT_TRUE(fourth.values().empty());
 }
 
+TEST(SettingsStore, AKeyThatIsNotUtf8IsWrittenNotThrown) {
+    ScratchDir dir("settings");
+    SettingsStore store;
+    std::string report, error;
+    ASSERT_TRUE(store.Open(dir.str(), report));
+    store.SetInt("Good", 1);
+    store.SetInt("bad\xff", 2);
+    EXPECT_TRUE(store.Flush(error)) << error;
+    SettingsStore again;
+    ASSERT_TRUE(again.Open(dir.str(), report));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(again.GetInt("Good", 0), 1);
+    EXPECT_EQ(again.values().size(), 2u);
+}
+
 TEST(SettingsStore, AWriteReachesTheDiskAtTheEndOfItsFrame) {
     ScratchDir dir("settings");
     rb::World world;
