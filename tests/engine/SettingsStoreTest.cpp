@@ -179,6 +179,20 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
     }
 }
 
+TEST(SettingsStore, TheGameGoesOnAfterADamagedFile) {
+    ScratchDir dir("settings");
+    WriteFile(dir.path() / "settings.json", "{\"HighestIndex\": 5, \"UseSound\": tru");
+    rb::World world;
+    std::string report;
+    ASSERT_TRUE(world.settings().Open(dir.str(), report));
+    EXPECT_NE(report, "");
+    EXPECT_EQ(world.settings().GetInt("HighestIndex", 1), 5);
+    EXPECT_EQ(world.settings().GetInt("UseSound", 1), 1) << "the lost key reads its fallback";
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), (nlohmann::json{{"HighestIndex", 5}}))
+        << "the kept keys are written back at the end of the first frame";
+}
+
 // A child process writes in a loop and is killed at random moments; the file must always parse
 // and hold a value that the child had flushed (or the one it was flushing).
 TEST(SettingsStore, AWriteSurvivesTheProcessBeingKilledAtAnyMoment) {
