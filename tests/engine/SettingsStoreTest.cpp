@@ -179,6 +179,33 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
     }
 }
 
+// Cut short at any length, a file never yields a wrong value: each key is kept with its value
+// or lost, and every key whose line survived whole is kept.
+TEST(SettingsStore, AFileCutShortAtAnyLengthKeepsOnlyTrueValues) {
+    const nlohmann::json whole = {{"CurrentIndex", 3}, {"HighestIndex", 12}, {"UseHaptics", 0}, {"UseSound", -1}};
+    const std::string text = whole.dump(2) + "\n";
+    ScratchDir dir("settings", rbtest::FastScratchBase());
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        WriteFile(dir.path() / "settings.json", text.substr(0, n));
+        SettingsStore store;
+        std::string report;
+        ASSERT_TRUE(store.Open(dir.str(), report)) << n;
+        for (const auto& [k, v] : store.values()) {
+            ASSERT_TRUE(whole.contains(k)) << n << ": " << k;
+            EXPECT_EQ(v, whole[k].get<int>()) << "cut at " << n << ": " << k;
+        }
+        for (auto it = whole.begin(); it != whole.end(); ++it) {
+            const std::string line = "\"" + it.key() + "\": " + it.value().dump() + ",";
+            const std::string last = "\"" + it.key() + "\": " + it.value().dump() + "\n";
+            if (text.substr(0, n).find(line) != std::string::npos || text.substr(0, n).find(last) != std::string::npos) {
+                EXPECT_TRUE(store.HasKey(it.key())) << "cut at " << n << ": " << it.key() << " was whole";
+            }
+        }
+        std::error_code ec;
+        fs::remove(dir.path() / "settings.json.damaged", ec);
+    }
+}
+
 TEST(SettingsStore, TheGameGoesOnAfterADamagedFile) {
     ScratchDir dir("settings");
     WriteFile(dir.path() / "settings.json", "{\"HighestIndex\": 5, \"UseSound\": tru");
