@@ -237,6 +237,11 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         error.reason = "the path must be relative to the content folder";
         return false;
     }
+    if (relPath.find('\0') != std::string::npos) {
+        // The system would stop reading the name at the NUL and open another file than the one named.
+        error.reason = "the path contains a NUL character";
+        return false;
+    }
     std::error_code ec;
     const fs::path full = fs::weakly_canonical(fs::path(m_root) / rel, ec);
     const std::string fullStr = full.string();

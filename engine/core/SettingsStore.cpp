@@ -134,7 +134,9 @@ bool SettingsStore::Flush(std::string& error) {
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : m_values) doc[k] = v;
-    const std::string text = doc.dump(2) + "\n";
+    // A key that is not valid UTF-8 (from the command line, say) is written with replacement
+    // characters instead of making the writer throw.
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::string tmp = m_path + ".tmp";
 
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -97,6 +97,7 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"template_absolute.json", "/objects/0/template", "the path must be relative to the content folder"},
         {"template_symlink.json", "/objects/0/template", "the path leads outside the content folder"},
         {"template_symlink_dir.json", "/objects/0/template", "the path leads outside the content folder"},
+        {"template_nul.json", "/objects/0/template", "the path contains a NUL character"},
         {"template_self.json", "/objects/0/template", "places itself"},
         {"template_cycle.json", "/objects/0/template", "places itself"},
         {"template_spawns_itself_bad.json", "/objects/0/template",
@@ -140,6 +141,20 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         EXPECT_TRUE(out.empty()) << c.file << ": nothing half-loaded";
         EXPECT_EQ(rb::Object::LiveCount(), live) << c.file << ": no object stays alive";
     }
+}
+
+// Declaring a type twice (two modules registering one name) leaves one sound declaration.
+TEST_F(ContentErrorTest, ATypeDeclaredTwiceKeepsTheLastDeclaration) {
+    registries.components.Register<rbtest::Marker>("Mover");
+    ASSERT_NE(registries.components.Find("Mover"), nullptr);
+    EXPECT_TRUE(registries.components.Find("Mover")->fields.empty());
+    rbtest::Marker marker;
+    const auto* type = registries.components.TypeOf(marker);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, "Marker");
+    EXPECT_EQ(registries.components.all().size(), 2u);
+    rbtest::Mover mover;
+    EXPECT_EQ(registries.components.TypeOf(mover), nullptr) << "no declaration left for it";
 }
 
 TEST_F(ContentErrorTest, ASymlinkThatStaysInsideTheFolderIsFine) {

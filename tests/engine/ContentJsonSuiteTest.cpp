@@ -54,7 +54,7 @@ protected:
     }
 
     std::vector<fs::path> files;
-    rbtest::ScratchDir scratch{"json-suite"};
+    rbtest::ScratchDir scratch{"json-suite", rbtest::FastScratchBase()};
     fs::path content = scratch.path() / "content";
     rb::Registries registries;
 };
@@ -103,20 +103,22 @@ TEST_F(ContentJsonSuite, NoDocumentBreaksATemplateAnAssetOrTheBuild) {
 }
 
 TEST_F(ContentJsonSuite, NoDocumentBreaksTheSettingsStore) {
+    const fs::path data = scratch.path() / "data";
     for (const fs::path& f : files) {
         const std::string name = f.filename().string();
-        rbtest::ScratchDir data("json-suite-settings");
-        fs::copy_file(f, data.path() / "settings.json");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        fs::copy_file(f, data / "settings.json");
         rb::SettingsStore store;
         std::string report;
-        EXPECT_TRUE(store.Open(data.str(), report)) << name;
+        EXPECT_TRUE(store.Open(data.string(), report)) << name;
         if (name.rfind("n_", 0) == 0) {
             EXPECT_NE(report, "") << name << " read as a sound settings file";
         }
         std::string error;
         EXPECT_TRUE(store.Flush(error)) << name << ": " << error;
         rb::SettingsStore again;
-        EXPECT_TRUE(again.Open(data.str(), report)) << name;
+        EXPECT_TRUE(again.Open(data.string(), report)) << name;
         EXPECT_EQ(report, "") << name << ": the rewritten file is sound";
         EXPECT_EQ(again.values(), store.values()) << name;
     }

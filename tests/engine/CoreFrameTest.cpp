@@ -1,6 +1,9 @@
 // One frame's order, game time against real time, and how many physics ticks a frame gets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/World.h"
 #include "tests/engine/CoreTestKit.h"
 
@@ -127,8 +130,15 @@ TEST(CoreFrame, FrameTimeIsScaledAndCappedButRealTimeIsNot) {
     EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime(), 2.0f);
     world.SetTimeScale(-3.0f);
     EXPECT_EQ(world.time().timeScale(), 0.0f) << "a negative scale reads as a pause";
-    world.Frame(-1.0);
-    EXPECT_EQ(world.time().deltaTime(), 0.0f) << "a clock that steps back gives an empty frame";
+    world.SetTimeScale(1.0f);
+    const double before = world.time().unscaledTime();
+    for (double broken : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        world.Frame(broken);
+        EXPECT_EQ(world.time().deltaTime(), 0.0f) << broken << " gives an empty frame";
+        EXPECT_EQ(world.time().unscaledTime(), before) << broken;
+    }
+    world.SetTimeScale(std::nanf(""));
+    EXPECT_EQ(world.time().timeScale(), 0.0f);
 }
 
 }  // namespace

@@ -84,11 +84,11 @@ private:
     std::vector<std::pair<std::string, Builder>> m_scenes;
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or `base`), removed with everything in it.
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string& tag) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("rebound-" + tag + "-XXXXXX")).string();
+    explicit ScratchDir(const std::string& tag, const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / ("rebound-" + tag + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
     }
     ~ScratchDir() {
@@ -103,5 +103,12 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Memory-backed when the system has it: for tests that write many files and do not test the disk.
+inline std::filesystem::path FastScratchBase() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
 
 }  // namespace rbtest

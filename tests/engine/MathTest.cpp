@@ -16,6 +16,12 @@ using rb::Quaternion;
 using rb::Vector3;
 namespace Mathf = rb::Mathf;
 
+void ExpectNearVector(Vector3 a, Vector3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
 // ---------------------------------------------------------------- smooth-damp
 
 TEST(Math, SmoothDampFollowsTheCriticallyDampedSpringWithoutOvershoot) {
@@ -77,6 +83,24 @@ TEST(Math, SmoothDampKeepsToItsSpeedLimitAndNeverOvershootsAFastApproach) {
     EXPECT_EQ(Mathf::SmoothDamp(1.0f, 5.0f, v, 0.3f, 0.0f), 1.0f) << "no time, no move";
     EXPECT_EQ(Mathf::SmoothDamp(5.0f, 5.0f, v, 0.3f, 0.02f), 5.0f);
     EXPECT_EQ(v, 0.0f);
+}
+
+TEST(Math, VectorSmoothDampIsTheSpringAlongTheWayToTheTarget) {
+    const Vector3 target{1, -2, 3};
+    const Vector3 starts[] = {{0, 0, 0}, {10, 10, 10}, {-5, 0, 2}};
+    for (const Vector3& start : starts) {
+        Vector3 x = start, v{};
+        float s = 0.0f, sv = 0.0f;  // the scalar spring on the distance left
+        const float d0 = (start - target).Magnitude();
+        for (int i = 0; i < 300; ++i) {
+            x = Vector3::SmoothDamp(x, target, v, 0.25f, 1.0f / 60);
+            s = Mathf::SmoothDamp(s, d0, sv, 0.25f, 1.0f / 60);
+            const Vector3 onLine = start + (target - start).Normalized() * s;
+            ExpectNearVector(x, onLine);
+            ASSERT_LE(Vector3::Dot(target - start, x - target), 1e-5f) << "never past the target";
+        }
+        ExpectNearVector(x, target);
+    }
 }
 
 // ---------------------------------------------------------------- rotations

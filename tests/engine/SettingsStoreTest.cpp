@@ -75,6 +75,21 @@ TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
     EXPECT_TRUE(fourth.values().empty());
 }
 
+TEST(SettingsStore, AKeyThatIsNotUtf8IsWrittenNotThrown) {
+    ScratchDir dir("settings");
+    SettingsStore store;
+    std::string report, error;
+    ASSERT_TRUE(store.Open(dir.str(), report));
+    store.SetInt("Good", 1);
+    store.SetInt("bad\xff", 2);
+    EXPECT_TRUE(store.Flush(error)) << error;
+    SettingsStore again;
+    ASSERT_TRUE(again.Open(dir.str(), report));
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(again.GetInt("Good", 0), 1);
+    EXPECT_EQ(again.values().size(), 2u);
+}
+
 TEST(SettingsStore, AWriteReachesTheDiskAtTheEndOfItsFrame) {
     ScratchDir dir("settings");
     rb::World world;
@@ -162,6 +177,47 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
         EXPECT_EQ(report, "") << c.what;
         EXPECT_EQ(again.values(), c.kept) << c.what;
     }
+}
+
+// Cut short at any length, a file never yields a wrong value: each key is kept with its value
+// or lost, and every key whose line survived whole is kept.
+TEST(SettingsStore, AFileCutShortAtAnyLengthKeepsOnlyTrueValues) {
+    const nlohmann::json whole = {{"CurrentIndex", 3}, {"HighestIndex", 12}, {"UseHaptics", 0}, {"UseSound", -1}};
+    const std::string text = whole.dump(2) + "\n";
+    ScratchDir dir("settings", rbtest::FastScratchBase());
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        WriteFile(dir.path() / "settings.json", text.substr(0, n));
+        SettingsStore store;
+        std::string report;
+        ASSERT_TRUE(store.Open(dir.str(), report)) << n;
+        for (const auto& [k, v] : store.values()) {
+            ASSERT_TRUE(whole.contains(k)) << n << ": " << k;
+            EXPECT_EQ(v, whole[k].get<int>()) << "cut at " << n << ": " << k;
+        }
+        for (auto it = whole.begin(); it != whole.end(); ++it) {
+            const std::string line = "\"" + it.key() + "\": " + it.value().dump() + ",";
+            const std::string last = "\"" + it.key() + "\": " + it.value().dump() + "\n";
+            if (text.substr(0, n).find(line) != std::string::npos || text.substr(0, n).find(last) != std::string::npos) {
+                EXPECT_TRUE(store.HasKey(it.key())) << "cut at " << n << ": " << it.key() << " was whole";
+            }
+        }
+        std::error_code ec;
+        fs::remove(dir.path() / "settings.json.damaged", ec);
+    }
+}
+
+TEST(SettingsStore, TheGameGoesOnAfterADamagedFile) {
+    ScratchDir dir("settings");
+    WriteFile(dir.path() / "settings.json", "{\"HighestIndex\": 5, \"UseSound\": tru");
+    rb::World world;
+    std::string report;
+    ASSERT_TRUE(world.settings().Open(dir.str(), report));
+    EXPECT_NE(report, "");
+    EXPECT_EQ(world.settings().GetInt("HighestIndex", 1), 5);
+    EXPECT_EQ(world.settings().GetInt("UseSound", 1), 1) << "the lost key reads its fallback";
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), (nlohmann::json{{"HighestIndex", 5}}))
+        << "the kept keys are written back at the end of the first frame";
 }
 
 // A child process writes in a loop and is killed at random moments; the file must always parse
