@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeKey.h"
 
 namespace rb {
 
@@ -25,6 +26,12 @@ Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         if (Rigidbody* b = t->gameObject().GetComponent<Rigidbody>(); b && b->enabled()) return b;
     return nullptr;
+}
+
+std::uint64_t Collider::Key() const {
+    std::uint64_t h = GeometryKey();
+    detail::MixKey(h, friction.value);
+    return h;
 }
 
 Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/CheckedValue.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -24,6 +25,9 @@ public:
 
     bool isTrigger = false;
     Vector3 center;  // in the object's local space
+    // Contact friction (Bullet multiplies the two sides'). A body's solid colliders share the
+    // lowest friction among them.
+    CheckedFloat<0.0f> friction{0.6f};
 
     // The body this collider moves with, or none when static.
     Rigidbody* attachedRigidbody() const;
@@ -42,6 +46,7 @@ protected:
     virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
     // A value that changes whenever the shape's authored size changes.
     virtual std::uint64_t GeometryKey() const = 0;
+    std::uint64_t Key() const;  // the geometry and the material
 
 private:
     friend class PhysicsWorld;

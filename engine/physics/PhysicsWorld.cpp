@@ -236,7 +236,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     c.m_attached = body;
-    c.m_appliedKey = c.GeometryKey();
+    c.m_appliedKey = c.Key();
     c.m_appliedTrigger = c.isTrigger;
     c.m_appliedScale = AbsScale(c.transform());
     c.m_appliedCenter = c.center;
@@ -256,7 +256,7 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     if (body) o->setActivationState(DISABLE_DEACTIVATION);
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
-    o->setFriction(0.6f);
+    o->setFriction(c.friction);
     o->setRestitution(0.0f);
     c.m_object = o;
     const int group = body ? kGroupBody : kGroupStatic;
@@ -345,6 +345,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         body.m_body->setCollisionShape(shape);
     }
     const bool solid = !body.m_childColliders.empty();
+    float friction = solid ? Mathf::Infinity : 0.6f;
+    for (const Collider* c : body.m_childColliders) friction = std::min(friction, static_cast<float>(c->friction));
+    body.m_body->setFriction(friction);
     w.addRigidBody(body.m_body, solid ? kGroupBody : 0, solid ? (kGroupBody | kGroupStatic) : 0);
     body.m_body->setGravity(btVector3(0, 0, 0));
     body.ApplyToBody();
@@ -436,7 +439,7 @@ void PhysicsWorld::SyncIn(float step) {
     // Colliders whose authored shape, scale or trigger flag changed are rebuilt.
     for (Collider* c : m_colliders) {
         const bool scaleChanged = c->transform().hasChanged && !SameScale(AbsScale(c->transform()), c->m_appliedScale);
-        if (scaleChanged || c->GeometryKey() != c->m_appliedKey || c->isTrigger != c->m_appliedTrigger) {
+        if (scaleChanged || c->Key() != c->m_appliedKey || c->isTrigger != c->m_appliedTrigger) {
             Rigidbody* body = c->m_attached;
             DetachCollider(*c);
             AttachCollider(*c, body ? body : FindBody(*c));
