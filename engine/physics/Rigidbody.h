@@ -106,7 +106,7 @@ private:
 
     void ApplyToBody();  // pushes the settings above to the Bullet body
 
-    CheckedFloat<1e-7f> m_mass{1.0f};
+    CheckedFloat<0.0f, Mathf::Infinity, true> m_mass{1.0f};
     CheckedFloat<0.0f> m_drag{0.0f};
     CheckedFloat<0.0f> m_angularDrag{0.05f};
     bool m_useGravity = true;
