@@ -4,7 +4,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/ShapeKey.h"
 
 namespace rb {
 
@@ -13,6 +12,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
+    m_transform = &transform();
     if (auto* p = world().GetSystem<PhysicsWorld>()) p->AddCollider(*this);
 }
 
@@ -26,12 +26,6 @@ Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
         if (Rigidbody* b = t->gameObject().GetComponent<Rigidbody>(); b && b->enabled()) return b;
     return nullptr;
-}
-
-std::uint64_t Collider::Key() const {
-    std::uint64_t h = GeometryKey();
-    detail::MixKey(h, friction.value);
-    return h;
 }
 
 Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }

@@ -7,7 +7,10 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace rb {
@@ -44,6 +47,26 @@ Vector3 AbsScale(const Transform& t) {
 }
 
 bool SameScale(Vector3 a, Vector3 b) { return a == b; }
+
+// The collider's authored geometry now; no virtual call, the walk is per collider per step.
+Collider::Geometry GeometryOf(const Collider& c) {
+    Collider::Geometry g;
+    g.center = c.center;
+    g.friction = c.friction;
+    g.trigger = c.isTrigger;
+    switch (c.shape()) {
+        case Collider::Shape::Box: g.size = static_cast<const BoxCollider&>(c).size; break;
+        case Collider::Shape::Sphere: g.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            g.radius = k.radius;
+            g.height = k.height;
+            g.direction = k.direction;
+            break;
+        }
+    }
+    return g;
+}
 
 // Clears hasChanged below a body, leaving children that carry their own body to be synced.
 void ClearChanged(Transform& t, bool root) {
@@ -236,10 +259,8 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     c.m_attached = body;
-    c.m_appliedKey = c.Key();
-    c.m_appliedTrigger = c.isTrigger;
+    c.m_applied = GeometryOf(c);
     c.m_appliedScale = AbsScale(c.transform());
-    c.m_appliedCenter = c.center;
     c.m_shape = c.CreateShape(c.m_appliedScale);
     if (body && !c.isTrigger) {
         body->m_shapeDirty = true;  // joins the compound at the rebuild
@@ -253,12 +274,15 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
-    if (body) o->setActivationState(DISABLE_DEACTIVATION);
+    // Static objects sleep: Bullet then leaves their bounds alone each step (we refresh them when
+    // game code moves one), which keeps long levels cheap.
+    o->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     o->setFriction(c.friction);
     o->setRestitution(0.0f);
     c.m_object = o;
+    if (body) m_riders.push_back(&c);
     const int group = body ? kGroupBody : kGroupStatic;
     const int mask = body ? (kGroupBody | kGroupStatic) : kGroupBody;
     m_bullet->world.addCollisionObject(o, group, mask);
@@ -266,6 +290,7 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
 
 void PhysicsWorld::DetachCollider(Collider& c) {
     if (c.m_object) {
+        if (c.m_attached) m_riders.erase(std::remove(m_riders.begin(), m_riders.end(), &c), m_riders.end());
         m_bullet->world.removeCollisionObject(c.m_object);
         delete c.m_object;
         c.m_object = nullptr;
@@ -318,7 +343,12 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     const btTransform bodyPose = PoseOf(body.transform());
     const btTransform inv = bodyPose.inverse();
     btCollisionShape* shape = &m_bullet->emptyShape;
-    if (!body.m_childColliders.empty()) {
+    const Collider* only = body.m_childColliders.size() == 1 ? body.m_childColliders[0] : nullptr;
+    if (only && only->m_transform == &body.transform() && only->center == Vector3{}) {
+        // One collider at the body's origin: its shape is the body's, without a compound.
+        body.m_childColliders[0]->m_childIndex = 0;
+        shape = only->m_shape;
+    } else if (!body.m_childColliders.empty()) {
         body.m_compound = new btCompoundShape(body.m_childColliders.size() > 8, static_cast<int>(body.m_childColliders.size()));
         for (std::size_t i = 0; i < body.m_childColliders.size(); ++i) {
             Collider* c = body.m_childColliders[i];
@@ -363,8 +393,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     const btCollisionShape* shape = b.getCollisionShape();
     btVector3 inertia(0, 0, 0);
     if (!body.m_isKinematic) {
-        if (body.m_compound && body.m_childColliders.size() == 1 &&
-            body.m_compound->getChildTransform(0).getOrigin().length2() < 1e-12f) {
+        if (!body.m_compound && body.m_childColliders.size() == 1) {
+            body.m_childColliders[0]->m_shape->calculateLocalInertia(body.m_mass, inertia);
+        } else if (body.m_compound && body.m_childColliders.size() == 1 &&
+                   body.m_compound->getChildTransform(0).getOrigin().length2() < 1e-12f) {
             body.m_compound->getChildShape(0)->calculateLocalInertia(body.m_mass, inertia);
         } else if (body.m_compound) {
             shape->calculateLocalInertia(body.m_mass, inertia);
@@ -436,13 +468,23 @@ void PhysicsWorld::SyncIn(float step) {
         WakeAll();
     }
 
-    // Colliders whose authored shape, scale or trigger flag changed are rebuilt.
-    for (Collider* c : m_colliders) {
-        const bool scaleChanged = c->transform().hasChanged && !SameScale(AbsScale(c->transform()), c->m_appliedScale);
-        if (scaleChanged || c->Key() != c->m_appliedKey || c->isTrigger != c->m_appliedTrigger) {
+    // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
+    // transform. Kept lean: long levels have thousands of static colliders.
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider* c = m_colliders[i];
+        Transform& t = *c->m_transform;
+        const bool moved = t.hasChanged;
+        if (!(GeometryOf(*c) == c->m_applied) || (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
             Rigidbody* body = c->m_attached;
             DetachCollider(*c);
             AttachCollider(*c, body ? body : FindBody(*c));
+        }
+        if (moved && c->m_object) {
+            const btTransform pose = ColliderPose(*c);
+            c->m_object->setWorldTransform(pose);
+            if (!c->m_attached) c->m_object->setInterpolationWorldTransform(pose);
+            m_bullet->world.updateSingleAabb(c->m_object);
+            t.hasChanged = false;
         }
     }
     for (Rigidbody* b : m_bodies)
@@ -499,17 +541,8 @@ void PhysicsWorld::SyncIn(float step) {
         body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
     }
 
-    // Standalone colliders (static ones and triggers) moved by game code follow their transform.
-    for (Collider* c : m_colliders) {
-        if (!c->m_object || !c->transform().hasChanged) continue;
-        const btTransform pose = ColliderPose(*c);
-        c->m_object->setWorldTransform(pose);
-        if (!c->m_attached) c->m_object->setInterpolationWorldTransform(pose);
-        m_bullet->world.updateSingleAabb(c->m_object);
-        c->transform().hasChanged = false;
-    }
+    // Standalone colliders were cleared in the walk; the others sit in a body's compound.
     for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
-    for (Collider* c : m_colliders) c->transform().hasChanged = false;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -534,8 +567,8 @@ void PhysicsWorld::WriteBack() {
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
     // Triggers riding on bodies follow them for the next step.
-    for (Collider* c : m_colliders) {
-        if (!c->m_object || !c->m_attached || !c->transform().hasChanged) continue;
+    for (Collider* c : m_riders) {
+        if (!c->m_transform->hasChanged) continue;
         c->m_object->setWorldTransform(ColliderPose(*c));
         m_bullet->world.updateSingleAabb(c->m_object);
     }

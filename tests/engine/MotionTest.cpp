@@ -111,6 +111,7 @@ TEST_F(MotionTest, ControllerAcceleratesTowardsSpeedAndBrakesWithoutDirection) {
     Tick(100);
     EXPECT_NEAR(body->velocity().z, 6.0f, 0.05f);  // held at speed
     controller->wanted = {};
+    Tick();    // the hook's zero direction arrives after this frame's physics
     Tick(10);  // braking at 5 units/s² for 0.2 s
     EXPECT_NEAR(body->velocity().z, 5.0f, 0.1f);
     EXPECT_GT(body->velocity().z, 0.0f);  // slows, does not stop at once
