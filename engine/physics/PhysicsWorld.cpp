@@ -470,23 +470,33 @@ void PhysicsWorld::SyncIn(float step) {
 
     // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
     // transform. Kept lean: long levels have thousands of static colliders.
+    bool staticMoved = false;
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         Collider* c = m_colliders[i];
         Transform& t = *c->m_transform;
         const bool moved = t.hasChanged;
-        if (!(GeometryOf(*c) == c->m_applied) || (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
-            Rigidbody* body = c->m_attached;
+        // A moved collider may have been re-parented onto or off a body.
+        Rigidbody* want = moved ? FindBody(*c) : c->m_attached;
+        if (want != c->m_attached || !(GeometryOf(*c) == c->m_applied) ||
+            (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
             DetachCollider(*c);
-            AttachCollider(*c, body ? body : FindBody(*c));
+            AttachCollider(*c, want);
+        } else if (moved && !c->m_object && c->m_attached && &t != &c->m_attached->transform()) {
+            c->m_attached->m_childMoved = true;  // its place in the compound is updated below
         }
         if (moved && c->m_object) {
             const btTransform pose = ColliderPose(*c);
             c->m_object->setWorldTransform(pose);
-            if (!c->m_attached) c->m_object->setInterpolationWorldTransform(pose);
+            if (!c->m_attached) {
+                c->m_object->setInterpolationWorldTransform(pose);
+                staticMoved = true;
+            }
             m_bullet->world.updateSingleAabb(c->m_object);
             t.hasChanged = false;
         }
     }
+    // Sleeping bodies resting on a moved static collider must notice it.
+    if (staticMoved) WakeAll();
     for (Rigidbody* b : m_bodies)
         if (b->m_shapeDirty) RebuildBody(*b);
 
@@ -494,15 +504,16 @@ void PhysicsWorld::SyncIn(float step) {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
         Transform& t = body->transform();
-        if (t.hasChanged) {
+        if (t.hasChanged || body->m_childMoved) {
             // Game code wrote the transform (or an ancestor's): the body goes there.
             const btTransform pose = PoseOf(t);
-            if (!(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
-                  pose.getRotation() == b.getWorldTransform().getRotation())) {
+            if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
+                                  pose.getRotation() == b.getWorldTransform().getRotation())) {
                 b.setWorldTransform(pose);
                 b.setInterpolationWorldTransform(pose);
                 b.activate(true);
             }
+            body->m_childMoved = false;
             // Solid children may have moved relative to the body.
             if (body->m_compound) {
                 const btTransform inv = pose.inverse();
