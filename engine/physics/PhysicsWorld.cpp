@@ -17,8 +17,6 @@ namespace rb {
 
 namespace {
 
-// Solid pairs closer than this count as touching (Bullet keeps resting contacts near zero).
-constexpr float kContactOffset = 0.01f;
 // Infinite casts are clamped: Bullet needs an end point.
 constexpr float kMaxCastDistance = 100000.0f;
 
@@ -471,7 +469,8 @@ void PhysicsWorld::SyncIn(float step) {
     // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
     // transform. Kept lean: long levels have thousands of static colliders.
     bool staticMoved = false;
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+    const std::size_t count = m_colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
         Collider* c = m_colliders[i];
         Transform& t = *c->m_transform;
         const bool moved = t.hasChanged;
@@ -548,6 +547,7 @@ void PhysicsWorld::SyncIn(float step) {
             b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body->m_angularDrag * step));
         }
         body->m_force = Vector3{};
+        body->m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
         body->m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
         body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
     }
@@ -600,7 +600,9 @@ void PhysicsWorld::GatherTouches() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const bool trigger = BulletState::IsTrigger(o0) || BulletState::IsTrigger(o1);
-        const float threshold = trigger ? 0.0f : kContactOffset;
+        // A solid pair touches once Bullet keeps contact points for it: from then on its contact
+        // acts (also just before the surfaces meet), so the entry carries the speed they met at.
+        const float threshold = trigger ? 0.0f : m->getContactBreakingThreshold();
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > threshold) continue;
@@ -687,8 +689,8 @@ void PhysicsWorld::DeliverCollision(const Event& e, Collider& self, Collider& ot
         m_collision.contacts.push_back(p);
     }
     Rigidbody* mine = self.attachedRigidbody();
-    const Vector3 vSelf = mine ? mine->velocity() : Vector3{};
-    const Vector3 vOther = m_collision.rigidbody ? m_collision.rigidbody->velocity() : Vector3{};
+    const Vector3 vSelf = mine ? mine->m_stepVelocity : Vector3{};
+    const Vector3 vOther = m_collision.rigidbody ? m_collision.rigidbody->m_stepVelocity : Vector3{};
     m_collision.relativeVelocity = vSelf - vOther;
     const Ref<Collider> otherRef(&other);
     ForReceivers(self, [&](Component& comp) {

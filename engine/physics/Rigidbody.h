@@ -128,7 +128,8 @@ private:
     Vector3 m_moveTarget;
     Quaternion m_rotationTarget;
     bool m_shapeDirty = true;
-    bool m_childMoved = false;  // a solid child collider was moved relative to the body
+    bool m_childMoved = false;
+    Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
     Vector3 m_frozenPosition;  // pose at the start of the step, for frozen axes
     Quaternion m_frozenRotation;

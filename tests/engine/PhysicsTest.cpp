@@ -122,6 +122,7 @@ TEST_F(PhysicsTest, OneContactEntryPerPairThatBeginsToTouch) {
     EXPECT_NEAR(mine.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].point.x, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].normal.y, 1.0f, 1e-3f);  // from the floor towards the ball
+    EXPECT_LT(mine.relativeVelocity.y, -5.0f) << mine.relativeVelocity.y;  // the falling speed, not the rest after
     EXPECT_EQ(floorLog->entries.front().other, "ball");
     EXPECT_NEAR(floorLog->entries.front().contacts[0].normal.y, -1.0f, 1e-3f);
 
