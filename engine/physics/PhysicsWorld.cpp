@@ -613,6 +613,7 @@ void PhysicsWorld::GatherTouches() {
             const bool swap = c0->m_id > c1->m_id;
             s.key = swap ? PairKey{c1->m_id, c0->m_id} : PairKey{c0->m_id, c1->m_id};
             s.trigger = trigger;
+            s.order = static_cast<std::uint32_t>(m_scratch.size());
             const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             // Bullet's normal points from body 1 to body 0; A's view wants it from B towards A.
             const Vector3 normal = FromBt(pt.m_normalWorldOnB);
@@ -620,8 +621,10 @@ void PhysicsWorld::GatherTouches() {
             m_scratch.push_back(s);
         }
     }
-    std::stable_sort(m_scratch.begin(), m_scratch.end(),
-                     [](const ScratchPoint& x, const ScratchPoint& y) { return x.key < y.key; });
+    // Pair order, then Bullet's order within a pair (std::sort: a stable sort would allocate).
+    std::sort(m_scratch.begin(), m_scratch.end(), [](const ScratchPoint& x, const ScratchPoint& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
     for (const ScratchPoint& s : m_scratch) {
         if (m_touches.empty() || !(m_touches.back().key == s.key)) {
             Touch t;

@@ -83,6 +83,7 @@ private:
     struct ScratchPoint {
         PairKey key;
         bool trigger = false;
+        std::uint32_t order = 0;
         ContactPoint point;
     };
     struct Event {
