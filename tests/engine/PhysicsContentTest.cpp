@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/content/ContentLoader.h"
 #include "engine/motion/GroundDetector.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/sensors/RangeSensor.h"
 
@@ -82,6 +86,47 @@ TEST_F(PhysicsContentTest, BadValuesAreNamed) {
         const std::string error = Read(k.type, k.fields, c);
         EXPECT_EQ(error.rfind(k.error, 0), 0u) << k.type << " " << k.fields.dump() << " gave: " << error;
     }
+}
+
+// A scene file read by the loader: fields land before the components go live, so the ball is
+// heavy, the floor wide and the matrix untouched from the first step.
+TEST(PhysicsSceneFile, LoadsAndSimulates) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rebound_physics_scene_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "level.json") << R"({"objects": [
+        {"name": "floor", "layer": 8, "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [20, 1, 20], "friction": 0}]},
+        {"name": "ball", "tag": "BasketBall", "position": [0, 3, 0],
+         "components": [{"type": "SphereCollider", "radius": 0.5},
+                        {"type": "Rigidbody", "mass": 2, "constraints": ["FreezeRotation"], "velocity": [1, 0, 0]},
+                        {"type": "GroundDetector", "groundMask": [8], "castRadius": 0.4, "feetOffset": 0.5}]}
+    ]})";
+    Registries registries;
+    RegisterPhysicsTypes(registries);
+    ContentLoader loader(dir.string(), registries);
+    StagedObjects staged;
+    ContentError error;
+    ASSERT_TRUE(loader.StageSceneFile("level.json", staged, error)) << error.Format();
+    World world;
+    PhysicsWorld& physics = *InstallPhysics(world);
+    std::vector<GameObject*> objects;
+    for (auto& o : staged) objects.push_back(o.get());
+    StagedObjects floor;
+    floor.push_back(std::move(staged[0]));
+    StagedObjects ball;
+    ball.push_back(std::move(staged[1]));
+    world.Adopt(std::move(floor));
+    world.Adopt(std::move(ball));
+    EXPECT_EQ(physics.colliderCount(), 2u);
+    for (int i = 0; i < 100; ++i) world.Frame(0.02);
+    GameObject* b = objects[1];
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+    EXPECT_GT(b->transform().position().x, 1.5f);  // kept its authored speed on a frictionless floor
+    auto* detector = b->GetComponent<GroundDetector>();
+    detector->DetectGround();
+    EXPECT_TRUE(detector->isGrounded());
+    EXPECT_FLOAT_EQ(b->GetComponent<Rigidbody>()->mass(), 2.0f);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
