@@ -12,7 +12,6 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    m_transform = &transform();
     if (auto* p = world().GetSystem<PhysicsWorld>()) p->AddCollider(*this);
 }
 

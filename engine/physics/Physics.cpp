@@ -79,7 +79,15 @@ void FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
 
 PhysicsWorld* InstallPhysics(World& world) {
     if (auto* existing = world.GetSystem<PhysicsWorld>()) return existing;
-    return world.AddSystem(std::make_unique<PhysicsWorld>());
+    PhysicsWorld* physics = world.AddSystem(std::make_unique<PhysicsWorld>());
+    // Objects already live join now (bodies first, so colliders find them).
+    for (const auto& o : world.objects())
+        for (Rigidbody* b : o->GetComponents<Rigidbody>())
+            if (b->isActiveAndEnabled()) physics->AddBody(*b);
+    for (const auto& o : world.objects())
+        for (Collider* c : o->GetComponents<Collider>())
+            if (c->isActiveAndEnabled()) physics->AddCollider(*c);
+    return physics;
 }
 
 void RegisterPhysicsTypes(Registries& registries) {

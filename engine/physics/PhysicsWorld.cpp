@@ -227,6 +227,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.m_physics) return;
     c.m_physics = this;
+    c.m_transform = &c.transform();
     c.m_id = m_nextId++;
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);

@@ -342,6 +342,23 @@ TEST_F(PhysicsTest, CapsuleStandsOnItsAxis) {
     EXPECT_NEAR(o->transform().position().y, 1.0f, 0.05f);
 }
 
+TEST(PhysicsInstall, ObjectsLiveBeforeInstallJoin) {
+    World world;
+    GameObject* floor = world.CreateObject("floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {10, 1, 10};
+    GameObject* ball = world.CreateObject("ball");
+    ball->transform().SetPosition({0, 2, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    PhysicsWorld& physics = *InstallPhysics(world);
+    EXPECT_EQ(&physics, InstallPhysics(world));
+    EXPECT_EQ(physics.bodyCount(), 1u);
+    EXPECT_EQ(physics.colliderCount(), 2u);
+    for (int i = 0; i < 100; ++i) world.Frame(0.02);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, BodyOutsideAWorldKeepsItsVelocity) {
     GameObject* ball = Ball("ball", {0, 10, 0});
     auto* body = ball->GetComponent<Rigidbody>();
