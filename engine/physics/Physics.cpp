@@ -79,7 +79,15 @@ void FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
 
 PhysicsWorld* InstallPhysics(World& world) {
     if (auto* existing = world.GetSystem<PhysicsWorld>()) return existing;
-    return world.AddSystem(std::make_unique<PhysicsWorld>());
+    PhysicsWorld* physics = world.AddSystem(std::make_unique<PhysicsWorld>());
+    // Objects already live join now (bodies first, so colliders find them).
+    for (const auto& o : world.objects())
+        for (Rigidbody* b : o->GetComponents<Rigidbody>())
+            if (b->isActiveAndEnabled()) physics->AddBody(*b);
+    for (const auto& o : world.objects())
+        for (Collider* c : o->GetComponents<Collider>())
+            if (c->isActiveAndEnabled()) physics->AddCollider(*c);
+    return physics;
 }
 
 void RegisterPhysicsTypes(Registries& registries) {
@@ -97,16 +105,19 @@ void RegisterPhysicsTypes(Registries& registries) {
         .Operation("WakeUp", &Rigidbody::WakeUp);
     r.Register<BoxCollider>("BoxCollider")
         .Field("isTrigger", &BoxCollider::isTrigger)
+        .Field("friction", &BoxCollider::friction)
         .Field("center", &BoxCollider::center)
         .Field("size", &BoxCollider::size)
         .Operation("SetEnabled", &BoxCollider::SetEnabled);
     r.Register<SphereCollider>("SphereCollider")
         .Field("isTrigger", &SphereCollider::isTrigger)
+        .Field("friction", &SphereCollider::friction)
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius)
         .Operation("SetEnabled", &SphereCollider::SetEnabled);
     r.Register<CapsuleCollider>("CapsuleCollider")
         .Field("isTrigger", &CapsuleCollider::isTrigger)
+        .Field("friction", &CapsuleCollider::friction)
         .Field("center", &CapsuleCollider::center)
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
@@ -125,6 +136,7 @@ void RegisterPhysicsTypes(Registries& registries) {
         .Operation("ResetGroundInfo", &GroundDetector::ResetGroundInfo);
     r.Register<CharacterMovement>("CharacterMovement")
         .Field("groundConstraint", &CharacterMovement::groundConstraint)
+        .Field("detectGround", &CharacterMovement::detectGround)
         .Operation("PauseGroundConstraint", &CharacterMovement::PauseGroundConstraint)
         .Operation("ApplyImpulse", &CharacterMovement::ApplyImpulse);
     r.Register<CharacterController>("CharacterController")

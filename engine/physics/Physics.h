@@ -7,7 +7,8 @@ class PhysicsWorld;
 class World;
 struct Registries;
 
-// Adds the physics system to the world (once; a second call returns the first one).
+// Adds the physics system to the world (once; a second call returns the first one). Bodies and
+// colliders already live in the world join it at once.
 PhysicsWorld* InstallPhysics(World& world);
 
 // Declares the authored fields of Rigidbody, the colliders, the character-movement kit and the

@@ -83,6 +83,7 @@ private:
     struct ScratchPoint {
         PairKey key;
         bool trigger = false;
+        std::uint32_t order = 0;
         ContactPoint point;
     };
     struct Event {
@@ -113,6 +114,7 @@ private:
 
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
+    std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
     std::uint32_t m_nextId = 1;
     bool m_attachmentsDirty = false;
 

@@ -57,8 +57,13 @@ void RangeSensor::Pulse() {
         }
 
     if (m_changed.empty()) return;
-    // Handlers may pulse again or disable us: work from a copy (only when something changed).
-    const std::vector<Ref<GameObject>> changed = m_changed;
+    // Handlers may pulse again or disable us: work from a list of our own. Only a pulse from
+    // inside a handler pays for a fresh one.
+    std::vector<Ref<GameObject>> nested;
+    std::vector<Ref<GameObject>>& changed = m_firing ? nested : m_firingList;
+    changed.assign(m_changed.begin(), m_changed.end());
+    const bool outer = !m_firing;
+    m_firing = true;
     for (std::size_t i = 0; i < changed.size(); ++i) {
         const Ref<GameObject> r = changed[i];
         if (i < lostCount) {
@@ -69,6 +74,7 @@ void RangeSensor::Pulse() {
             if (detectedListener && r) detectedListener(*r.Get());
         }
     }
+    if (outer) m_firing = false;
 }
 
 void RangeSensor::GetDetectedByTag(std::string_view tag, std::vector<GameObject*>& out) const {

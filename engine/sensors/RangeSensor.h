@@ -60,6 +60,8 @@ private:
     std::vector<Ref<GameObject>> m_found;     // scratch of the current test
     std::vector<Collider*> m_overlaps;        // scratch
     std::vector<Ref<GameObject>> m_changed;   // scratch
+    std::vector<Ref<GameObject>> m_firingList;  // the changes whose events are being raised
+    bool m_firing = false;
 };
 
 }  // namespace rb
