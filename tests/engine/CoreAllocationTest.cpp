@@ -1,31 +1,9 @@
 // The frame loop's steady state allocates nothing: objects updating, routines waiting on every
-// kind of wait, physics ticks, time. Counted by replacing the global allocation functions of
-// this test program (they only count, then allocate as usual).
+// kind of wait, physics ticks, time. Counted by the test program's allocation counter.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/World.h"
-
-namespace {
-long long g_allocations = 0;
-}
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/AllocationCounter.h"
 
 namespace {
 
@@ -62,10 +40,10 @@ TEST(CoreAllocation, ASteadyFrameAllocatesNothing) {
         spinners.push_back(world.CreateObject("S", &parent->transform())->AddComponent<Spinner>());
     }
     for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);  // warm up: starts, first waits
-    const long long before = g_allocations;
+    const long long before = testalloc::Allocations();
     ASSERT_GT(before, 0) << "the counter sees the set-up";
     for (int i = 0; i < 300; ++i) world.Frame(1.0 / 60);
-    EXPECT_EQ(g_allocations - before, 0);
+    EXPECT_EQ(testalloc::Allocations() - before, 0);
     EXPECT_GT(spinners.front()->laps, 10) << "the routines did go round";
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/motion/GroundDetector.h"
 #include "engine/sensors/RangeSensor.h"
+#include "tests/engine/AllocationCounter.h"
 #include "tests/engine/PhysicsFixture.h"
 
 namespace {
@@ -22,17 +23,6 @@ void* CountedBulletAlloc(size_t size, int alignment) {
 }
 void CountedBulletFree(void* p) { std::free(p); }
 }  // namespace
-
-// Counts our own allocations too, only while a test asks. (Replacing the global operators is
-// standard; the compiler's pairing check cannot see that our new is malloc.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace rb::testing {
 namespace {
@@ -92,9 +82,11 @@ TEST_F(PhysicsAllocationTest, SteadyTicksAllocateNothing) {
 
     g_allocations = 0;
     g_counting = true;
+    const long long ours = testalloc::Allocations();
     for (int i = 0; i < 200; ++i) tick();
     g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(g_allocations.load(), 0) << "Bullet's";
+    EXPECT_EQ(testalloc::Allocations() - ours, 0) << "ours";
     int events = 0;
     for (const EventCounter* c : counters) events += c->events;
     EXPECT_GT(events, 0);  // the ticks did deliver contacts
