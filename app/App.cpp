@@ -1,1 +1,168 @@
+#include "app/App.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "app/Autoplay.h"
+#include "app/Narrator.h"
+#include "app/PlainWindow.h"
+#include "engine/core/InputScript.h"
+#include "game/GameTypes.h"
+
+namespace app {
+
+void RegisterAllTypes(rb::Registries& registries) { game::RegisterGameTypes(registries); }
+
+void InstallSystems(rb::World&, const Options&) {}
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr double kHeadlessDefaultSeconds = 30.0;
+
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "rebound: %s\n", message.c_str());
+    return code;
+}
+
+int RunValidate(const Options& o, const std::string& argv0) {
+    rb::Registries registries;
+    RegisterAllTypes(registries);
+    const std::string dir = FindContentDir(o.contentDir, argv0);
+    rb::ContentLoader loader(dir, registries);
+    std::vector<rb::ContentError> errors;
+    if (!loader.ValidateAll(errors)) {
+        for (const auto& e : errors) std::fprintf(stderr, "%s/%s\n", dir.c_str(), e.Format().c_str());
+        std::fprintf(stderr, "rebound: %zu problem(s) in the content at %s\n", errors.size(), dir.c_str());
+        return 2;
+    }
+    std::printf("content OK: %zu scene(s) in %s\n", loader.scenes().size(), dir.c_str());
+    return 0;
+}
+
+int RunSettings(const Options& o) {
+    rb::SettingsStore store;
+    std::string report;
+    const std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    if (!store.Open(dir, report)) return Fail(1, report);
+    if (!report.empty()) std::fprintf(stderr, "rebound: %s\n", report.c_str());
+    switch (o.command) {
+        case Command::SettingsGet: {
+            const auto v = store.Find(o.settingsKey);
+            if (!v) return Fail(1, "no value is stored under '" + o.settingsKey + "'");
+            std::printf("%d\n", *v);
+            break;
+        }
+        case Command::SettingsSet: store.SetInt(o.settingsKey, o.settingsValue); break;
+        case Command::SettingsClear: store.DeleteAll(); break;
+        default: break;
+    }
+    std::string error;
+    if (!store.Flush(error)) return Fail(1, error);
+    return 0;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int OpenSession(const Options& o, Session& s, std::string& error) {
+    RegisterAllTypes(s.registries);
+    s.content = std::make_unique<rb::ContentLoader>(o.contentDir, s.registries);
+    // Every file is checked before the first frame, so a run never meets bad content midway.
+    std::vector<rb::ContentError> errors;
+    if (!s.content->ValidateAll(errors)) {
+        error = "bad content in " + s.content->contentDir() + ":";
+        for (const auto& e : errors) error += "\n  " + e.Format();
+        return 2;
+    }
+    if (o.scene >= s.content->SceneCount()) {
+        error = "no scene " + std::to_string(o.scene) + " in the build (it has 0 to " +
+                std::to_string(s.content->SceneCount() - 1) + ")";
+        return 2;
+    }
+    rb::WorldConfig config;
+    config.seed = o.seed ? *o.seed : std::random_device{}();
+    config.echoLog = !o.narrate;  // the narrator prints log lines itself
+    s.world = std::make_unique<rb::World>(config);
+    rb::World& w = *s.world;
+    w.SetSceneSource(s.content.get());
+
+    if (!o.traceFile.empty() && !w.trace().Open(o.traceFile, error)) return 1;
+    std::string report;
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    if (!w.settings().Open(dataDir, report)) {
+        error = report;
+        return 1;
+    }
+    if (!o.inputFile.empty()) {
+        auto script = std::make_unique<rb::InputScript>();
+        if (!rb::InputScript::Load(o.inputFile, *script, error)) return 2;
+        w.input().SetSource(std::move(script));
+    } else if (o.autoplay) {
+        w.input().SetSource(std::make_unique<AutoplayInput>(w));
+    }
+    InstallSystems(w, o);
+    w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
+    if (!report.empty()) w.Log(report);
+    w.LoadScene(o.scene >= 0 ? o.scene : 0);
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args, const std::string& argv0) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(args, o, error)) return Fail(2, error);
+    switch (o.command) {
+        case Command::Help: std::fputs(UsageText(), stdout); return 0;
+        case Command::Version: std::printf("rebound %s\n", REBOUND_VERSION); return 0;
+        case Command::Validate: return RunValidate(o, argv0);
+        case Command::SettingsGet:
+        case Command::SettingsSet:
+        case Command::SettingsClear: return RunSettings(o);
+        case Command::Play: break;
+    }
+    o.contentDir = FindContentDir(o.contentDir, argv0);
+    if (!o.headless && !HasDisplay())
+        return Fail(1, "no display found; to play without a window run: rebound --headless --autoplay --narrate");
+
+    Session s;
+    if (const int code = OpenSession(o, s, error); code != 0) return Fail(code, error);
+    rb::World& w = *s.world;
+    Narrator narrator(o.narrate);
+    if (o.narrate) narrator.Attach(w);
+
+    if (o.headless) {
+        const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);
+        const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
+        for (long long f = 0; f < frames && !w.input().quitRequested(); ++f) w.Frame(kHeadlessFrame);
+    } else {
+        PlainWindow window;
+        if (!window.Open("Rebound", 540, 960, error)) return Fail(1, error);
+        w.input().SetScreenSize(window.drawableSize());
+        if (!w.input().source()) w.input().SetSource(std::make_unique<PlainWindowInput>(window));
+        auto last = std::chrono::steady_clock::now();
+        while (!window.closeRequested() && !w.input().quitRequested()) {
+            const auto now = std::chrono::steady_clock::now();
+            const double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            window.PumpEvents();
+            w.Frame(dt);
+            window.Present();
+            if (o.seconds && w.time().time() >= *o.seconds) break;
+        }
+    }
+    w.trace().Event("run_ended", {{"frames", w.time().frameCount()}});
+    w.FlushSettings();
+    narrator.Summary(w);
+    return 0;
+}
+
+}  // namespace app

@@ -1,5 +1,6 @@
 // Runs the live virtual camera with the highest priority at the frame's camera point and moves
-// the main camera (and the virtual camera's object) to the result.
+// the main camera to the result. Keep the virtual camera on an object of its own: without a follow
+// target its object is where the camera stands.
 #pragma once
 
 #include "engine/core/World.h"

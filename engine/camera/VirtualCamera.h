@@ -50,6 +50,7 @@ private:
     void RunExtensions(CameraStage stage, float dt);
 
     CameraState m_state;
+    Vector3 m_base;  // the last body position, before noise
     bool m_snap = true;
     std::array<Shake, 8> m_shakes{};
     float m_noiseTime = 0;

@@ -1,5 +1,6 @@
-// The built-in meshes a mesh renderer can draw; all fit a unit cube centred on the origin
-// (the plane is 1 x 1 in XZ facing +Y, the capsule 1 wide and 2 tall like its collider).
+// The built-in meshes a mesh renderer can draw, centred on the origin: a unit box, a sphere of
+// diameter 1, a capsule and a cylinder 1 wide and 2 tall (like their colliders), a 1 x 1 plane in
+// XZ facing +Y, and a torus 1 across lying in XZ (a hoop).
 #pragma once
 
 #include <array>

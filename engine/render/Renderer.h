@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/ui/VertexList.h"
 
 namespace rb {
 
@@ -32,13 +33,14 @@ private:
     void AddTrail(const class TrailRenderer& trail, Vector3 camPos, float now);
     void AddWorldText(const class WorldText& text, Vector3 camRight, Vector3 camUp);
 
+    std::unique_ptr<Window> m_window;  // declared first: destroyed after the backend that draws into it
     std::unique_ptr<RenderBackend> m_backend;
-    std::unique_ptr<Window> m_window;  // destroyed after the backend that draws into it
     UiSystem* m_ui = nullptr;
     FrameSetup m_setup;
     std::vector<MeshDraw> m_meshes;
     std::vector<ColorVertex> m_worldTris;
     std::vector<ColorVertex> m_screenTris;
+    VertexList m_textMesh;  // a floating text's glyphs, reused
 };
 
 }  // namespace rb

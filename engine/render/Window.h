@@ -15,6 +15,7 @@
 
 struct SDL_Window;
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace rb {
 
@@ -59,7 +60,7 @@ public:
     int gamepadCount() const { return static_cast<int>(m_pads.size()); }
 
     // Test hook: feeds one SDL event as if it had arrived.
-    void HandleEvent(const union SDL_Event& e);
+    void HandleEvent(const SDL_Event& e);
 
 private:
     void SetKey(int sym, bool down);

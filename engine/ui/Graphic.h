@@ -38,11 +38,14 @@ public:
 protected:
     // Fills the vertex list with the graphic's own mesh (before effects).
     virtual void OnPopulateMesh(VertexList& vh) = 0;
+    // True when a setting written straight into a field needs a new mesh (labels compare theirs).
+    virtual bool ContentChanged() const { return false; }
     void OnEnable() override { m_dirty = true; }
 
 private:
     VertexList m_mesh;
     Rect m_builtRect{};
+    Color m_builtColor;
     bool m_dirty = true;
     int m_rebuilds = 0;
 };

@@ -37,6 +37,7 @@ public:
     void DeactivateInputField();
     // Typed text: characters are appended, "\b" removes the last one, "\n" ends the entry.
     void TypeText(std::string_view typed);
+    bool caretVisible() const;  // blinks twice a second while focused
 
     const char* TypeName() const override { return "InputField"; }
 

@@ -28,6 +28,7 @@ public:
 
 protected:
     void OnPopulateMesh(VertexList& vh) override;
+    bool ContentChanged() const override;
 
 private:
     friend struct TextFields;
@@ -35,6 +36,7 @@ private:
     Vector2 m_caret;
     float m_caretHeight = 0;
     int m_quads = 0;
+    TextLayoutSettings m_built;
 };
 
 }  // namespace rb

@@ -29,13 +29,14 @@ public:
     // The topmost button or input field with a raycast graphic under the screen point.
     Component* HitTest(Vector2 screenPixels) const;
     bool pointerOverUi() const { return m_pointerOverUi; }
-    InputField* focused() const { return m_focused.Get(); }
+    InputField* focused() const;
 
 private:
     struct Node {
         GameObject* object;
         Graphic* graphic;  // may be null
         float scale;       // pixels per canvas unit
+        Affine2 toCanvas;  // the element's own space to canvas units, as drawn
     };
     void LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale);
     void HandlePointer(World& world);

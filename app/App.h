@@ -1,0 +1,34 @@
+// The `rebound` program: the commands, the set-up of a run (types, content, world, systems) and the
+// headless and windowed frame loops.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/World.h"
+
+namespace app {
+
+// Declares every engine and game type to the content loader.
+void RegisterAllTypes(rb::Registries& registries);
+// Adds the world's systems for a run.
+void InstallSystems(rb::World& world, const Options& options);
+
+// A game ready to run: its types, its checked content and its world.
+struct Session {
+    rb::Registries registries;
+    std::unique_ptr<rb::ContentLoader> content;
+    std::unique_ptr<rb::World> world;
+};
+
+// Builds a session for a play run. Returns 0, or the exit code with the message in `error`.
+int OpenSession(const Options& options, Session& session, std::string& error);
+
+// Runs the whole program; returns the exit code.
+int Run(const std::vector<std::string>& args, const std::string& argv0);
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#include "app/Options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace app {
+namespace fs = std::filesystem;
+
+const char* UsageText() {
+    return R"(usage: rebound [options]             play (in a window; --headless without one)
+       rebound validate [DIR]            check every content file (DIR: the content folder)
+       rebound settings get KEY          print the stored value of KEY
+       rebound settings set KEY VALUE    store the integer VALUE under KEY
+       rebound settings clear            remove every stored value
+
+options:
+  --headless         run without a window or sound, at a fixed 1/60 s frame time
+  --autoplay         let the built-in player press start, steer and continue
+  --narrate          print what happens (scene loads, log lines, results) as it goes
+  --scene N          start at build index N instead of the boot scene
+  --seconds S        stop after S seconds of game time (headless default: 30)
+  --seed N           seed the random source (default: a fresh seed, written to the trace)
+  --input FILE       replay an input script (see docs/input.md)
+  --trace FILE       write the run's events as JSON lines (see docs/trace.md)
+  --data-dir DIR     where progress and settings are kept (default: $XDG_DATA_HOME/rebound)
+  --content DIR      the content folder (default: the one shipped with the program)
+  --screenshot FILE  write a PNG of the frame at --at SECONDS (default 1) and exit
+  --at SECONDS       the game time of the screenshot
+  --help, --version
+
+exit codes: 0 done, 2 bad arguments or bad content, 1 anything else
+)";
+}
+
+namespace {
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+bool ParseSeconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    std::size_t i = 0;
+    std::vector<std::string> positional;
+    auto value = [&](const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") o.command = Command::Help;
+        else if (a == "--version") o.command = Command::Version;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--narrate") o.narrate = true;
+        else if (a == "--scene") {
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, 0, 1000000, n)) return error = "--scene needs a build index (0 or more), got '" + v + "'", false;
+            o.scene = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            if (!value(a, v)) return false;
+            double s = 0;
+            if (!ParseSeconds(v, s)) return error = "--seconds needs a number of seconds, got '" + v + "'", false;
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, 0, INT64_MAX, n)) return error = "--seed needs a whole number, got '" + v + "'", false;
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--at") {
+            if (!value(a, v)) return false;
+            if (!ParseSeconds(v, o.screenshotAt)) return error = "--at needs a number of seconds, got '" + v + "'", false;
+        } else if (a == "--input") {
+            if (!value(a, o.inputFile)) return false;
+        } else if (a == "--trace") {
+            if (!value(a, o.traceFile)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(a, o.dataDir)) return false;
+        } else if (a == "--content") {
+            if (!value(a, o.contentDir)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(a, o.screenshotFile)) return false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option '" + a + "' (see rebound --help)";
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (o.command == Command::Help || o.command == Command::Version) return true;
+    if (positional.empty()) return true;
+    if (positional[0] == "validate") {
+        o.command = Command::Validate;
+        if (positional.size() > 2) return error = "validate takes at most one folder", false;
+        if (positional.size() == 2) o.contentDir = positional[1];
+        return true;
+    }
+    if (positional[0] == "settings") {
+        if (positional.size() < 2) return error = "settings needs get, set or clear", false;
+        const std::string& sub = positional[1];
+        if (sub == "get" && positional.size() == 3) {
+            o.command = Command::SettingsGet;
+            o.settingsKey = positional[2];
+        } else if (sub == "set" && positional.size() == 4) {
+            o.command = Command::SettingsSet;
+            o.settingsKey = positional[2];
+            long long n = 0;
+            if (!ParseInt(positional[3], INT32_MIN, INT32_MAX, n))
+                return error = "settings hold whole numbers; '" + positional[3] + "' is not one", false;
+            o.settingsValue = static_cast<int>(n);
+        } else if (sub == "clear" && positional.size() == 2) {
+            o.command = Command::SettingsClear;
+        } else {
+            return error = "usage: rebound settings get KEY | set KEY VALUE | clear", false;
+        }
+        if (o.settingsKey.size() > 200) return error = "a settings key is at most 200 characters", false;
+        return true;
+    }
+    error = "unknown command '" + positional[0] + "' (see rebound --help)";
+    return false;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "rebound").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/rebound").string();
+    return ".rebound-data";
+}
+
+std::string FindContentDir(const std::string& requested, const std::string& argv0) {
+    if (!requested.empty()) return requested;
+    if (const char* e = std::getenv("REBOUND_CONTENT"); e && *e) return e;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/rebound/content"})
+        if (fs::is_regular_file(candidate / "build.json", ec)) return candidate.lexically_normal().string();
+#ifdef REBOUND_SOURCE_CONTENT
+    if (fs::is_regular_file(fs::path(REBOUND_SOURCE_CONTENT) / "build.json", ec)) return REBOUND_SOURCE_CONTENT;
+#endif
+    return "content";
+}
+
+}  // namespace app

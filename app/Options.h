@@ -1,0 +1,41 @@
+// The `rebound` command line, parsed into one struct.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class Command { Play, Validate, SettingsGet, SettingsSet, SettingsClear, Help, Version };
+
+struct Options {
+    Command command = Command::Play;
+    bool headless = false;
+    bool autoplay = false;
+    bool narrate = false;
+    int scene = -1;                       // -1: the boot scene
+    std::optional<double> seconds;        // how long to run; headless default 30
+    std::optional<std::uint64_t> seed;    // none: a fresh seed, written to the trace
+    std::string inputFile;
+    std::string traceFile;
+    std::string dataDir;                  // empty: the user's data folder
+    std::string contentDir;               // empty: found next to the program
+    std::string screenshotFile;
+    double screenshotAt = 1.0;
+    std::string settingsKey;
+    int settingsValue = 0;
+};
+
+// Parses argv; false with a message naming the bad argument.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
+
+// $XDG_DATA_HOME/rebound, else ~/.local/share/rebound.
+std::string DefaultDataDir();
+// --content, else $REBOUND_CONTENT, else the content folder installed beside the program or the
+// source tree it was built from.
+std::string FindContentDir(const std::string& requested, const std::string& argv0);
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#include "engine/camera/CameraSystem.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/GameObject.h"
+
+namespace rb {
+
+VirtualCamera* CameraSystem::activeCamera() const { return m_active.Get(); }
+
+void CameraSystem::UpdateCamera(World& world) {
+    VirtualCamera* best = nullptr;
+    for (const auto& o : world.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            auto* v = dynamic_cast<VirtualCamera*>(c.get());
+            if (v && v->enabled() && (!best || v->priority > best->priority)) best = v;
+        }
+    }
+    if (!best) {
+        m_active = nullptr;
+        return;
+    }
+    // A change of camera is a cut, not a pan.
+    if (m_active.Get() != best) best->Snap();
+    m_active = best;
+    best->UpdatePipeline(world.time().deltaTime());
+    const CameraState& s = best->state();
+    if (Camera* cam = Camera::main(world)) {
+        cam->transform().SetPositionAndRotation(s.position, s.rotation);
+        cam->fieldOfView = s.fieldOfView;
+    }
+}
+
+}  // namespace rb

@@ -1,0 +1,410 @@
+#include "engine/render/GlRenderBackend.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Font.h"
+
+namespace rb {
+namespace {
+
+// Lit meshes: a wrapped diffuse term and a soft sky-to-ground ambient keep shapes readable and
+// bright on a small screen; fog fades far geometry into the sky colour.
+constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform int uLit;
+uniform vec3 uCameraPos;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 outColor;
+void main() {
+    vec3 c = uColor.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float wrap = diffuse * 0.75 + 0.25 * (dot(n, -uLightDir) * 0.5 + 0.5);
+        float sky = n.y * 0.5 + 0.5;
+        vec3 ambient = uAmbient * mix(vec3(0.80, 0.78, 0.82), vec3(1.05, 1.05, 1.1), sky);
+        vec3 view = normalize(uCameraPos - vWorld);
+        float rim = pow(1.0 - max(dot(n, view), 0.0), 3.0) * 0.18;
+        c = c * (ambient + (1.0 - uAmbient) * wrap * uLightColor) + rim;
+    }
+    if (uFog == 1) {
+        float d = distance(uCameraPos, vWorld);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    outColor = vec4(c, uColor.a);
+}
+)";
+
+constexpr const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kFlatFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+    outColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl {
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+    };
+    std::array<GpuMesh, 6> meshes{};
+    GLuint meshProgram = 0, flatProgram = 0;
+    GLint uModel = -1, uViewProj = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uLit = -1,
+          uCameraPos = -1, uFog = -1, uFogColor = -1, uFogRange = -1, uMvp = -1, uAtlas = -1;
+    GLuint flatVao = 0, flatVbo = 0;
+    GLuint atlas = 0;
+    // Multisampled target, and the resolved one that is read back and shown.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, fbo = 0, color = 0, depth = 0;
+    int fboW = 0, fboH = 0;
+    int samples = 4;
+    FrameSetup setup;
+    Matrix4 viewProj;
+    bool haveFrame = false;
+
+    void ReleaseTargets() {
+        const GLuint fbos[2] = {msFbo, fbo};
+        const GLuint rbs[4] = {msColor, msDepth, color, depth};
+        glDeleteFramebuffers(2, fbos);
+        glDeleteRenderbuffers(4, rbs);
+        msFbo = msColor = msDepth = fbo = color = depth = 0;
+    }
+
+    bool EnsureTargets(int w, int h) {
+        if (w == fboW && h == fboH && fbo) return true;
+        ReleaseTargets();
+        fboW = w;
+        fboH = h;
+        auto rb = [](GLuint& id, GLenum format, int s, int rw, int rh) {
+            glGenRenderbuffers(1, &id);
+            glBindRenderbuffer(GL_RENDERBUFFER, id);
+            if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, rw, rh);
+            else glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
+        };
+        if (samples > 1) {
+            glGenFramebuffers(1, &msFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+            rb(msColor, GL_RGBA8, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+            rb(msDepth, GL_DEPTH_COMPONENT24, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // No multisampling here: draw straight into the resolved target.
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                const GLuint ids[2] = {msColor, msDepth};
+                glDeleteRenderbuffers(2, ids);
+                glDeleteFramebuffers(1, &msFbo);
+                msFbo = msColor = msDepth = 0;
+                samples = 1;
+            }
+        }
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        rb(color, GL_RGBA8, 1, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        rb(depth, GL_DEPTH_COMPONENT24, 1, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+};
+
+GlRenderBackend::GlRenderBackend(Window& window, int samples) : m(std::make_unique<Impl>()), m_window(window) {
+    m->samples = std::max(1, samples);
+}
+
+GlRenderBackend::~GlRenderBackend() {
+    if (!m_window.isOpen()) return;  // the context went with the window
+    for (auto& g : m->meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+    glDeleteVertexArrays(1, &m->flatVao);
+    glDeleteBuffers(1, &m->flatVbo);
+    glDeleteTextures(1, &m->atlas);
+    glDeleteProgram(m->meshProgram);
+    glDeleteProgram(m->flatProgram);
+    m->ReleaseTargets();
+}
+
+bool GlRenderBackend::Init(std::string& error) {
+    m->meshProgram = Link(kMeshVs, kMeshFs, error);
+    if (!m->meshProgram) return false;
+    m->flatProgram = Link(kFlatVs, kFlatFs, error);
+    if (!m->flatProgram) return false;
+    const GLuint mp = m->meshProgram;
+    m->uModel = glGetUniformLocation(mp, "uModel");
+    m->uViewProj = glGetUniformLocation(mp, "uViewProj");
+    m->uColor = glGetUniformLocation(mp, "uColor");
+    m->uLightDir = glGetUniformLocation(mp, "uLightDir");
+    m->uLightColor = glGetUniformLocation(mp, "uLightColor");
+    m->uAmbient = glGetUniformLocation(mp, "uAmbient");
+    m->uLit = glGetUniformLocation(mp, "uLit");
+    m->uCameraPos = glGetUniformLocation(mp, "uCameraPos");
+    m->uFog = glGetUniformLocation(mp, "uFog");
+    m->uFogColor = glGetUniformLocation(mp, "uFogColor");
+    m->uFogRange = glGetUniformLocation(mp, "uFogRange");
+    m->uMvp = glGetUniformLocation(m->flatProgram, "uMvp");
+    m->uAtlas = glGetUniformLocation(m->flatProgram, "uAtlas");
+
+    for (int i = 0; i < 6; ++i) {
+        const MeshData data = BuildPrimitiveMesh(static_cast<MeshPrimitive>(i));
+        auto& g = m->meshes[static_cast<std::size_t>(i)];
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        g.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+
+    glGenVertexArrays(1, &m->flatVao);
+    glBindVertexArray(m->flatVao);
+    glGenBuffers(1, &m->flatVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m->flatVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, r)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glBindVertexArray(0);
+
+    const Font& font = Font::Default();
+    glGenTextures(1, &m->atlas);
+    glBindTexture(GL_TEXTURE_2D, m->atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, font.atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(err) + " while setting up the renderer";
+        return false;
+    }
+    const Vector2 size = viewportSize();
+    if (!m->EnsureTargets(static_cast<int>(size.x), static_cast<int>(size.y))) {
+        error = "cannot create the frame's render target";
+        return false;
+    }
+    return true;
+}
+
+Vector2 GlRenderBackend::viewportSize() const {
+    const Vector2 s = m_window.drawableSize();
+    return {std::max(1.0f, s.x), std::max(1.0f, s.y)};
+}
+
+void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
+    ++m_stats.frames;
+    m_stats.meshes = m_stats.worldTriangles = m_stats.screenTriangles = 0;
+    m->setup = setup;
+    m->viewProj = setup.projection * setup.view;
+    const int w = std::max(1, setup.width), h = std::max(1, setup.height);
+    m->EnsureTargets(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
+    glViewport(0, 0, w, h);
+    glClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
+    if (meshes.empty()) return;
+    const FrameSetup& s = m->setup;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // mirrored (negative) scales stay visible
+    glDisable(GL_BLEND);
+    glUseProgram(m->meshProgram);
+    glUniformMatrix4fv(m->uViewProj, 1, GL_FALSE, m->viewProj.m);
+    Vector3 ld = s.lightDirection.Normalized();
+    glUniform3f(m->uLightDir, ld.x, ld.y, ld.z);
+    glUniform3f(m->uLightColor, s.lightColor.r, s.lightColor.g, s.lightColor.b);
+    glUniform1f(m->uAmbient, s.ambient);
+    glUniform3f(m->uCameraPos, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
+    glUniform1i(m->uFog, s.fog ? 1 : 0);
+    glUniform3f(m->uFogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    glUniform2f(m->uFogRange, s.fogStart, s.fogEnd);
+    for (const MeshDraw& d : meshes) {
+        const auto& g = m->meshes[static_cast<std::size_t>(d.mesh)];
+        glUniformMatrix4fv(m->uModel, 1, GL_FALSE, d.model.m);
+        glUniform4f(m->uColor, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform1i(m->uLit, d.lit ? 1 : 0);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    m_stats.meshes += static_cast<int>(meshes.size());
+}
+
+void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) {
+    if (vertices.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    if (worldSpace) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);  // see-through pieces do not hide each other
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glUseProgram(m->flatProgram);
+    const Matrix4 mvp = worldSpace ? m->viewProj
+                                   : Matrix4::Ortho(0, static_cast<float>(m->setup.width), 0, static_cast<float>(m->setup.height));
+    glUniformMatrix4fv(m->uMvp, 1, GL_FALSE, mvp.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m->atlas);
+    glUniform1i(m->uAtlas, 0);
+    glBindVertexArray(m->flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m->flatVbo);
+    // Orphan and refill: the driver hands back fresh storage instead of waiting on the last draw.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glDepthMask(GL_TRUE);
+    (worldSpace ? m_stats.worldTriangles : m_stats.screenTriangles) += static_cast<int>(vertices.size() / 3);
+}
+
+void GlRenderBackend::EndFrame() {
+    const int w = m->fboW, h = m->fboH;
+    if (m->msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m->msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m->fbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    m->haveFrame = true;
+    if (!m_window.offscreen()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_window.Swap();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderBackend::ReadPixels(PixelImage& out, std::string& error) {
+    if (!m->haveFrame) {
+        error = "no frame has been rendered yet";
+        return false;
+    }
+    out.width = m->fboW;
+    out.height = m->fboH;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(err) + " while reading the frame";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace rb

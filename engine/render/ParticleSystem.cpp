@@ -1,0 +1,107 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/World.h"
+
+namespace rb {
+
+void ParticleSystem::Reserve() {
+    const int cap = std::clamp(maxParticles, 1, 10000);
+    if (static_cast<int>(m_particles.size()) != cap) {
+        m_particles.resize(static_cast<std::size_t>(cap));
+        m_count = std::min(m_count, cap);
+    }
+}
+
+void ParticleSystem::Awake() {
+    m_rng ^= handle().index * 2654435761u;
+    Reserve();
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+    Reserve();
+    m_playing = true;
+    m_cycleTime = 0;
+    m_emitDebt = 0;
+    if (burstCount > 0) Emit(burstCount);
+}
+
+void ParticleSystem::Stop() { m_playing = false; }
+
+void ParticleSystem::Clear() { m_count = 0; }
+
+float ParticleSystem::NextRandom() {
+    // xorshift32: cheap, and independent of the world's seeded source.
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return static_cast<float>(m_rng >> 8) / 16777216.0f;
+}
+
+void ParticleSystem::Emit(int count) {
+    Reserve();
+    const Transform& t = transform();
+    const Vector3 origin = t.position();
+    const Quaternion rot = t.rotation();
+    const float maxAngle = std::clamp(coneAngle, 0.0f, 180.0f) * Mathf::Deg2Rad;
+    for (int i = 0; i < count && m_count < static_cast<int>(m_particles.size()); ++i) {
+        // A direction in the cone around up, uniform over the cap's area.
+        const float cosMax = std::cos(maxAngle);
+        const float cz = 1.0f - NextRandom() * (1.0f - cosMax);
+        const float sz = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
+        const float phi = NextRandom() * 2.0f * Mathf::Pi;
+        const Vector3 local{sz * std::cos(phi), cz, sz * std::sin(phi)};
+        Particle& p = m_particles[static_cast<std::size_t>(m_count++)];
+        p.position = origin;
+        p.velocity = (rot * local) * (startSpeed * (0.75f + 0.5f * NextRandom()));
+        p.age = 0;
+        p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * NextRandom()));
+        p.size = startSize * (0.8f + 0.4f * NextRandom());
+        p.color = startColor;
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return;
+    if (m_playing) {
+        m_cycleTime += dt;
+        if (emissionRate > 0) {
+            m_emitDebt += emissionRate * dt;
+            const int n = static_cast<int>(m_emitDebt);
+            m_emitDebt -= static_cast<float>(n);
+            Emit(n);
+        }
+        if (m_cycleTime >= duration) {
+            if (loop) {
+                m_cycleTime = 0;
+                if (burstCount > 0) Emit(burstCount);
+            } else {
+                m_playing = false;
+            }
+        }
+    }
+    const float pull = 9.81f * gravity * dt;
+    for (int i = 0; i < m_count;) {
+        Particle& p = m_particles[static_cast<std::size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = m_particles[static_cast<std::size_t>(--m_count)];  // swap-remove: order is not drawn
+            continue;
+        }
+        p.velocity.y -= pull;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::Update() { Simulate(world().time().deltaTime()); }
+
+}  // namespace rb

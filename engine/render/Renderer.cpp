@@ -1,0 +1,213 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshStretch.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/WorldText.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiSystem.h"
+
+namespace rb {
+namespace {
+
+ColorVertex Vtx(Vector3 p, Color c, Vector2 uv) {
+    const Color32 b = c.ToColor32();
+    return {p, b.r, b.g, b.b, b.a, uv};
+}
+
+void Quad(std::vector<ColorVertex>& out, const ColorVertex& tl, const ColorVertex& tr, const ColorVertex& br, const ColorVertex& bl) {
+    out.push_back(tl);
+    out.push_back(tr);
+    out.push_back(br);
+    out.push_back(br);
+    out.push_back(bl);
+    out.push_back(tl);
+}
+
+// The stretch of the nearest MeshStretch in self or parents, as a world-space matrix about its
+// object's position along its up axis.
+bool StretchMatrix(const GameObject& o, Matrix4& out) {
+    const MeshStretch* s = o.GetComponentInParent<MeshStretch>();
+    if (!s || !s->enabled() || s->amount == 0) return false;
+    const float k = s->axialScale();
+    const float side = 1.0f / std::sqrt(k);
+    const Transform& t = s->transform();
+    const Matrix4 r = Matrix4::Rotate(t.rotation());
+    Matrix4 rt;
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c) rt.at(row, c) = r.at(c, row);
+    out = Matrix4::Translate(t.position()) * r * Matrix4::Scale({side, k, side}) * rt * Matrix4::Translate(-t.position());
+    return true;
+}
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window)
+    : m_window(std::move(window)), m_backend(std::move(backend)) {}
+
+Renderer::~Renderer() {
+    m_backend.reset();  // its GL objects go before the window's context
+    m_window.reset();
+}
+
+void Renderer::AddParticles(const ParticleSystem& ps, Vector3 right, Vector3 up) {
+    const Rect disc = Font::Default().discUv();
+    const Vector2 white = Font::Default().whiteUv();
+    const Particle* p = ps.particles();
+    for (int i = 0; i < ps.particleCount(); ++i) {
+        const Particle& q = p[i];
+        const float t = std::clamp(q.age / q.lifetime, 0.0f, 1.0f);
+        const float h = q.size * 0.5f * (1.0f - 0.6f * t);  // shrink as they age
+        Color c = q.color * ps.materialColor;
+        c.a *= 1.0f - t * t;  // and fade at the end
+        if (ps.trails) {
+            const Vector3 tail = q.position - q.velocity * ps.trailLength;
+            const Vector3 dir = q.position - tail;
+            Vector3 side = Vector3::Cross(dir, Vector3::Cross(right, up)).Normalized() * (h * 0.6f);
+            if (side.SqrMagnitude() == 0) side = right * (h * 0.6f);
+            Color tc = ps.trailColor;
+            tc.a *= c.a;
+            Color tailColor = tc;
+            tailColor.a = 0;
+            Quad(m_worldTris, Vtx(q.position - side, tc, white), Vtx(q.position + side, tc, white),
+                 Vtx(tail + side, tailColor, white), Vtx(tail - side, tailColor, white));
+        }
+        const Vector3 r = right * h, u = up * h;
+        Quad(m_worldTris, Vtx(q.position - r + u, c, {disc.xMin(), disc.yMin()}), Vtx(q.position + r + u, c, {disc.xMax(), disc.yMin()}),
+             Vtx(q.position + r - u, c, {disc.xMax(), disc.yMax()}), Vtx(q.position - r - u, c, {disc.xMin(), disc.yMax()}));
+    }
+}
+
+void Renderer::AddTrail(const TrailRenderer& trail, Vector3 camPos, float now) {
+    const int n = trail.pointCount();
+    if (n < 2 || trail.time <= 0) return;
+    const Vector2 white = Font::Default().whiteUv();
+    auto edge = [&](int i, Vector3& a, Vector3& b, Color& c) {
+        const auto& p = trail.point(i);
+        const Vector3 next = trail.point(std::min(i + 1, n - 1)).position, prev = trail.point(std::max(i - 1, 0)).position;
+        const float f = std::clamp((now - p.time) / trail.time, 0.0f, 1.0f);
+        Vector3 side = Vector3::Cross(next - prev, camPos - p.position).Normalized() * (trail.width * 0.5f * (1.0f - f));
+        a = p.position - side;
+        b = p.position + side;
+        c = trail.color;
+        c.a *= 1.0f - f;
+    };
+    Vector3 a0, b0, a1, b1;
+    Color c0, c1;
+    edge(0, a0, b0, c0);
+    for (int i = 1; i < n; ++i) {
+        edge(i, a1, b1, c1);
+        Quad(m_worldTris, Vtx(a0, c0, white), Vtx(b0, c0, white), Vtx(b1, c1, white), Vtx(a1, c1, white));
+        a0 = a1, b0 = b1, c0 = c1;
+    }
+}
+
+void Renderer::AddWorldText(const WorldText& text, Vector3 right, Vector3 up) {
+    if (text.text.empty()) return;
+    const Font& font = Font::Default();
+    TextLayoutSettings s;
+    s.fontSize = 1.0f;  // one line is one unit; the text's size scales it below
+    s.alignment = TextAlignment::MiddleCenter;
+    const float size = text.size * text.transform().lossyScale().y;
+    const Vector3 origin = text.transform().position();
+    // The shadow first, a little down and right, then the text over it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const Color c = pass == 0 ? text.outlineColor : text.color;
+        if (c.a <= 0) continue;
+        m_textMesh.Clear();
+        LayoutText(font, text.text, s, Rect{}, c.ToColor32(), m_textMesh);
+        const Vector3 shift = pass == 0 ? (right - up) * (0.04f * size) : Vector3{};
+        const auto& v = m_textMesh.vertices();
+        for (std::uint32_t idx : m_textMesh.indices()) {
+            const UIVertex& q = v[idx];
+            const Vector3 p = origin + shift + right * (q.position.x * size) + up * (q.position.y * size);
+            m_worldTris.push_back({p, q.color.r, q.color.g, q.color.b, q.color.a, q.uv0});
+        }
+    }
+}
+
+void Renderer::CollectScene(World& world) {
+    m_meshes.clear();
+    m_worldTris.clear();
+    const Matrix4& view = m_setup.view;
+    // The camera's axes in world space: rows of the view rotation.
+    const Vector3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)};
+    const Vector3 up{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
+    const float now = static_cast<float>(world.time().time());
+    bool haveLight = false;
+    for (const auto& o : world.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components()) {
+            Component* comp = c.get();
+            if (!comp->enabled()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+                const Transform& t = o->transform();
+                Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+                Matrix4 stretch;
+                if (StretchMatrix(*o, stretch)) model = stretch * model;
+                m_meshes.push_back({mr->mesh, model, mr->color, mr->lit});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                AddParticles(*ps, right, up);
+            } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp)) {
+                AddTrail(*tr, m_setup.cameraPosition, now);
+            } else if (auto* wt = dynamic_cast<WorldText*>(comp)) {
+                AddWorldText(*wt, right, up);
+            } else if (auto* light = dynamic_cast<DirectionalLight*>(comp); light && !haveLight) {
+                haveLight = true;
+                m_setup.lightDirection = o->transform().forward();
+                m_setup.lightColor = light->color * light->intensity;
+                m_setup.ambient = light->ambient;
+            }
+        }
+    }
+    if (!haveLight) {
+        m_setup.lightDirection = Vector3{0.35f, -0.8f, 0.45f}.Normalized();
+        m_setup.lightColor = Color::White();
+        m_setup.ambient = 0.45f;
+    }
+}
+
+void Renderer::Render(World& world) {
+    const Vector2 vp = m_backend->viewportSize();
+    world.input().SetScreenSize(vp);
+    m_setup.width = static_cast<int>(vp.x);
+    m_setup.height = static_cast<int>(vp.y);
+    Vector3 camPos{0, 5, -10};
+    Quaternion camRot = Quaternion::Euler(20, 0, 0);
+    float fov = 60, nearClip = 0.3f, farClip = 300;
+    if (Camera* cam = Camera::main(world)) {
+        camPos = cam->transform().position();
+        camRot = cam->transform().rotation();
+        fov = cam->fieldOfView;
+        nearClip = cam->nearClipPlane;
+        farClip = cam->farClipPlane;
+        m_setup.clearColor = cam->backgroundColor;
+        m_setup.fog = cam->fog;
+        m_setup.fogColor = cam->fogColor;
+        m_setup.fogStart = cam->fogStart;
+        m_setup.fogEnd = cam->fogEnd;
+    }
+    m_setup.cameraPosition = camPos;
+    m_setup.view = Matrix4::View(camPos, camRot);
+    m_setup.projection = Matrix4::Perspective(fov, vp.x / std::max(1.0f, vp.y), nearClip, farClip);
+    CollectScene(world);
+    m_screenTris.clear();
+    if (m_ui) m_ui->AppendTriangles(m_screenTris);
+
+    m_backend->BeginFrame(m_setup);
+    m_backend->DrawMeshes(m_meshes);
+    m_backend->DrawTriangles(m_worldTris, true);
+    m_backend->DrawTriangles(m_screenTris, false);
+    m_backend->EndFrame();
+}
+
+}  // namespace rb

@@ -1,0 +1,156 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+namespace rb {
+
+InputField* UiSystem::focused() const { return m_focused.Get(); }
+
+void UiSystem::SubmitText(std::string_view typed) { m_typed.append(typed); }
+
+void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale) {
+    GameObject& o = t.gameObject();
+    if (!o.activeSelf() || o.isDestroying()) return;
+    if (o.GetComponent<Canvas>()) return;  // a nested canvas is a root of its own
+    Rect rect = parentRect;
+    Affine2 toCanvas = parentToCanvas;
+    if (RectLayout* rl = o.GetComponent<RectLayout>()) {
+        rl->Layout(parentRect, parentToCanvas);
+        rect = rl->rect();
+        toCanvas = rl->toCanvas();
+        if (const Button* b = o.GetComponent<Button>(); b && b->m_pressed && b->pressedScale != 1.0f) {
+            const Affine2 press{b->pressedScale, 0, 0, b->pressedScale, 0, 0};
+            toCanvas = toCanvas * press;
+        }
+    }
+    Graphic* g = o.GetComponent<Graphic>();
+    m_nodes.push_back({&o, g, scale, toCanvas});
+    for (Transform* child : t.children()) LayoutTree(*child, rect, toCanvas, scale);
+}
+
+Component* UiSystem::HitTest(Vector2 screen) const {
+    for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
+        const Graphic* g = it->graphic;
+        if (!g || !g->raycastTarget || !g->enabled()) continue;
+        const Vector2 p{screen.x / it->scale, screen.y / it->scale};
+        Affine2 inv;
+        if (!it->toCanvas.Invert(inv) || !g->rect().Contains(inv.Apply(p))) continue;
+        // A label inside a button hits the button.
+        for (Transform* t = &it->object->transform(); t; t = t->parent()) {
+            GameObject& o = t->gameObject();
+            if (auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+            if (auto* f = o.GetComponent<InputField>(); f && f->isActiveAndEnabled()) return f;
+            if (o.GetComponent<Canvas>()) break;
+        }
+        return const_cast<Graphic*>(g);  // a plain graphic blocks what lies under it
+    }
+    return nullptr;
+}
+
+void UiSystem::HandlePointer(World& world) {
+    const Input& in = world.input();
+    const Vector2 pos = in.pointerPosition();
+    Component* hit = m_nodes.empty() ? nullptr : HitTest(pos);
+    m_pointerOverUi = hit != nullptr;
+    if (in.GetPointerDown()) {
+        auto* field = dynamic_cast<InputField*>(hit);
+        if (InputField* f = m_focused.Get(); f && f != field) f->DeactivateInputField();
+        m_focused = field;
+        if (field) field->ActivateInputField();
+        if (auto* b = dynamic_cast<Button*>(hit); b && b->interactable) {
+            b->m_pressed = true;
+            m_pressed = b;
+        }
+    }
+    if (!in.GetPointerHeld()) {
+        if (Button* b = m_pressed.Get()) {
+            b->m_pressed = false;
+            // A release over the button that was pressed clicks it; sliding off cancels.
+            if (in.GetPointerUp() && hit == b) b->Click();
+        }
+        m_pressed = nullptr;
+    }
+}
+
+void UiSystem::HandleTaps(World& world) {
+    for (const std::string& name : world.input().taps()) {
+        bool found = false;
+        for (const auto& o : world.objects()) {
+            if (o->isDestroying() || o->name != name || !o->activeInHierarchy()) continue;
+            if (auto* b = o->GetComponent<Button>(); b && b->enabled()) {
+                found = true;
+                b->Click();
+            } else if (auto* f = o->GetComponent<InputField>(); f && f->enabled()) {
+                found = true;
+                if (InputField* old = m_focused.Get(); old && old != f) old->DeactivateInputField();
+                m_focused = f;
+                f->ActivateInputField();
+            }
+        }
+        if (!found) world.Log("tap \"" + name + "\": no active button or input field has that name");
+    }
+}
+
+void UiSystem::Render(World& world) {
+    const Vector2 screen = world.input().screenSize();
+    m_nodes.clear();
+    m_canvases.clear();
+    for (const auto& o : world.objects()) {
+        if (o->isDestroying() || !o->activeInHierarchy()) continue;
+        if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) m_canvases.push_back(c);
+    }
+    std::stable_sort(m_canvases.begin(), m_canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : m_canvases) {
+        const float scale = c->ScaleFactor(screen);
+        const Vector2 size = c->CanvasSize(screen);
+        const Rect root{0, 0, size.x, size.y};
+        for (Transform* child : c->transform().children()) LayoutTree(*child, root, Affine2{}, scale);
+    }
+    HandlePointer(world);
+    HandleTaps(world);
+    if (!m_typed.empty()) {
+        if (InputField* f = m_focused.Get(); f && f->isActiveAndEnabled()) f->TypeText(m_typed);
+        m_typed.clear();
+    }
+    if (InputField* f = m_focused.Get(); f && !f->isFocused()) m_focused = nullptr;
+    for (const Node& n : m_nodes)
+        if (n.graphic && n.graphic->enabled()) n.graphic->Rebuild();
+}
+
+void UiSystem::AppendTriangles(std::vector<ColorVertex>& out) const {
+    const InputField* focused = m_focused.Get();
+    const Text* caretText = focused && focused->caretVisible() ? focused->textComponent.Get() : nullptr;
+    for (const Node& n : m_nodes) {
+        if (!n.graphic || !n.graphic->enabled()) continue;
+        const VertexList& mesh = n.graphic->mesh();
+        const auto& verts = mesh.vertices();
+        for (std::uint32_t idx : mesh.indices()) {
+            if (idx >= verts.size()) continue;
+            const UIVertex& v = verts[idx];
+            const Vector2 p = n.toCanvas.Apply({v.position.x, v.position.y});
+            out.push_back({{p.x * n.scale, p.y * n.scale, 0}, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0});
+        }
+        if (n.graphic == caretText) {
+            // The caret: a thin bar where the next character goes, in the label's colour.
+            const Vector2 c = caretText->caretPosition();
+            const float h = caretText->caretHeight(), w = std::max(2.0f, h * 0.08f);
+            const Vector2 uv = Font::Default().whiteUv();
+            const Color32 col = caretText->color.ToColor32();
+            const Vector2 q[4] = {n.toCanvas.Apply({c.x, c.y + h}), n.toCanvas.Apply({c.x + w, c.y + h}),
+                                  n.toCanvas.Apply({c.x + w, c.y}), n.toCanvas.Apply({c.x, c.y})};
+            for (int i : {0, 1, 2, 2, 3, 0})
+                out.push_back({{q[i].x * n.scale, q[i].y * n.scale, 0}, col.r, col.g, col.b, col.a, uv});
+        }
+    }
+}
+
+}  // namespace rb
