@@ -16,6 +16,7 @@ namespace rb {
 
 class PhysicsWorld;
 class Rigidbody;
+struct BulletState;
 
 class Collider : public Component {
 public:
@@ -44,6 +45,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend struct BulletState;
 
     PhysicsWorld* m_physics = nullptr;
     int m_index = -1;         // slot in the world's collider list

@@ -80,6 +80,11 @@ private:
         bool trigger = false;
         std::uint32_t firstPoint = 0, pointCount = 0;  // into m_points
     };
+    struct ScratchPoint {
+        PairKey key;
+        bool trigger = false;
+        ContactPoint point;
+    };
     struct Event {
         PairKey key;
         bool trigger = false;
@@ -88,6 +93,9 @@ private:
     };
 
     void RefreshAttachments();
+    void FlushStructure() const;
+    void WakeAll();
+    Rigidbody* FindBody(const Collider& c) const;
     void AttachCollider(Collider& c, Rigidbody* body);
     void DetachCollider(Collider& c);
     void RebuildBody(Rigidbody& body);
@@ -105,12 +113,12 @@ private:
 
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
-    std::vector<Collider*> m_byId;  // id -> collider (null once removed), ids start at 1
     std::uint32_t m_nextId = 1;
     bool m_attachmentsDirty = false;
 
     std::vector<Touch> m_touches, m_previousTouches;
     std::vector<ContactPoint> m_points;  // world points of this step's touches, A's view
+    std::vector<ScratchPoint> m_scratch;
     std::vector<Event> m_events;
     Collision m_collision;  // reused for delivery
     bool m_delivering = false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
@@ -19,7 +20,10 @@ class btCompoundShape;
 
 namespace rb {
 
+class Collider;
 class PhysicsWorld;
+struct BulletState;
+struct Registries;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
@@ -96,7 +100,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend void RegisterPhysicsTypes(struct Registries&);
+    friend class Collider;
+    friend struct BulletState;
+    friend void RegisterPhysicsTypes(Registries&);
 
     void ApplyToBody();  // pushes the settings above to the Bullet body
 
@@ -122,6 +128,10 @@ private:
     Vector3 m_moveTarget;
     Quaternion m_rotationTarget;
     bool m_shapeDirty = true;
+    std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
+    Vector3 m_frozenPosition;  // pose at the start of the step, for frozen axes
+    Quaternion m_frozenRotation;
+    Vector3 m_appliedScale;                   // of the transform when the compound was built
 };
 
 }  // namespace rb

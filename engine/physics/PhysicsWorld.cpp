@@ -1,0 +1,817 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace rb {
+
+namespace {
+
+// Solid pairs closer than this count as touching (Bullet keeps resting contacts near zero).
+constexpr float kContactOffset = 0.01f;
+// Infinite casts are clamped: Bullet needs an end point.
+constexpr float kMaxCastDistance = 100000.0f;
+
+// What a Bullet object stands for: a body's compound, or one standalone collider.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+// Broadphase groups: objects that move with a body meet everything; static ones meet only those.
+constexpr int kGroupBody = 1 << 6;
+constexpr int kGroupStatic = 1 << 7;
+
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center)));
+}
+
+Vector3 AbsScale(const Transform& t) {
+    const Vector3 s = t.lossyScale();
+    return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+bool SameScale(Vector3 a, Vector3 b) { return a == b; }
+
+// Clears hasChanged below a body, leaving children that carry their own body to be synced.
+void ClearChanged(Transform& t, bool root) {
+    if (!root && t.gameObject().GetComponent<Rigidbody>()) return;
+    t.hasChanged = false;
+    for (Transform* c : t.children()) ClearChanged(*c, false);
+}
+
+}  // namespace
+
+// The Bullet side, kept out of the public header.
+struct BulletState {
+    class Dispatcher final : public btCollisionDispatcher {
+    public:
+        Dispatcher(btCollisionConfiguration* config, const BulletState& state) : btCollisionDispatcher(config), m_state(state) {}
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            return m_state.PairAllowed(a, b) && btCollisionDispatcher::needsCollision(a, b);
+        }
+
+    private:
+        const BulletState& m_state;
+    };
+
+    explicit BulletState(PhysicsWorld& owner)
+        : owner(owner), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0, 0, 0));  // applied by us, with drag (see Rigidbody.h)
+        world.setForceUpdateAllAabbs(false);   // static objects refresh their bounds when moved
+        world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
+        probe.setCollisionShape(&probeSphere);
+        probe.setUserIndex(0);
+    }
+
+    // The collider a contact or hit names: a standalone collider, or the child of a body's compound.
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
+        if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+        if (o->getUserIndex() == kBodyObject) {
+            auto* body = static_cast<Rigidbody*>(o->getUserPointer());
+            if (childIndex < 0 && body->m_childColliders.size() == 1) childIndex = 0;
+            if (childIndex >= 0 && childIndex < static_cast<int>(body->m_childColliders.size()))
+                return body->m_childColliders[static_cast<std::size_t>(childIndex)];
+        }
+        return nullptr;
+    }
+    static Rigidbody* BodyOf(const btCollisionObject* o) {
+        if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
+        if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->m_attached;
+        return nullptr;
+    }
+    static int LayerOf(const btCollisionObject* o) {
+        if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer())->gameObject().layer;
+        return static_cast<Collider*>(o->getUserPointer())->gameObject().layer;
+    }
+    static bool IsTrigger(const btCollisionObject* o) {
+        return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    }
+
+    bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+        const auto ours = [](const btCollisionObject* o) {
+            return o->getUserIndex() == kBodyObject || o->getUserIndex() == kColliderObject;
+        };
+        if (!ours(a) || !ours(b)) return false;
+        if (!owner.LayersCollide(LayerOf(a), LayerOf(b))) return false;
+        Rigidbody* ba = BodyOf(a);
+        Rigidbody* bb = BodyOf(b);
+        if (ba && ba == bb) return false;  // a body's own trigger
+        const bool ta = IsTrigger(a), tb = IsTrigger(b);
+        if (ta || tb) return ba || bb;  // a trigger needs a body on one side
+        const bool da = ba && !ba->isKinematic(), db = bb && !bb->isKinematic();
+        return da || db;  // static and kinematic solids do not meet each other
+    }
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btEmptyShape emptyShape;
+    btSphereShape probeSphere{0.5f};
+    btCollisionObject probe;
+};
+
+// ---------------------------------------------------------------- setup
+
+PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletState>(*this)) {
+    m_layerCollides.fill(~0u);
+    m_touches.reserve(256);
+    m_previousTouches.reserve(256);
+    m_points.reserve(1024);
+    m_events.reserve(256);
+    m_scratch.reserve(1024);
+    m_collision.contacts.reserve(16);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outliving the world (they normally go first) just forget it.
+    while (!m_colliders.empty()) RemoveCollider(*m_colliders.back());
+    while (!m_bodies.empty()) RemoveBody(*m_bodies.back());
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return;
+    const std::uint32_t before = m_layerCollides[static_cast<std::size_t>(a)];
+    auto set = [this, ignore](int x, int y) {
+        auto& row = m_layerCollides[static_cast<std::size_t>(x)];
+        row = ignore ? row & ~(1u << y) : row | (1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    if (before != m_layerCollides[static_cast<std::size_t>(a)]) m_matrixChanged = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return false;
+    return !LayersCollide(a, b);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= LayerMask::kLayerCount || b < 0 || b >= LayerMask::kLayerCount) return true;
+    return (m_layerCollides[static_cast<std::size_t>(a)] & (1u << b)) != 0;
+}
+
+// ---------------------------------------------------------------- membership
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body.m_physics) return;
+    body.m_physics = this;
+    body.m_index = static_cast<int>(m_bodies.size());
+    m_bodies.push_back(&body);
+    body.m_shapeDirty = true;
+    // Colliders that were static or on a farther body move to this one.
+    m_attachmentsDirty = true;
+    RefreshAttachments();
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    if (body.m_physics != this) return;
+    if (body.m_body) {
+        body.m_velocity = FromBt(body.m_body->getLinearVelocity());
+        body.m_angularVelocity = FromBt(body.m_body->getAngularVelocity());
+        m_bullet->world.removeRigidBody(body.m_body);
+        delete body.m_body;
+        body.m_body = nullptr;
+    }
+    delete body.m_compound;
+    body.m_compound = nullptr;
+    body.m_childColliders.clear();
+    for (Collider* c : m_colliders)
+        if (c->m_attached == &body) DetachCollider(*c);
+    const auto i = static_cast<std::size_t>(body.m_index);
+    m_bodies.erase(m_bodies.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t k = i; k < m_bodies.size(); ++k) m_bodies[k]->m_index = static_cast<int>(k);
+    body.m_physics = nullptr;
+    body.m_index = -1;
+    body.m_hasMoveTarget = body.m_hasRotationTarget = false;
+    m_attachmentsDirty = true;
+    WakeAll();
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c.m_physics) return;
+    c.m_physics = this;
+    c.m_id = m_nextId++;
+    c.m_index = static_cast<int>(m_colliders.size());
+    m_colliders.push_back(&c);
+    c.m_attached = nullptr;
+    m_attachmentsDirty = true;
+    AttachCollider(c, FindBody(c));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    if (c.m_physics != this) return;
+    DetachCollider(c);
+    const std::uint32_t id = c.m_id;
+    std::erase_if(m_previousTouches, [id](const Touch& t) { return t.key.a == id || t.key.b == id; });
+    const int i = c.m_index;
+    m_colliders.erase(m_colliders.begin() + i);
+    for (std::size_t k = static_cast<std::size_t>(i); k < m_colliders.size(); ++k) m_colliders[k]->m_index = static_cast<int>(k);
+    c.m_physics = nullptr;
+    c.m_index = -1;
+    c.m_id = 0;
+    WakeAll();
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (Rigidbody* b = t->gameObject().GetComponent<Rigidbody>(); b && b->m_physics == this) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
+    c.m_attached = body;
+    c.m_appliedKey = c.GeometryKey();
+    c.m_appliedTrigger = c.isTrigger;
+    c.m_appliedScale = AbsScale(c.transform());
+    c.m_appliedCenter = c.center;
+    c.m_shape = c.CreateShape(c.m_appliedScale);
+    if (body && !c.isTrigger) {
+        body->m_shapeDirty = true;  // joins the compound at the rebuild
+        return;
+    }
+    auto* o = new btCollisionObject();
+    o->setCollisionShape(c.m_shape);
+    o->setUserPointer(&c);
+    o->setUserIndex(kColliderObject);
+    int flags = 0;
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o->setCollisionFlags(flags);
+    if (body) o->setActivationState(DISABLE_DEACTIVATION);
+    o->setWorldTransform(ColliderPose(c));
+    o->setInterpolationWorldTransform(o->getWorldTransform());
+    o->setFriction(0.6f);
+    o->setRestitution(0.0f);
+    c.m_object = o;
+    const int group = body ? kGroupBody : kGroupStatic;
+    const int mask = body ? (kGroupBody | kGroupStatic) : kGroupBody;
+    m_bullet->world.addCollisionObject(o, group, mask);
+}
+
+void PhysicsWorld::DetachCollider(Collider& c) {
+    if (c.m_object) {
+        m_bullet->world.removeCollisionObject(c.m_object);
+        delete c.m_object;
+        c.m_object = nullptr;
+    }
+    Rigidbody* body = c.m_attached;
+    c.m_attached = nullptr;
+    c.m_childIndex = -1;
+    if (body) {
+        // The compound still points at the shape; rebuild it before the shape goes.
+        auto& kids = body->m_childColliders;
+        if (std::find(kids.begin(), kids.end(), &c) != kids.end()) RebuildBody(*body);
+    }
+    delete c.m_shape;
+    c.m_shape = nullptr;
+    m_attachmentsDirty = true;
+}
+
+void PhysicsWorld::RefreshAttachments() {
+    if (!m_attachmentsDirty) return;
+    m_attachmentsDirty = false;
+    for (Collider* c : m_colliders) {
+        Rigidbody* want = FindBody(*c);
+        if (want != c->m_attached || (!c->m_shape)) {
+            DetachCollider(*c);
+            AttachCollider(*c, want);
+        }
+    }
+    m_attachmentsDirty = false;
+    for (Rigidbody* b : m_bodies)
+        if (b->m_shapeDirty) RebuildBody(*b);
+}
+
+// Builds (or rebuilds) a body's compound from its solid colliders, in registration order, and
+// puts the body in the Bullet world with its settings.
+void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    body.m_shapeDirty = false;
+    btDiscreteDynamicsWorld& w = m_bullet->world;
+    btVector3 linVel = ToBt(body.m_velocity), angVel = ToBt(body.m_angularVelocity);
+    if (body.m_body) {
+        linVel = body.m_body->getLinearVelocity();
+        angVel = body.m_body->getAngularVelocity();
+        w.removeRigidBody(body.m_body);
+    }
+    delete body.m_compound;
+    body.m_compound = nullptr;
+    body.m_childColliders.clear();
+    for (Collider* c : m_colliders)
+        if (c->m_attached == &body && !c->isTrigger && c->m_shape) body.m_childColliders.push_back(c);
+
+    const btTransform bodyPose = PoseOf(body.transform());
+    const btTransform inv = bodyPose.inverse();
+    btCollisionShape* shape = &m_bullet->emptyShape;
+    if (!body.m_childColliders.empty()) {
+        body.m_compound = new btCompoundShape(body.m_childColliders.size() > 8, static_cast<int>(body.m_childColliders.size()));
+        for (std::size_t i = 0; i < body.m_childColliders.size(); ++i) {
+            Collider* c = body.m_childColliders[i];
+            c->m_childIndex = static_cast<int>(i);
+            body.m_compound->addChildShape(inv * ColliderPose(*c), c->m_shape);
+        }
+        shape = body.m_compound;
+    }
+    body.m_appliedScale = AbsScale(body.transform());
+
+    if (!body.m_body) {
+        btRigidBody::btRigidBodyConstructionInfo info(body.m_mass, nullptr, shape, btVector3(1, 1, 1));
+        info.m_friction = 0.6f;
+        info.m_restitution = 0.0f;
+        info.m_linearDamping = 0.0f;
+        info.m_angularDamping = 0.0f;
+        body.m_body = new btRigidBody(info);
+        body.m_body->setUserPointer(&body);
+        body.m_body->setUserIndex(kBodyObject);
+        body.m_body->setFlags(0);  // no gyroscopic term: frozen rotations stay frozen
+        body.m_body->setWorldTransform(bodyPose);
+        body.m_body->setInterpolationWorldTransform(bodyPose);
+    } else {
+        body.m_body->setCollisionShape(shape);
+    }
+    const bool solid = !body.m_childColliders.empty();
+    w.addRigidBody(body.m_body, solid ? kGroupBody : 0, solid ? (kGroupBody | kGroupStatic) : 0);
+    body.m_body->setGravity(btVector3(0, 0, 0));
+    body.ApplyToBody();
+    body.m_body->setLinearVelocity(linVel);
+    body.m_body->setAngularVelocity(angVel);
+    body.m_body->activate(true);
+}
+
+// The mass, inertia, kinematic flag and freeze factors of a body in the world.
+void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
+    if (body.m_physics != this || !body.m_body) return;
+    btRigidBody& b = *body.m_body;
+    const btCollisionShape* shape = b.getCollisionShape();
+    btVector3 inertia(0, 0, 0);
+    if (!body.m_isKinematic) {
+        if (body.m_compound && body.m_childColliders.size() == 1 &&
+            body.m_compound->getChildTransform(0).getOrigin().length2() < 1e-12f) {
+            body.m_compound->getChildShape(0)->calculateLocalInertia(body.m_mass, inertia);
+        } else if (body.m_compound) {
+            shape->calculateLocalInertia(body.m_mass, inertia);
+        } else {
+            inertia = btVector3(1, 1, 1) * (0.4f * body.m_mass * 0.25f);
+        }
+    }
+    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (body.m_isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.setCollisionFlags(flags);
+    b.setMassProps(body.m_isKinematic ? 0.0f : static_cast<float>(body.m_mass), inertia);
+    b.updateInertiaTensor();
+    if (body.m_isKinematic) {
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.forceActivationState(ACTIVE_TAG);
+        b.activate(true);
+    }
+    const auto c = body.m_constraints;
+    auto free = [c](RigidbodyConstraints f) { return HasAny(c, f) ? 0.0f : 1.0f; };
+    b.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+                                free(RigidbodyConstraints::FreezePositionZ)));
+    b.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+                                 free(RigidbodyConstraints::FreezeRotationZ)));
+    // Velocities along frozen axes go at once.
+    b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
+    b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
+}
+
+void PhysicsWorld::WakeAll() {
+    for (Rigidbody* b : m_bodies)
+        if (b->m_body && !b->m_isKinematic) b->m_body->activate(true);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::FixedStep(World&, float step) {
+    if (step <= 0) return;
+    SyncIn(step);
+    m_bullet->world.stepSimulation(step, 0, step);
+    WriteBack();
+    GatherTouches();
+    DeliverEvents();
+}
+
+void PhysicsWorld::SyncIn(float step) {
+    RefreshAttachments();
+
+    // A changed matrix also parts pairs that already touch: their contact data goes.
+    if (m_matrixChanged) {
+        m_matrixChanged = false;
+        struct Cleaner final : btOverlapCallback {
+            BulletState* s;
+            bool processOverlap(btBroadphasePair& pair) override {
+                auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+                auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+                if (pair.m_algorithm && !s->PairAllowed(a, b)) {
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    s->dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
+                }
+                return false;
+            }
+        } cleaner;
+        cleaner.s = m_bullet.get();
+        m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner, &m_bullet->dispatcher);
+        WakeAll();
+    }
+
+    // Colliders whose authored shape, scale or trigger flag changed are rebuilt.
+    for (Collider* c : m_colliders) {
+        const bool scaleChanged = c->transform().hasChanged && !SameScale(AbsScale(c->transform()), c->m_appliedScale);
+        if (scaleChanged || c->GeometryKey() != c->m_appliedKey || c->isTrigger != c->m_appliedTrigger) {
+            Rigidbody* body = c->m_attached;
+            DetachCollider(*c);
+            AttachCollider(*c, body ? body : FindBody(*c));
+        }
+    }
+    for (Rigidbody* b : m_bodies)
+        if (b->m_shapeDirty) RebuildBody(*b);
+
+    const btVector3 g = ToBt(m_gravity);
+    for (Rigidbody* body : m_bodies) {
+        btRigidBody& b = *body->m_body;
+        Transform& t = body->transform();
+        if (t.hasChanged) {
+            // Game code wrote the transform (or an ancestor's): the body goes there.
+            const btTransform pose = PoseOf(t);
+            if (!(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
+                  pose.getRotation() == b.getWorldTransform().getRotation())) {
+                b.setWorldTransform(pose);
+                b.setInterpolationWorldTransform(pose);
+                b.activate(true);
+            }
+            // Solid children may have moved relative to the body.
+            if (body->m_compound) {
+                const btTransform inv = pose.inverse();
+                for (Collider* c : body->m_childColliders) {
+                    if (&c->transform() == &t) continue;
+                    const btTransform local = inv * ColliderPose(*c);
+                    const btTransform& old = body->m_compound->getChildTransform(c->m_childIndex);
+                    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-12f ||
+                        (local.getRotation() - old.getRotation()).length2() > 1e-12f) {
+                        body->m_compound->updateChildTransform(c->m_childIndex, local, false);
+                        body->m_compound->recalculateLocalAabb();
+                    }
+                }
+            }
+        }
+        if (body->m_hasMoveTarget || body->m_hasRotationTarget) {
+            btTransform target = b.getWorldTransform();
+            if (body->m_hasMoveTarget) target.setOrigin(ToBt(body->m_moveTarget));
+            if (body->m_hasRotationTarget) target.setRotation(ToBt(body->m_rotationTarget));
+            b.setWorldTransform(target);
+            // A kinematic body sweeps to its target (Bullet derives its velocity from the move);
+            // a dynamic one is placed there.
+            if (!body->m_isKinematic) b.setInterpolationWorldTransform(target);
+            b.activate(true);
+        }
+        if (!body->m_isKinematic && b.isActive()) {
+            const btVector3 factor = b.getLinearFactor();
+            btVector3 a = body->m_useGravity ? g : btVector3(0, 0, 0);
+            a += ToBt(body->m_force) / static_cast<float>(body->m_mass);
+            btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body->m_drag * step);
+            b.setLinearVelocity(v * factor);
+            b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body->m_angularDrag * step));
+        }
+        body->m_force = Vector3{};
+        body->m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
+        body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
+    }
+
+    // Standalone colliders (static ones and triggers) moved by game code follow their transform.
+    for (Collider* c : m_colliders) {
+        if (!c->m_object || !c->transform().hasChanged) continue;
+        const btTransform pose = ColliderPose(*c);
+        c->m_object->setWorldTransform(pose);
+        if (!c->m_attached) c->m_object->setInterpolationWorldTransform(pose);
+        m_bullet->world.updateSingleAabb(c->m_object);
+        c->transform().hasChanged = false;
+    }
+    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+    for (Collider* c : m_colliders) c->transform().hasChanged = false;
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* body : m_bodies) {
+        btRigidBody& b = *body->m_body;
+        const bool moved = body->m_isKinematic ? (body->m_hasMoveTarget || body->m_hasRotationTarget) : b.isActive();
+        body->m_hasMoveTarget = body->m_hasRotationTarget = false;
+        if (!moved) continue;
+        btTransform pose = b.getWorldTransform();
+        if (!body->m_isKinematic && body->m_constraints != RigidbodyConstraints::None) {
+            // Frozen coordinates stay exactly where they were.
+            btVector3 p = pose.getOrigin();
+            const btVector3 p0 = ToBt(body->m_frozenPosition);
+            if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionX)) p.setX(p0.x());
+            if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionY)) p.setY(p0.y());
+            if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionZ)) p.setZ(p0.z());
+            pose.setOrigin(p);
+            if ((body->m_constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation)
+                pose.setRotation(ToBt(body->m_frozenRotation));
+            b.setWorldTransform(pose);
+        }
+        body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    }
+    // Triggers riding on bodies follow them for the next step.
+    for (Collider* c : m_colliders) {
+        if (!c->m_object || !c->m_attached || !c->transform().hasChanged) continue;
+        c->m_object->setWorldTransform(ColliderPose(*c));
+        m_bullet->world.updateSingleAabb(c->m_object);
+    }
+    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+}
+
+// ---------------------------------------------------------------- events
+
+void PhysicsWorld::GatherTouches() {
+    std::swap(m_touches, m_previousTouches);
+    m_touches.clear();
+    m_points.clear();
+    m_scratch.clear();
+    btCollisionDispatcher& d = m_bullet->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const bool trigger = BulletState::IsTrigger(o0) || BulletState::IsTrigger(o1);
+        const float threshold = trigger ? 0.0f : kContactOffset;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > threshold) continue;
+            Collider* c0 = BulletState::ColliderOf(o0, pt.m_index0);
+            Collider* c1 = BulletState::ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            ScratchPoint s;
+            const bool swap = c0->m_id > c1->m_id;
+            s.key = swap ? PairKey{c1->m_id, c0->m_id} : PairKey{c0->m_id, c1->m_id};
+            s.trigger = trigger;
+            const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            // Bullet's normal points from body 1 to body 0; A's view wants it from B towards A.
+            const Vector3 normal = FromBt(pt.m_normalWorldOnB);
+            s.point = {FromBt(mid), swap ? -normal : normal};
+            m_scratch.push_back(s);
+        }
+    }
+    std::stable_sort(m_scratch.begin(), m_scratch.end(),
+                     [](const ScratchPoint& x, const ScratchPoint& y) { return x.key < y.key; });
+    for (const ScratchPoint& s : m_scratch) {
+        if (m_touches.empty() || !(m_touches.back().key == s.key)) {
+            Touch t;
+            t.key = s.key;
+            t.trigger = s.trigger;
+            t.firstPoint = static_cast<std::uint32_t>(m_points.size());
+            m_touches.push_back(t);
+        }
+        m_points.push_back(s.point);
+        ++m_touches.back().pointCount;
+    }
+
+    // New touches are entries, vanished ones exits; both in pair order.
+    m_events.clear();
+    std::size_t i = 0, j = 0;
+    while (i < m_touches.size() || j < m_previousTouches.size()) {
+        const bool takeNew = j >= m_previousTouches.size() ||
+                             (i < m_touches.size() && m_touches[i].key < m_previousTouches[j].key);
+        const bool takeOld = i >= m_touches.size() ||
+                             (j < m_previousTouches.size() && m_previousTouches[j].key < m_touches[i].key);
+        if (takeNew) {
+            const Touch& t = m_touches[i++];
+            m_events.push_back({t.key, t.trigger, true, t.firstPoint, t.pointCount});
+        } else if (takeOld) {
+            const Touch& t = m_previousTouches[j++];
+            m_events.push_back({t.key, t.trigger, false, 0, 0});
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+}
+
+Collider* PhysicsWorld::ColliderById(std::uint32_t id) const {
+    // Ids rise with the list order.
+    const auto it = std::lower_bound(m_colliders.begin(), m_colliders.end(), id,
+                                     [](const Collider* c, std::uint32_t v) { return c->m_id < v; });
+    return it != m_colliders.end() && (*it)->m_id == id ? *it : nullptr;
+}
+
+namespace {
+template <class Fn>
+void ForReceivers(Collider& self, Fn&& fn) {
+    GameObject& own = self.gameObject();
+    auto visit = [&fn](GameObject& o) {
+        for (std::size_t k = 0; k < o.components().size(); ++k) {
+            Component* comp = o.components()[k].get();
+            if (comp->isActiveAndEnabled() && !comp->gameObject().isDestroying()) fn(*comp);
+        }
+    };
+    Rigidbody* body = self.attachedRigidbody();
+    visit(own);
+    if (body && &body->gameObject() != &own) visit(body->gameObject());
+}
+}  // namespace
+
+void PhysicsWorld::DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA) {
+    m_collision.collider = &other;
+    m_collision.gameObject = &other.gameObject();
+    m_collision.rigidbody = other.attachedRigidbody();
+    m_collision.contacts.clear();
+    for (std::uint32_t k = 0; k < e.pointCount; ++k) {
+        ContactPoint p = m_points[e.firstPoint + k];
+        if (!selfIsA) p.normal = -p.normal;
+        m_collision.contacts.push_back(p);
+    }
+    Rigidbody* mine = self.attachedRigidbody();
+    const Vector3 vSelf = mine ? mine->velocity() : Vector3{};
+    const Vector3 vOther = m_collision.rigidbody ? m_collision.rigidbody->velocity() : Vector3{};
+    m_collision.relativeVelocity = vSelf - vOther;
+    const Ref<Collider> otherRef(&other);
+    ForReceivers(self, [&](Component& comp) {
+        if (!otherRef) return;
+        if (e.enter) comp.OnCollisionEnter(m_collision);
+        else comp.OnCollisionExit(m_collision);
+    });
+}
+
+void PhysicsWorld::DeliverEvents() {
+    if (m_events.empty()) return;
+    m_delivering = true;
+    for (std::size_t k = 0; k < m_events.size(); ++k) {
+        const Event e = m_events[k];
+        for (int side = 0; side < 2; ++side) {
+            // Either collider may have left the world in an earlier callback: then no more events.
+            Collider* a = ColliderById(e.key.a);
+            Collider* b = ColliderById(e.key.b);
+            if (!a || !b) break;
+            Collider& self = side == 0 ? *a : *b;
+            Collider& other = side == 0 ? *b : *a;
+            if (e.trigger) {
+                const Ref<Collider> otherRef(&other);
+                ForReceivers(self, [&](Component& comp) {
+                    if (!otherRef) return;
+                    if (e.enter) comp.OnTriggerEnter(other);
+                    else comp.OnTriggerExit(other);
+                });
+            } else {
+                DeliverCollision(e, self, other, side == 0);
+            }
+        }
+    }
+    m_delivering = false;
+}
+
+// ---------------------------------------------------------------- queries
+
+namespace {
+bool Accepts(const Collider* c, LayerMask mask, bool triggers, const Rigidbody* ignore) {
+    if (!c) return false;
+    if (!mask.Contains(c->gameObject().layer)) return false;
+    if (c->isTrigger && !triggers) return false;
+    if (ignore && c->attachedRigidbody() == ignore) return false;
+    return true;
+}
+
+struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
+    RayFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kBodyObject) return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        return o->getUserIndex() == kColliderObject &&
+               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = BulletState::ColliderOf(r.m_collisionObject, child);
+        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+        hit = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    LayerMask mask;
+    bool triggers;
+    const Rigidbody* ignore;
+    Collider* hit = nullptr;
+};
+
+struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
+        : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kBodyObject) return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        return o->getUserIndex() == kColliderObject &&
+               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = BulletState::ColliderOf(r.m_hitCollisionObject, child);
+        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+        hit = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    LayerMask mask;
+    bool triggers;
+    const Rigidbody* ignore;
+    Collider* hit = nullptr;
+};
+
+struct OverlapFilter final : btCollisionWorld::ContactResultCallback {
+    OverlapFilter(LayerMask m, bool t, std::vector<Collider*>& o) : mask(m), triggers(t), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kBodyObject) return true;
+        return o->getUserIndex() == kColliderObject &&
+               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, nullptr);
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        // One side is the probe; the other names the collider.
+        const bool firstIsProbe = w0->getCollisionObject()->getUserIndex() == 0;
+        const btCollisionObjectWrapper* w = firstIsProbe ? w1 : w0;
+        const int index = firstIsProbe ? i1 : i0;
+        Collider* c = BulletState::ColliderOf(w->getCollisionObject(), index);
+        if (Accepts(c, mask, triggers, nullptr) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        return 0;
+    }
+    LayerMask mask;
+    bool triggers;
+    std::vector<Collider*>& out;
+};
+
+void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal).Normalized();
+    hit.distance = distance;
+    hit.collider = c;
+    hit.rigidbody = c ? c->attachedRigidbody() : nullptr;
+}
+}  // namespace
+
+void PhysicsWorld::FlushStructure() const {
+    auto* self = const_cast<PhysicsWorld*>(this);
+    self->RefreshAttachments();
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
+                           bool queryTriggers, const Rigidbody* ignore) const {
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+    FlushStructure();
+    const float dist = std::min(maxDistance, kMaxCastDistance);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+    RayFilter cb(from, to, layerMask, queryTriggers, ignore);
+    m_bullet->world.rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.hit) return false;
+    FillHit(hit, cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+    return true;
+}
+
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
+                              RaycastHit& hit, bool queryTriggers, const Rigidbody* ignore) const {
+    if (radius <= 0.0f) return Raycast(origin, direction, maxDistance, layerMask, hit, queryTriggers, ignore);
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+    FlushStructure();
+    const float dist = std::min(maxDistance, kMaxCastDistance);
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
+    SweepFilter cb(from.getOrigin(), to.getOrigin(), layerMask, queryTriggers, ignore);
+    m_bullet->world.convexSweepTest(&sphere, from, to, cb, 0.0f);
+    if (!cb.hasHit() || !cb.hit) return false;
+    FillHit(hit, cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+    return true;
+}
+
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask, std::vector<Collider*>& out,
+                                 bool queryTriggers) const {
+    out.clear();
+    if (!(radius > 0.0f)) return;
+    FlushStructure();
+    BulletState& s = *m_bullet;
+    s.probeSphere.setUnscaledRadius(radius);
+    s.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapFilter cb(layerMask, queryTriggers, out);
+    s.world.contactTest(&s.probe, cb);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->m_id < b->m_id; });
+}
+
+}  // namespace rb

@@ -1,0 +1,326 @@
+// Bodies, colliders, contacts, triggers, the layer matrix and casts, against real Bullet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/engine/PhysicsFixture.h"
+
+namespace rb::testing {
+namespace {
+
+using PhysicsTest = PhysicsFixture;
+
+TEST_F(PhysicsTest, FreeFallFollowsTheStepFormula) {
+    GameObject* ball = Ball("ball", {0, 100, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    float v = 0, y = 100;
+    for (int i = 0; i < 50; ++i) {
+        Tick();
+        v += -9.81f * kStep;
+        y += v * kStep;
+        ASSERT_NEAR(body->velocity().y, v, 1e-4f) << "step " << i;
+    }
+    EXPECT_NEAR(ball->transform().position().y, y, 1e-3f);
+    EXPECT_NEAR(body->velocity().x, 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, DragDividesTheVelocityEachStep) {
+    for (const float drag : {0.5f, 2.0f, 10.0f}) {
+        GameObject* ball = Ball("ball", {0, 1000, 0});
+        auto* body = ball->GetComponent<Rigidbody>();
+        body->SetDrag(drag);
+        body->SetVelocity({4, 0, 0});
+        float vx = 4, vy = 0;
+        for (int i = 0; i < 40; ++i) {
+            Tick();
+            vx = vx / (1 + drag * kStep);
+            vy = (vy - 9.81f * kStep) / (1 + drag * kStep);
+            ASSERT_NEAR(body->velocity().x, vx, 1e-4f) << "drag " << drag << " step " << i;
+            ASSERT_NEAR(body->velocity().y, vy, 1e-4f) << "drag " << drag << " step " << i;
+        }
+        world.Destroy(ball);
+        Tick();
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodyIsMovedOnlyByItsOwner) {
+    GameObject* platform = Box("platform", {0, 0, 0}, {4, 0.5f, 4});
+    auto* pb = platform->AddComponent<Rigidbody>();
+    pb->SetKinematic(true);
+    GameObject* ball = Ball("ball", {0, 2, 0}, 0.5f, 50.0f);
+    Tick(100);
+    EXPECT_EQ(platform->transform().position(), (Vector3{0, 0, 0}));  // gravity and the heavy ball do nothing
+    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.05f);           // the ball rests on it
+
+    // Moved by its owner, it carries the ball up.
+    for (int i = 1; i <= 25; ++i) {
+        pb->MovePosition({0, 0.02f * static_cast<float>(i), 0});
+        Tick();
+    }
+    EXPECT_NEAR(platform->transform().position().y, 0.5f, 1e-5f);
+    EXPECT_GT(ball->transform().position().y, 1.1f);
+}
+
+TEST_F(PhysicsTest, FrozenAxesStayExactly) {
+    struct Case {
+        RigidbodyConstraints freeze;
+        int axis;
+    };
+    const Case cases[] = {{RigidbodyConstraints::FreezePositionX, 0},
+                          {RigidbodyConstraints::FreezePositionY, 1},
+                          {RigidbodyConstraints::FreezePositionZ, 2}};
+    for (const Case& c : cases) {
+        Box("floor", {0, -1, 0}, {20, 1, 20});
+        Box("tilted", {0, 0, 2}, {4, 0.2f, 4})->transform().SetEulerAngles({30, 0, 20});
+        GameObject* ball = Ball("ball", {0.3f, 3, 1});
+        auto* body = ball->GetComponent<Rigidbody>();
+        body->SetConstraints(c.freeze | RigidbodyConstraints::FreezeRotation);
+        body->SetVelocity({2, 3, 2});
+        const Quaternion r0 = ball->transform().rotation();
+        const Vector3 p0 = ball->transform().position();
+        const float start[3] = {p0.x, p0.y, p0.z};
+        Tick(150);
+        const Vector3 p = ball->transform().position();
+        const float now[3] = {p.x, p.y, p.z};
+        EXPECT_EQ(now[c.axis], start[c.axis]) << "axis " << c.axis;
+        EXPECT_NE(now[(c.axis + 1) % 3], start[(c.axis + 1) % 3]) << "axis " << c.axis;
+        EXPECT_EQ(ball->transform().rotation(), r0);
+        for (const auto& o : world.objects()) world.Destroy(o.get());
+        Tick();
+    }
+}
+
+TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndImpulseDoesNot) {
+    physics.SetGravity({});
+    for (const float mass : {0.5f, 2.0f, 10.0f}) {
+        auto* a = Ball("a", {0, 0, 0}, 0.5f, mass)->GetComponent<Rigidbody>();
+        auto* b = Ball("b", {10, 0, 0}, 0.5f, mass)->GetComponent<Rigidbody>();
+        a->AddForce({0, 0, 10}, ForceMode::VelocityChange);
+        b->AddForce({0, 0, 10}, ForceMode::Impulse);
+        EXPECT_FLOAT_EQ(a->velocity().z, 10.0f) << "mass " << mass;
+        EXPECT_FLOAT_EQ(b->velocity().z, 10.0f / mass) << "mass " << mass;
+        Tick();
+        EXPECT_NEAR(a->transform().position().z, 10.0f * kStep, 1e-5f);
+        for (const auto& o : world.objects()) world.Destroy(o.get());
+        Tick();
+    }
+}
+
+TEST_F(PhysicsTest, OneContactEntryPerPairThatBeginsToTouch) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* ball = Ball("ball", {0, 2, 0});
+    auto* ballLog = ball->AddComponent<ContactRecorder>();
+    auto* floorLog = floor->AddComponent<ContactRecorder>();
+    Tick(150);  // falls, lands, rests
+    ASSERT_EQ(ballLog->Count("enter"), 1);
+    ASSERT_EQ(floorLog->Count("enter"), 1);
+    EXPECT_EQ(ballLog->Count("exit"), 0);
+    const auto& mine = ballLog->entries.front();
+    EXPECT_EQ(mine.other, "floor");
+    ASSERT_FALSE(mine.contacts.empty());
+    EXPECT_NEAR(mine.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(mine.contacts[0].point.x, 0.0f, 0.05f);
+    EXPECT_NEAR(mine.contacts[0].normal.y, 1.0f, 1e-3f);  // from the floor towards the ball
+    EXPECT_EQ(floorLog->entries.front().other, "ball");
+    EXPECT_NEAR(floorLog->entries.front().contacts[0].normal.y, -1.0f, 1e-3f);
+
+    // Thrown up it leaves (one exit) and lands again (a second entry).
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, 5, 0});
+    Tick(150);
+    EXPECT_EQ(ballLog->Count("exit"), 1);
+    EXPECT_EQ(ballLog->Count("enter"), 2);
+}
+
+TEST_F(PhysicsTest, ContactsReachTheBodyObjectOfAChildCollider) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* root = world.CreateObject("root");
+    root->transform().SetPosition({0, 2, 0});
+    root->AddComponent<Rigidbody>();
+    auto* rootLog = root->AddComponent<ContactRecorder>();
+    GameObject* child = world.CreateObject("child", &root->transform());
+    child->AddComponent<SphereCollider>();
+    auto* childLog = child->AddComponent<ContactRecorder>();
+    Tick(120);
+    EXPECT_EQ(rootLog->Count("enter"), 1);
+    EXPECT_EQ(childLog->Count("enter"), 1);
+    EXPECT_NEAR(root->transform().position().y, 0.5f, 0.05f);  // the child's sphere holds the body up
+}
+
+TEST_F(PhysicsTest, TriggerEntriesOncePerOverlap) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    auto* zoneLog = zone->AddComponent<ContactRecorder>();
+    GameObject* ball = Ball("ball", {0, 4, 0});
+    auto* ballLog = ball->AddComponent<ContactRecorder>();
+    Tick(100);  // falls right through
+    EXPECT_LT(ball->transform().position().y, -3.0f);
+    EXPECT_EQ(zoneLog->Count("trigger enter"), 1);
+    EXPECT_EQ(zoneLog->Count("trigger exit"), 1);
+    EXPECT_EQ(ballLog->Count("trigger enter"), 1);
+    EXPECT_EQ(ballLog->entries.front().other, "zone");
+    EXPECT_EQ(zoneLog->Count("enter"), 0);
+}
+
+TEST_F(PhysicsTest, TriggerEntriesForTransformMovedBodies) {
+    struct Case {
+        const char* name;
+        bool kinematic;
+    };
+    for (const Case c : {Case{"kinematic", true}, Case{"dynamic", false}}) {
+        GameObject* zone = Box("zone", {5, 0, 0}, {2, 2, 2}, 0, true);
+        auto* zoneLog = zone->AddComponent<ContactRecorder>();
+        GameObject* mover = Ball("mover", {0, 0, 0});
+        auto* body = mover->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetKinematic(c.kinematic);
+        for (int i = 0; i < 100; ++i) {
+            mover->transform().SetPosition({0.1f * static_cast<float>(i), 0, 0});
+            Tick();
+        }
+        EXPECT_EQ(zoneLog->Count("trigger enter"), 1) << c.name;
+        EXPECT_EQ(zoneLog->Count("trigger exit"), 1) << c.name;
+        for (const auto& o : world.objects()) world.Destroy(o.get());
+        Tick();
+    }
+}
+
+TEST_F(PhysicsTest, TriggerMeetsTriggerWhenOneSideHasABody) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+    auto* zoneLog = zone->AddComponent<ContactRecorder>();
+    Box("static trigger", {0, 0, 0}, {1, 1, 1}, 0, true);  // no body: never reported
+    GameObject* sensor = Ball("sensor", {0, 5, 0});
+    sensor->GetComponent<SphereCollider>()->isTrigger = true;
+    Tick(80);
+    EXPECT_EQ(zoneLog->Count("trigger enter"), 1);
+    EXPECT_EQ(zoneLog->entries.front().other, "sensor");
+}
+
+TEST_F(PhysicsTest, DisabledColliderReportsNothing) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* zone = Box("zone", {0, -5, 0}, {4, 2, 4}, 0, true);
+    floor->GetComponent<BoxCollider>()->SetEnabled(false);
+    zone->SetActive(false);
+    GameObject* ball = Ball("ball", {0, 2, 0});
+    auto* log = ball->AddComponent<ContactRecorder>();
+    Tick(100);
+    EXPECT_TRUE(log->entries.empty());
+    EXPECT_LT(ball->transform().position().y, -10.0f);
+
+    // Enabled again, the floor stops the next ball.
+    floor->GetComponent<BoxCollider>()->SetEnabled(true);
+    GameObject* second = Ball("second", {0, 2, 0});
+    Tick(100);
+    EXPECT_NEAR(second->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, LayerMatrixLetsOneLayerPassThroughItself) {
+    physics.SetGravity({});
+    physics.IgnoreLayerCollision(2, 2);
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(2, 2));
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(2, 0));
+    auto throwAt = [&](const char* name, int layerA, int layerB) {
+        GameObject* a = Ball(std::string(name) + " a", {-2, 0, 0}, 0.5f, 1.0f, layerA);
+        GameObject* b = Ball(std::string(name) + " b", {2, 0, 0}, 0.5f, 1.0f, layerB);
+        a->GetComponent<Rigidbody>()->SetVelocity({5, 0, 0});
+        b->GetComponent<Rigidbody>()->SetVelocity({-5, 0, 0});
+        auto* log = a->AddComponent<ContactRecorder>();
+        Tick(60);
+        const bool passed = a->transform().position().x > 2.0f;
+        const int contacts = log->Count("enter");
+        world.Destroy(a);
+        world.Destroy(b);
+        Tick();
+        return std::pair{passed, contacts};
+    };
+    EXPECT_EQ(throwAt("same", 2, 2), (std::pair{true, 0}));
+    EXPECT_EQ(throwAt("mixed", 2, 0), (std::pair{false, 1}));
+    EXPECT_EQ(throwAt("other", 3, 3), (std::pair{false, 1}));
+}
+
+TEST_F(PhysicsTest, LayerMatrixChangeAlsoPartsPairsAlreadyTouching) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10}, 2);
+    GameObject* ball = Ball("ball", {0, 0.6f, 0}, 0.5f, 1.0f, 2);
+    Tick(30);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    physics.IgnoreLayerCollision(2, 2);
+    Tick(30);
+    EXPECT_LT(ball->transform().position().y, -0.5f);
+    (void)floor;
+}
+
+TEST_F(PhysicsTest, RaycastRespectsTheMaskAndTriggers) {
+    Box("near", {0, 0, 2}, {1, 1, 1}, 0);
+    Box("far", {0, 0, 6}, {1, 1, 1}, 3);
+    Box("zone", {0, 0, 1}, {0.5f, 0.5f, 0.5f}, 3, true);
+    Tick();
+    struct Case {
+        LayerMask mask;
+        bool triggers;
+        const char* expect;  // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {LayerMask::Everything(), false, "near", 1.5f}, {LayerMask::Layer(3), false, "far", 5.5f},
+        {LayerMask::Layer(3), true, "zone", 0.75f},      {LayerMask::Layer(5), false, nullptr, 0},
+        {LayerMask::Layer(0), false, "near", 1.5f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool got = physics.Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, c.mask, hit, c.triggers);
+        ASSERT_EQ(got, c.expect != nullptr) << c.mask.value;
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, c.expect);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 1.0f, LayerMask::Everything(), hit));  // too short
+    EXPECT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, Mathf::Infinity, LayerMask::Layer(3), hit));
+}
+
+TEST_F(PhysicsTest, CastsNameTheChildColliderOfABody) {
+    GameObject* root = world.CreateObject("root");
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    GameObject* a = Box("a", {0, 0, 3}, {1, 1, 1});
+    GameObject* b = Box("b", {3, 0, 0}, {1, 1, 1});
+    b->layer = 4;
+    a->transform().SetParent(&root->transform());
+    b->transform().SetParent(&root->transform());
+    Tick();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({3, 0, -5}, {0, 0, 1}, 20.0f, LayerMask::Everything(), hit));
+    EXPECT_EQ(hit.collider, b->GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, body);
+    EXPECT_FALSE(physics.Raycast({3, 0, -5}, {0, 0, 1}, 20.0f, LayerMask::Layer(0), hit));
+    ASSERT_TRUE(physics.SphereCast({0, 5, 3}, 0.25f, {0, -1, 0}, 10.0f, LayerMask::Everything(), hit));
+    EXPECT_EQ(hit.collider, a->GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CapsuleStandsOnItsAxis) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* o = world.CreateObject("capsule");
+    o->transform().SetPosition({0, 3, 0});
+    auto* c = o->AddComponent<CapsuleCollider>();
+    c->radius = 0.25f;
+    c->height = 2.0f;
+    o->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Tick(150);
+    EXPECT_NEAR(o->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, BodyOutsideAWorldKeepsItsVelocity) {
+    GameObject* ball = Ball("ball", {0, 10, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    body->SetVelocity({1, 2, 3});
+    ball->SetActive(false);
+    EXPECT_EQ(physics.bodyCount(), 0u);
+    EXPECT_EQ(body->velocity(), (Vector3{1, 2, 3}));
+    ball->SetActive(true);
+    EXPECT_EQ(body->velocity(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(physics.bodyCount(), 1u);
+}
+
+}  // namespace
+}  // namespace rb::testing
