@@ -1,11 +1,44 @@
 #include "engine/content/ContentLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace rb {
 namespace fs = std::filesystem;
+
+namespace {
+// The parser quotes the bytes it stopped at, which in a broken file may be broken UTF-8; such a
+// message could not go into the JSON trace. Each byte outside a well-formed sequence becomes '?'.
+std::string ValidUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return i < s.size() && static_cast<unsigned char>(s[i]) >= lo && static_cast<unsigned char>(s[i]) <= hi;
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        if (c < 0x80) n = 1;
+        else if (c >= 0xC2 && c <= 0xDF) n = cont(i + 1) ? 2 : 0;
+        else if (c == 0xE0) n = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xED) n = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+        else if (c >= 0xE1 && c <= 0xEF) n = cont(i + 1) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xF0) n = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c >= 0xF1 && c <= 0xF3) n = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c == 0xF4) n = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        if (n == 0) {
+            out += '?';
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+}  // namespace
 
 // ---------------------------------------------------------------- LoadContext
 
@@ -68,7 +101,11 @@ std::string DescribeJson(const nlohmann::json& j) {
         case nlohmann::json::value_t::boolean: return std::string("the boolean ") + (j.get<bool>() ? "true" : "false");
         case nlohmann::json::value_t::string: {
             std::string s = j.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 40) + "...";
+            if (s.size() > 40) {
+                std::size_t cut = 40;  // not inside a multi-byte character
+                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+                s = s.substr(0, cut) + "...";
+            }
             return "the string \"" + s + "\"";
         }
         case nlohmann::json::value_t::array: return "an array of " + std::to_string(j.size());
@@ -200,6 +237,11 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         error.reason = "the path must be relative to the content folder";
         return false;
     }
+    if (relPath.find('\0') != std::string::npos) {
+        // The system would stop reading the name at the NUL and open another file than the one named.
+        error.reason = "the path contains a NUL character";
+        return false;
+    }
     std::error_code ec;
     const fs::path full = fs::weakly_canonical(fs::path(m_root) / rel, ec);
     const std::string fullStr = full.string();
@@ -256,10 +298,11 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         std::string what = e.what();
         const auto pos = what.find("parse error");
         if (pos != std::string::npos) what = what.substr(pos);
-        error.reason = "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + " (" + what + ")";
+        error.reason =
+            "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + " (" + ValidUtf8(what) + ")";
         return false;
     } catch (const nlohmann::json::exception& e) {
-        error.reason = std::string("not valid JSON (") + e.what() + ")";
+        error.reason = "not valid JSON (" + ValidUtf8(e.what()) + ")";
         return false;
     }
     return true;
@@ -375,9 +418,21 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
             ctx.Pop();
             return nullptr;
         }
+        // A template that places itself (directly or through others) would never end.
+        const std::string key = fs::path(path).lexically_normal().string();
+        if (std::find(m_placingStack.begin(), m_placingStack.end(), key) != m_placingStack.end()) {
+            std::string chain;
+            for (const auto& p : m_placingStack) chain += p + " -> ";
+            ctx.Error("the template \"" + path + "\" places itself (" + chain + key + ")");
+            ctx.Pop();
+            return nullptr;
+        }
         StagedObjects placed;
         ContentError e;
-        if (!StageTemplate(path, placed, e, templateDepth + 1)) {
+        m_placingStack.push_back(key);
+        const bool staged = StageTemplate(path, placed, e, templateDepth + 1);
+        m_placingStack.pop_back();
+        if (!staged) {
             ctx.Error("template \"" + path + "\": " + e.Format());
             ctx.Pop();
             return nullptr;
@@ -392,12 +447,19 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
             ctx.Push("overrides");
             const auto& ov = d["overrides"];
             if (!ov.is_object()) ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
-            else
+            else {
+                std::vector<const Transform*> done;
                 for (auto it = ov.begin(); it != ov.end(); ++it) {
                     ctx.Push(it.key());
                     Transform* t = (it.key() == "." || it.key().empty()) ? &obj->transform() : obj->transform().Find(it.key());
+                    // Two spellings of one path ("Child", "./Child") would read the same fields twice, and
+                    // the first read's pending references would then point into replaced storage.
+                    const bool twice = t && std::find(done.begin(), done.end(), t) != done.end();
+                    if (t) done.push_back(t);
                     if (!t) {
                         ctx.Error("the template has no object at \"" + it.key() + "\"");
+                    } else if (twice) {
+                        ctx.Error("the object at \"" + it.key() + "\" is overridden twice (under two spellings of its path)");
                     } else if (!it.value().is_object()) {
                         ctx.Error("expected an object of component types, got " + DescribeJson(it.value()));
                     } else {
@@ -407,7 +469,7 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                             Component* target = nullptr;
                             if (type)
                                 for (const auto& c : t->gameObject().components())
-                                    if (type->isInstance(*c)) target = c.get();
+                                    if (!target && type->isInstance(*c)) target = c.get();  // the first, as references and bindings take
                             if (!type) ctx.Error("unknown component type \"" + ct.key() + "\"");
                             else if (!target) ctx.Error("the object has no " + ct.key() + " component to override");
                             else ReadFields(*type, *target, ct.value(), ctx, {"enabled"});
@@ -423,6 +485,7 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                     }
                     ctx.Pop();
                 }
+            }
             ctx.Pop();
         }
     } else {
@@ -486,15 +549,18 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
 }
 
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth) {
-    auto cached = m_templateCache.find(path);
-    if (cached == m_templateCache.end()) {
-        nlohmann::json doc;
-        if (!ReadJson(path, doc, error)) return false;
-        cached = m_templateCache.emplace(path, std::move(doc)).first;
+    std::shared_ptr<const nlohmann::json> doc;
+    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end()) {
+        doc = cached->second;
+    } else {
+        nlohmann::json read;
+        if (!ReadJson(path, read, error)) return false;
+        doc = std::make_shared<const nlohmann::json>(std::move(read));
+        m_templateCache.emplace(path, doc);
     }
     LoadContext ctx(*this, path);
     StagedObjects built;
-    BuildObject(cached->second, nullptr, built, ctx, templateDepth);
+    BuildObject(*doc, nullptr, built, ctx, templateDepth);
     if (!ctx.failed() && !built.empty()) {
         ctx.SetRoots({built.front().get()}, true);
         ctx.RunDeferred();

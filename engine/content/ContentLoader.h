@@ -68,9 +68,12 @@ private:
     std::vector<SceneEntry> m_scenes;
     std::map<std::string, std::shared_ptr<const Asset>> m_assets;
     std::map<std::string, std::shared_ptr<const Prefab>> m_prefabs;
-    std::map<std::string, nlohmann::json> m_templateCache;
-    std::vector<std::string> m_assetStack;   // assets being loaded, to refuse cycles
-    std::vector<std::string> m_prefabStack;  // templates being checked, to stop at cycles  // assets being loaded, to refuse cycles
+    // Shared, so that a build walking a template's document keeps it alive while a nested load
+    // of the same file fails and drops it from the cache.
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> m_templateCache;
+    std::vector<std::string> m_assetStack;    // assets being loaded, to refuse cycles
+    std::vector<std::string> m_prefabStack;   // templates being checked, to stop at cycles
+    std::vector<std::string> m_placingStack;  // templates being placed, outermost first
 };
 
 }  // namespace rb

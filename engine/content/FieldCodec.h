@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -52,6 +53,8 @@ template <>
 struct FieldCodec<int> {
     static constexpr const char* name = "an integer";
     static void Read(const nlohmann::json& j, int& out, LoadContext& ctx) {
+        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return ctx.Error("integer " + j.dump() + " is out of range");  // read as signed, 2^64 - 1 is -1
         if (j.is_number_integer()) {
             const auto v = j.get<long long>();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
@@ -166,7 +169,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                     return;
                 }
         } else if (j.is_number_integer()) {
-            // Any integer is kept: code that switches over the value handles strangers itself.
+            // Any integer that fits is kept: code that switches over the value handles strangers
+            // itself.
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                  : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                        j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (!fits) return ctx.Error("integer " + j.dump() + " is out of range");
             out = static_cast<E>(j.get<int>());
             return;
         }

@@ -117,6 +117,8 @@ public:
         info->create = [] { return std::make_unique<T>(); };
         info->isInstance = [](const Base& b) { return typeid(b) == typeid(T); };
         TypeInfo<Base>& ref = *info;
+        // Declared again: the new declaration replaces the old one everywhere.
+        if (const auto old = m_types.find(name); old != m_types.end()) std::erase(m_order, old->second.get());
         m_types[name] = std::move(info);
         m_order.push_back(&ref);
         return TypeBuilder<T, Base>(ref);

@@ -39,7 +39,8 @@ Vector3 Quaternion::EulerAngles() const {
     }
     auto wrap = [](float a) {
         a = std::fmod(a, 360.0f);
-        return a < 0.0f ? a + 360.0f : a;
+        if (a < 0.0f) a += 360.0f;
+        return a >= 360.0f ? 0.0f : a;  // -1e-6 + 360 rounds to 360 in float
     };
     return {wrap(ex), wrap(ey), wrap(ez)};
 }

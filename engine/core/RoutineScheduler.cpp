@@ -32,16 +32,20 @@ RoutineId RoutineScheduler::Start(Routine routine, Handle owner, const Clock& cl
     Routine::Handle h = routine.Release();
     if (!h) return 0;
     const RoutineId id = m_nextId++;
+    // Listed before its first step runs, so that a stop from inside that step (the routine
+    // deactivating its own object, say) reaches it too. The table only grows while a body runs,
+    // so the index stays good.
+    const std::size_t index = m_entries.size();
+    m_entries.push_back({id, owner, h, false});
     ++m_depth;
     h.resume();
     --m_depth;
-    if (h.done()) {
-        h.destroy();
-        return 0;
-    }
-    Arm(h, clock);
-    m_entries.push_back({id, owner, h, false});
-    return id;
+    Entry& e = m_entries[index];
+    const bool over = h.done() || e.dead;
+    if (over) e.dead = true;
+    else Arm(h, clock);
+    Sweep();
+    return over ? 0 : id;
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
@@ -85,33 +89,23 @@ bool RoutineScheduler::Ready(const Entry& e, const Clock& clock, bool fixedPhase
     }
 }
 
-void RoutineScheduler::Resume(Entry& e, const Clock& clock) {
+void RoutineScheduler::ResumeFixedStep(const Clock& clock) { RunPass(clock, true); }
+
+void RoutineScheduler::ResumeFrame(const Clock& clock) { RunPass(clock, false); }
+
+void RoutineScheduler::RunPass(const Clock& clock, bool fixedPhase) {
+    // Conditions and bodies may stop routines (by deactivating an object): the table keeps still
+    // until the pass is over. Routines started during the pass wait for the next one.
     ++m_depth;
-    e.handle.resume();
-    --m_depth;
-    if (e.handle.done()) e.dead = true;
-    else Arm(e.handle, clock);
-}
-
-void RoutineScheduler::ResumeFixedStep(const Clock& clock) {
-    const std::size_t n = m_entries.size();  // routines started during the pass wait for the next
-    for (std::size_t i = 0; i < n; ++i) {
-        if (m_entries[i].dead || !Ready(m_entries[i], clock, true)) continue;
-        Entry e = m_entries[i];
-        Resume(e, clock);
-        m_entries[i].dead = m_entries[i].dead || e.dead;
-    }
-    Sweep();
-}
-
-void RoutineScheduler::ResumeFrame(const Clock& clock) {
     const std::size_t n = m_entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (m_entries[i].dead || !Ready(m_entries[i], clock, false)) continue;
-        Entry e = m_entries[i];
-        Resume(e, clock);
-        m_entries[i].dead = m_entries[i].dead || e.dead;
+        if (m_entries[i].dead || !Ready(m_entries[i], clock, fixedPhase) || m_entries[i].dead) continue;
+        const Routine::Handle h = m_entries[i].handle;
+        h.resume();
+        if (h.done()) m_entries[i].dead = true;
+        else if (!m_entries[i].dead) Arm(h, clock);
     }
+    --m_depth;
     Sweep();
 }
 

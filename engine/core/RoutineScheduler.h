@@ -43,7 +43,7 @@ private:
         bool dead = false;
     };
     bool Ready(const Entry& e, const Clock& clock, bool fixedPhase) const;
-    void Resume(Entry& e, const Clock& clock);
+    void RunPass(const Clock& clock, bool fixedPhase);
     void Arm(Routine::Handle h, const Clock& clock);
     void Sweep();
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,8 +75,13 @@ bool SettingsStore::Open(const std::string& dataDir, std::string& report) {
             problem = "it is not a JSON object";
         } else {
             for (auto it = doc.begin(); it != doc.end(); ++it) {
-                if (it->is_number_integer() && it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX)
-                    m_values[it.key()] = it->get<int>();
+                // Unsigned values are checked as such: read as signed, 2^64 - 1 would pass as -1.
+                const bool fits = it->is_number_unsigned()
+                                      ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                                      : it->is_number_integer() && it->get<std::int64_t>() >= INT32_MIN &&
+                                            it->get<std::int64_t>() <= INT32_MAX;
+                if (fits)
+                    m_values[it.key()] = static_cast<int>(it->get<std::int64_t>());
                 else
                     problem = "the value of \"" + it.key() + "\" is not an integer";
             }
@@ -128,7 +134,9 @@ bool SettingsStore::Flush(std::string& error) {
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : m_values) doc[k] = v;
-    const std::string text = doc.dump(2) + "\n";
+    // A key that is not valid UTF-8 (from the command line, say) is written with replacement
+    // characters instead of making the writer throw.
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::string tmp = m_path + ".tmp";
 
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace rb {
@@ -305,7 +306,9 @@ void World::FixedTick() {
 }
 
 void World::Frame(double realDeltaSeconds) {
-    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    // A clock that steps back, or a broken reading, gives an empty frame rather than poisoning
+    // every clock with NaN or infinity.
+    if (!(realDeltaSeconds >= 0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0;
     ++m_time.m_frameCount;
     m_input.BeginFrame(m_time.m_unscaledTime);
 

@@ -109,7 +109,8 @@ public:
     // --- the frame
     void Frame(double realDeltaSeconds);
     const Time& time() const { return m_time; }
-    void SetTimeScale(float scale) { m_time.m_timeScale = scale < 0 ? 0 : scale; }
+    // Negative (or NaN) reads as a pause.
+    void SetTimeScale(float scale) { m_time.m_timeScale = scale > 0 ? scale : 0; }
 
     // --- services
     Input& input() { return m_input; }

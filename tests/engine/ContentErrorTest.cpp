@@ -1,0 +1,226 @@
+// Bad content: each file of tests/fixtures/content/bad (plus a few made here: deep nesting,
+// absolute paths, symlinks) is refused with its file, JSON path and reason, and nothing of it
+// stays alive.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentLoader.h"
+#include "tests/engine/ContentTestTypes.h"
+#include "tests/engine/CoreTestKit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rb::ContentError;
+using rb::ContentLoader;
+using rb::StagedObjects;
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    out.reserve(s.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The bad fixtures copied into scratch/content, with an outside.json beside the folder.
+class ContentErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rbtest::RegisterContentTestTypes(registries);
+        fs::copy(rbtest::FixtureDir("bad"), content, fs::copy_options::recursive);
+        WriteFile(scratch.path() / "outside.json", R"({"name": "Outside", "components": [{"type": "Marker"}]})");
+        constexpr int kDeep = 100000;
+        WriteFile(content / "deep.json", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "steps": )" +
+                                             std::string(kDeep, '[') + std::string(kDeep, ']') + "}]}]}");
+        WriteFile(content / "deep_children.json",
+                  R"({"objects": [)" + Repeat(R"({"name": "A", "children": [)", kDeep) + Repeat("]}", kDeep) + "]}");
+        const nlohmann::json absolute = {{"objects", {{{"template", (content / "templates" / "ok.json").string()}}}}};
+        WriteFile(content / "template_absolute.json", absolute.dump());
+        fs::create_symlink(scratch.path() / "outside.json", content / "link.json");
+        WriteFile(content / "template_symlink.json", R"({"objects": [{"template": "link.json"}]})");
+        fs::create_symlink(scratch.path(), content / "linkdir");
+        WriteFile(content / "template_symlink_dir.json", R"({"objects": [{"template": "linkdir/outside.json"}]})");
+        fs::create_symlink(content / "templates" / "ok.json", content / "alias.json");
+        WriteFile(content / "template_alias.json", R"({"objects": [{"template": "alias.json"}]})");
+    }
+
+    rbtest::ScratchDir scratch{"content"};
+    fs::path content = scratch.path() / "content";
+    rb::Registries registries;
+};
+
+struct BadCase {
+    std::string file;
+    std::string jsonPath;
+    std::string reason;  // a part of the message
+};
+
+TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStaysAlive) {
+    const std::string m = "/objects/0/components/0";
+    const std::vector<BadCase> cases = {
+        {"truncated.json", "", "not valid JSON at line 1"},
+        {"not_an_object.json", "", "a scene file is a JSON object"},
+        {"no_objects.json", "/objects", "a scene needs \"objects\""},
+        {"unknown_scene_key.json", "/lights", "unknown key"},
+        {"unknown_object_key.json", "/objects/0/colour", "unknown key \"colour\" in an object"},
+        {"children_not_array.json", "/objects/0/children", "expected an array of objects"},
+        {"bad_name.json", "/objects/0/name", "contain no '/'"},
+        {"layer_40.json", "/objects/0/layer", "a layer is a number from 0 to 31, got 40"},
+        // wrong field types
+        {"wrong_type.json", (m + "/speed"), "expected a number, got the string \"fast\""},
+        {"wrong_type_long_text.json", (m + "/speed"), "expected a number, got the string \"a" + Repeat("é", 19) + "...\""},
+        {"wrong_vector.json", (m + "/offset"), "expected an array of 3 numbers, got an array of 2"},
+        {"wrong_colour.json", (m + "/tint"), "expected a colour"},
+        {"wrong_enum.json", (m + "/mode"), "expected one of \"Walk\", \"Run\", \"Fly\", got the string \"Sprint\""},
+        {"wrong_list_item.json", (m + "/steps/1"), "expected an integer, got the string \"two\""},
+        {"int_beyond_range.json", (m + "/count"), "out of range"},
+        {"enum_beyond_range.json", (m + "/mode"), "out of range"},
+        {"unknown_field.json", (m + "/sped"), "unknown field \"sped\" of Mover (fields: speed, count"},
+        {"unknown_type.json", (m + "/type"), "unknown component type \"Moover\""},
+        {"component_without_type.json", m, "a component needs \"type\""},
+        // references
+        {"missing_ref.json", (m + "/target"), "no object at path \"Nobody/Home\""},
+        {"ref_without_component.json", (m + "/partner"), "has no component of the field's type"},
+        // templates
+        {"missing_template.json", "/objects/0/template", "no such file in the content folder"},
+        {"template_not_string.json", "/objects/0/template", "expected a template path, got the number 7"},
+        {"template_parent.json", "/objects/0/template", "the path leads outside the content folder"},
+        {"template_dotdot_inside.json", "/objects/0/template", "the path leads outside the content folder"},
+        {"template_absolute.json", "/objects/0/template", "the path must be relative to the content folder"},
+        {"template_symlink.json", "/objects/0/template", "the path leads outside the content folder"},
+        {"template_symlink_dir.json", "/objects/0/template", "the path leads outside the content folder"},
+        {"template_nul.json", "/objects/0/template", "the path contains a NUL character"},
+        {"template_self.json", "/objects/0/template", "places itself"},
+        {"template_cycle.json", "/objects/0/template", "places itself"},
+        {"template_spawns_itself_bad.json", "/objects/0/template",
+         "templates/spawn_self_bad.json: /components/0/speed: expected a number"},
+        {"template_bad_field.json", "/objects/0/template",
+         "templates/bad_field.json: /components/0/speed: expected a number"},
+        {"override_unknown_path.json", "/objects/0/overrides/Nope", "the template has no object at \"Nope\""},
+        {"override_missing_component.json", "/objects/0/overrides/./Marker", "has no Marker component to override"},
+        {"override_twice.json", "/objects/0/overrides/Child", "overridden twice"},
+        // bindings
+        {"binding_not_object.json", (m + "/onHit"), "expected a binding"},
+        {"binding_unknown_key.json", (m + "/onHit"), "unknown key \"when\" in a binding"},
+        {"binding_unknown_type.json", (m + "/onHit"), "unknown component type \"Shover\" in a binding"},
+        {"binding_unknown_operation.json", (m + "/onHit"),
+         "\"Mover\" has no operation \"Jump\" (operations: Hit, Reset)"},
+        {"binding_arity.json", (m + "/onHit"), "operation \"Hit\" takes 2 argument(s), got 1"},
+        {"binding_arg_type.json", (m + "/onHit/args/0"), "expected an integer, got the string \"one\""},
+        {"binding_missing_target.json", (m + "/onHit"), "no object at path \"Ghost\""},
+        {"binding_wrong_component.json", (m + "/onHit"), "the object at \"Plain\" has no Mover component"},
+        // settings assets
+        {"asset_missing.json", (m + "/palette"), "asset \"assets/nothere.json\": no such file"},
+        {"asset_unknown_type.json", (m + "/palette"), "unknown asset type \"Nope\""},
+        {"asset_bad_field.json", (m + "/palette"), "assets/bad_colour.json: /colors/red: expected a colour"},
+        {"asset_outside.json", (m + "/palette"), "the path leads outside the content folder"},
+        // size and shape
+        {"deep.json", "", "nesting deeper than 200 levels"},
+        {"deep_children.json", "", "nesting deeper than 200 levels"},
+        {"half_loaded.json", "/objects/3/components/0/count", "expected an integer, got the number 1.5"},
+    };
+    ContentLoader loader(content.string(), registries);
+    for (const BadCase& c : cases) {
+        const auto live = rb::Object::LiveCount();
+        StagedObjects out;
+        ContentError error;
+        EXPECT_FALSE(loader.StageSceneFile(c.file, out, error)) << c.file;
+        EXPECT_EQ(error.file, c.file);
+        EXPECT_EQ(error.jsonPath, c.jsonPath) << c.file << ": " << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.file << ": " << error.Format();
+        EXPECT_EQ(error.Format().rfind(c.file + ": ", 0), 0u) << error.Format();
+        EXPECT_NO_THROW((void)nlohmann::json(error.Format()).dump()) << c.file << ": the message fits in the trace";
+        EXPECT_TRUE(out.empty()) << c.file << ": nothing half-loaded";
+        EXPECT_EQ(rb::Object::LiveCount(), live) << c.file << ": no object stays alive";
+    }
+}
+
+// Declaring a type twice (two modules registering one name) leaves one sound declaration.
+TEST_F(ContentErrorTest, ATypeDeclaredTwiceKeepsTheLastDeclaration) {
+    registries.components.Register<rbtest::Marker>("Mover");
+    ASSERT_NE(registries.components.Find("Mover"), nullptr);
+    EXPECT_TRUE(registries.components.Find("Mover")->fields.empty());
+    rbtest::Marker marker;
+    const auto* type = registries.components.TypeOf(marker);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, "Marker");
+    EXPECT_EQ(registries.components.all().size(), 2u);
+    rbtest::Mover mover;
+    EXPECT_EQ(registries.components.TypeOf(mover), nullptr) << "no declaration left for it";
+}
+
+TEST_F(ContentErrorTest, ASymlinkThatStaysInsideTheFolderIsFine) {
+    ContentLoader loader(content.string(), registries);
+    StagedObjects out;
+    ContentError error;
+    EXPECT_TRUE(loader.StageSceneFile("template_alias.json", out, error)) << error.Format();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front()->name, "Ok");
+}
+
+// Through the world: a bad scene is refused with its message and the current scene stays.
+TEST_F(ContentErrorTest, TheWorldRefusesABadSceneAndStaysInTheCurrentOne) {
+    WriteFile(content / "boot.json", R"({"objects": [{"name": "Boot"}]})");
+    WriteFile(content / "build.json", R"({"scenes": ["boot.json", "half_loaded.json", "layer_40.json"]})");
+    ContentLoader loader(content.string(), registries);
+    ContentError error;
+    ASSERT_TRUE(loader.LoadBuild(error)) << error.Format();
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(loader.ValidateAll(errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].file, "half_loaded.json");
+    EXPECT_EQ(errors[1].file, "layer_40.json");
+
+    rb::World world;
+    std::vector<std::string> logs;
+    world.trace().SetListener([&](const nlohmann::json& e) {
+        if (e["event"] == "log") logs.push_back(e["text"]);
+    });
+    world.SetSceneSource(&loader);
+    world.LoadScene(0);
+    world.Frame(1.0 / 60);
+    const auto live = rb::Object::LiveCount();
+    world.LoadScene(1);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(world.activeSceneIndex(), 0);
+    EXPECT_NE(world.Find("Boot"), nullptr);
+    EXPECT_EQ(rb::Object::LiveCount(), live);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("half_loaded.json: /objects/3/components/0/count: expected an integer"), std::string::npos)
+        << logs[0];
+}
+
+struct BuildCase {
+    std::string text;
+    std::string jsonPath;
+    std::string reason;
+};
+
+TEST_F(ContentErrorTest, ABadBuildFileIsRefused) {
+    const BuildCase cases[] = {
+        {"", "", "not valid JSON"},
+        {"[]", "", "expected an object with \"scenes\""},
+        {R"({"scenes": []})", "/scenes", "at least the boot scene"},
+        {R"({"scenes": ["a.json", 3]})", "/scenes/1", "expected a scene file path, got the number 3"},
+        {R"({"scenes": ["a.json"], "extra": 1})", "/extra", "unknown key"},
+    };
+    for (const BuildCase& c : cases) {
+        WriteFile(content / "build.json", c.text);
+        ContentLoader loader(content.string(), registries);
+        ContentError error;
+        EXPECT_FALSE(loader.LoadBuild(error)) << c.text;
+        EXPECT_EQ(error.file, "build.json") << c.text;
+        EXPECT_EQ(error.jsonPath, c.jsonPath) << c.text << ": " << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << ": " << error.Format();
+    }
+}
+
+}  // namespace
