@@ -63,8 +63,10 @@ void WexFeedbackPFXCustomColor::SetColor(MaterialsColors materialsColors) { Star
 
 rb::Routine WexFeedbackPFXCustomColor::SetColorCo(MaterialsColors materialsColors) {
     co_await rb::WaitUntil{[this] { return isSpawned; }};
+    rb::World* w = world();
     if (ColorsManager* palette = colorsManager.Get()) palette->ChangeColors(SpawnedObject.Get(), materialsColors);
-    if (rb::World* w = world()) w->Log("xxxx");
+    else if (w) w->Log("WexFeedbackPFXCustomColor: no colorsManager set; the clone keeps its colours");
+    if (w) w->Log("xxxx");
 }
 
 }  // namespace game

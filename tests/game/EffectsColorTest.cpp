@@ -167,6 +167,15 @@ TEST_F(ColorTest, SetColorAfterASpawnRecoloursTheNewestCloneAtOnce) {
     EXPECT_EQ(others, 1);  // the older clone keeps its colours
 }
 
+TEST_F(ColorTest, SetColorWithoutAPaletteSaysSoAndChangesNothing) {
+    fb->colorsManager = nullptr;
+    player->list.PlayAt({0, 0, 0});
+    Seconds(0.15);
+    fb->SetColor(MaterialsColors::red);
+    EXPECT_EQ(Parts(fb->spawnedObject())[0]->startColor, kUntouched);
+    EXPECT_EQ(Logs("WexFeedbackPFXCustomColor: no colorsManager set; the clone keeps its colours"), 1);
+}
+
 TEST_F(ColorTest, PaletteIsReadFromContentByColourName) {
     rb::Registries registries;
     rb::ContentLoader loader(".", registries);
