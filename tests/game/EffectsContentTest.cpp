@@ -103,12 +103,13 @@ TEST_F(EffectsContentTest, EveryTypeReadsFromContentAndALandingPlays) {
           {"type": "ScalePunch"},
           {"type": "TweenCommand", "animation": "Title", "command": "Pause"},
           {"type": "Call", "call": {"target": "Palette", "component": "VibrationsManager", "operation": "Haptic_Success"}},
-          {"type": "Particles", "particles": null}
+          {"type": "Particles", "particles": null},
+          {"type": "CallItem", "call": {"item": "FX#FB_BallLanded/1", "operation": "SetColor", "args": ["blue"]}}
         ]}]}
     ]})");
     ASSERT_EQ(err, "");
     auto* hub = world.Find("FX")->GetComponent<FxHub>();
-    ASSERT_EQ(hub->FB_BallLanded.size(), 14u);
+    ASSERT_EQ(hub->FB_BallLanded.size(), 15u);
     EXPECT_EQ(hub->FB_BallLanded.label(), "FxHub.FB_BallLanded");
     EXPECT_EQ(hub->firstLanded.Get(), hub->FB_BallLanded.at(0));
     Seconds(0.1);
@@ -119,6 +120,8 @@ TEST_F(EffectsContentTest, EveryTypeReadsFromContentAndALandingPlays) {
     EXPECT_EQ(spawn->spawnedObject()->transform().position(), rb::Vector3(5, 1, 2));
     auto* colour = static_cast<WexFeedbackPFXCustomColor*>(hub->FB_BallLanded.at(1));
     ASSERT_NE(colour->spawnedObject(), nullptr);
+    // The list's own CallItem asked for blue before the clone existed; it waited for it.
+    EXPECT_EQ(colour->spawnedObject()->ColorsToChange[0]->startColor, rb::Color(0, 0, 1, 1));
     colour->SetColor(MaterialsColors::red);
     EXPECT_EQ(colour->spawnedObject()->ColorsToChange[0]->startColor, rb::Color(1, 0, 0, 1));
     EXPECT_TRUE(world.Find("Lines"));
@@ -147,6 +150,13 @@ TEST_F(EffectsContentTest, BadEffectsContentIsNamed) {
         {R"({"objects": [{"name": "FX", "components": [{"type": "FxHub", "FB_BallLanded": [
             {"type": "WexFeedbackSpawnPFX", "ParticlesPrefab": "missing.json"}]}]}]})",
          "/FB_BallLanded/0/ParticlesPrefab: template \"missing.json\""},
+        {R"({"objects": [{"name": "FX", "components": [{"type": "FxHub", "FB_BallLanded": [
+            {"type": "Sound"}, {"type": "CallItem", "call": {"item": "FX#FB_BallLanded/0", "operation": "SetColor"}}]}]}]})",
+         "/FB_BallLanded/1/call: \"Sound\" has no operation \"SetColor\" (it has none)"},
+        {R"({"objects": [{"name": "FX", "components": [{"type": "FxHub", "FB_BallLanded": [
+            {"type": "WexFeedbackPFXCustomColor"},
+            {"type": "CallItem", "call": {"item": "FX#FB_BallLanded/0", "operation": "SetColor", "args": ["pink"]}}]}]}]})",
+         "/FB_BallLanded/1/call/args/0: expected one of \"red\""},
         {R"({"objects": [{"name": "Cam", "components": [{"type": "Wex_cameraLock", "EaseType": "Wobbly"}]}]})",
          "/objects/0/components/0/EaseType: expected one of"},
         {R"({"objects": [{"name": "Cam", "components": [{"type": "Wex_DynamicCamera", "YCurve": [[1, 0], [0, 1]]}]}]})",
