@@ -50,6 +50,7 @@ bool CharacterMovement::isGrounded() const {
     const GroundDetector* d = m_detector.Get();
     const Rigidbody* b = m_body.Get();
     if (!d || !d->isGrounded() || groundingPaused()) return false;
+    if (hasWorld() && d->detectedTick() < world().time().fixedTickCount() - 1) return false;  // stale
     return !b || Vector3::Dot(b->velocity(), up()) <= kMovingUp;
 }
 
@@ -77,14 +78,24 @@ void CharacterMovement::BrakeHorizontal(float deceleration, float friction, floa
 }
 
 void CharacterMovement::FixedUpdate() {
+    if (detectGround)
+        if (GroundDetector* d = m_detector.Get()) d->DetectGround();
     // Held to the ground: velocity into it goes. Never while moving up or while paused.
     if (!groundConstraint || !isGrounded()) return;
     Rigidbody* b = m_body.Get();
     if (!b || b->isKinematic()) return;
-    const Vector3 n = m_detector->groundHit().normal;
+    const GroundDetector& d = *m_detector.Get();
+    const GroundHit& hit = d.groundHit();
     const Vector3 v = b->velocity();
-    const float into = Vector3::Dot(v, n);
-    if (into < 0.0f) b->SetVelocity(v - n * into);
+    const float into = Vector3::Dot(v, hit.normal);
+    if (into < 0.0f) b->SetVelocity(v - hit.normal * into);
+    // The feet go onto the ground; the detection may be a step old, so correct for the move since.
+    const Vector3 u = up();
+    const float gap = hit.distance - hit.sink + Vector3::Dot(d.transform().TransformPoint(d.castOrigin) - hit.origin, u);
+    if (gap != 0.0f && gap <= d.castDistance && gap >= -d.feetOffset) {
+        Transform& t = b->transform();
+        t.SetPosition(t.position() - u * gap);
+    }
 }
 
 }  // namespace rb

@@ -1,7 +1,10 @@
-// The character-movement kit's movement: moves the physics body on its object. It takes the
-// controller's horizontal velocity changes, impulses, and holds the body to the ground while it
-// is grounded and not moving up (a body moving up, or one whose grounding is suspended, is never
-// held, so a bounce given at a landing always leaves the ground).
+// The character-movement kit's movement: moves the physics body on its object (or its
+// children). It takes the controller's horizontal velocity changes and impulses, and holds the
+// body to the ground while it is grounded and not moving up: velocity into the ground goes and
+// the feet are put on the ground, so a landing ends at the same height whatever the fall. A
+// body moving up, or one whose grounding is suspended, is never held, so a bounce given at a
+// landing always leaves the ground. Give the character's collider friction 0, so that contacts
+// do not fight the controller.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -17,7 +20,8 @@ class CharacterMovement : public Component {
 public:
     const char* TypeName() const override { return "CharacterMovement"; }
 
-    bool groundConstraint = true;  // remove velocity into the ground while grounded
+    bool groundConstraint = true;  // hold the body on the ground while grounded
+    bool detectGround = false;     // run the detector each physics step (when nothing else does)
 
     // Cancels the body's velocity along its up direction, then adds `impulse` to the velocity,
     // whatever the body's mass.
@@ -26,7 +30,8 @@ public:
     void PauseGroundConstraint(float seconds);
     bool groundingPaused() const;
 
-    // Grounded by the detector's latest result, not paused, and not moving up.
+    // Grounded by the detector's latest result (of this or the previous physics step), not
+    // paused, and not moving up.
     bool isGrounded() const;
     // Moves the horizontal velocity (the part across the body's up) towards `desired` by at most
     // maxDelta this step.

@@ -22,6 +22,7 @@ void GroundDetector::Record(const GroundHit& hit) {
     m_previous = m_lastDetection;
     m_hit = hit;
     m_lastDetection = hit;
+    m_detectedTick = hasWorld() ? world().time().fixedTickCount() : 0;
 }
 
 bool GroundDetector::DetectGround() {
@@ -49,6 +50,8 @@ bool GroundDetector::DetectGround() {
         g.point = hit.point;
         g.normal = hit.normal;
         g.distance = std::max(0.0f, hit.distance - feet);
+        g.sink = std::max(0.0f, feet - hit.distance);
+        g.origin = origin;
         g.collider = hit.collider;
         g.rigidbody = hit.rigidbody;
 

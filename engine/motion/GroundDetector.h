@@ -1,10 +1,12 @@
 // The character-movement kit's ground detector: a sphere (or, with castRadius 0, a ray) cast
 // down the object's up axis from castOrigin, finding ground on groundMask. The feet are
 // feetOffset below the origin; ground counts when it lies at most castDistance below them.
-// Nothing detects by itself: its owner (a movement component, the game's ground detection)
-// calls DetectGround once a physics step. The result that a detection replaced stays readable
+// Nothing detects by itself: one owner (the game's ground detection, or a CharacterMovement
+// with detectGround set) calls DetectGround once a physics step. The result that a detection replaced stays readable
 // as previousHit().
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/motion/GroundHit.h"
@@ -35,6 +37,9 @@ public:
     const GroundHit& previousHit() const { return m_previous; }
     bool isGrounded() const { return m_hit.isOnGround && m_hit.isValidGround; }
     bool wasGrounded() const { return m_previous.isOnGround && m_previous.isValidGround; }
+    // The physics tick of the latest detection (-1 before the first): results older than the
+    // previous tick are stale.
+    std::int64_t detectedTick() const { return m_detectedTick; }
 
 protected:
     // For detectors that find their ground another way: records `hit` as a detection.
@@ -44,6 +49,7 @@ private:
     GroundHit m_hit;
     GroundHit m_previous;
     GroundHit m_lastDetection;
+    std::int64_t m_detectedTick = -1;
 };
 
 }  // namespace rb

@@ -16,6 +16,8 @@ struct GroundHit {
     Vector3 normal;              // the cast's contact normal
     Vector3 surfaceNormal;       // the true normal of the surface under the contact
     float distance = 0;          // from the feet down to the ground (0 when touching)
+    float sink = 0;              // how far the feet are below the ground when sunk into it
+    Vector3 origin;              // where the cast started, to correct for moves since
     Ref<Collider> collider;
     Ref<Rigidbody> rigidbody;
     bool isOnLedgeSolidSide = false;  // the feet are on solid ground within ledgeOffset of an edge

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/ShapeKey.h"
 
 namespace rb {
 
@@ -17,13 +16,6 @@ btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
     // The margin lies inside the box; keep it smaller than thin boxes.
     box->setMargin(std::min(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
     return box;
-}
-
-std::uint64_t BoxCollider::GeometryKey() const {
-    std::uint64_t h = detail::kKeySeed;
-    detail::MixKey(h, center);
-    detail::MixKey(h, size);
-    return h;
 }
 
 }  // namespace rb

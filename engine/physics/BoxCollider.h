@@ -8,13 +8,12 @@ namespace rb {
 class BoxCollider final : public Collider {
 public:
     const char* TypeName() const override { return "BoxCollider"; }
-    Shape shape() const override { return Shape::Box; }
+    BoxCollider() : Collider(Shape::Box) {}
 
     Vector3 size{1, 1, 1};
 
 protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
-    std::uint64_t GeometryKey() const override;
 };
 
 }  // namespace rb

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/physics/ShapeKey.h"
 
 namespace rb {
 
@@ -18,15 +17,6 @@ btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
     if (axis == 0) return new btCapsuleShapeX(r, cylinder);
     if (axis == 2) return new btCapsuleShapeZ(r, cylinder);
     return new btCapsuleShape(r, cylinder);
-}
-
-std::uint64_t CapsuleCollider::GeometryKey() const {
-    std::uint64_t h = detail::kKeySeed;
-    detail::MixKey(h, center);
-    detail::MixKey(h, radius.value);
-    detail::MixKey(h, height.value);
-    detail::MixKey(h, static_cast<float>(direction.value));
-    return h;
 }
 
 }  // namespace rb

@@ -10,7 +10,7 @@ namespace rb {
 class CapsuleCollider final : public Collider {
 public:
     const char* TypeName() const override { return "CapsuleCollider"; }
-    Shape shape() const override { return Shape::Capsule; }
+    CapsuleCollider() : Collider(Shape::Capsule) {}
 
     CheckedFloat<0.0f> radius{0.5f};
     CheckedFloat<0.0f> height{2.0f};
@@ -18,7 +18,6 @@ public:
 
 protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
-    std::uint64_t GeometryKey() const override;
 };
 
 }  // namespace rb

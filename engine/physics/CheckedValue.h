@@ -3,20 +3,22 @@
 // They read and assign as the plain number.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/content/FieldCodec.h"
 
 namespace rb {
 
-template <float Min, float Max = Mathf::Infinity>
+// With MinExcluded the value must lie above Min (a mass of 0 is refused).
+template <float Min, float Max = Mathf::Infinity, bool MinExcluded = false>
 struct CheckedFloat {
     float value = Min;
 
     constexpr CheckedFloat() = default;
     constexpr CheckedFloat(float v) : value(v) {}
     constexpr operator float() const { return value; }
-    static constexpr bool InRange(float v) { return v >= Min && v <= Max; }
+    static constexpr bool InRange(float v) { return (MinExcluded ? v > Min : v >= Min) && v <= Max; }
 };
 
 template <int Min, int Max>
@@ -31,25 +33,25 @@ struct CheckedInt {
 
 namespace detail {
 inline std::string FormatNumber(float f) {
-    std::string s = std::to_string(f);
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    return buf;
 }
 }  // namespace detail
 
-template <float Min, float Max>
-struct FieldCodec<CheckedFloat<Min, Max>> {
+template <float Min, float Max, bool MinExcluded>
+struct FieldCodec<CheckedFloat<Min, Max, MinExcluded>> {
     static constexpr const char* name = "a number in its range";
-    static void Read(const nlohmann::json& j, CheckedFloat<Min, Max>& out, LoadContext& ctx) {
+    static void Read(const nlohmann::json& j, CheckedFloat<Min, Max, MinExcluded>& out, LoadContext& ctx) {
         float v = out.value;
         const std::size_t before = ctx.errors().size();
         FieldCodec<float>::Read(j, v, ctx);
         if (ctx.errors().size() != before) return;
-        if (!CheckedFloat<Min, Max>::InRange(v)) {
-            const std::string range = Max == Mathf::Infinity
-                                          ? "at least " + detail::FormatNumber(Min)
-                                          : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
+        if (!CheckedFloat<Min, Max, MinExcluded>::InRange(v)) {
+            const std::string low = (MinExcluded ? "above " : "at least ") + detail::FormatNumber(Min);
+            const std::string range = Max == Mathf::Infinity ? low
+                                      : MinExcluded          ? low + " and at most " + detail::FormatNumber(Max)
+                                                             : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
             return ctx.Error("must be " + range + ", got " + j.dump());
         }
         out.value = v;

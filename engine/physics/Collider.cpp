@@ -12,6 +12,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
+    m_transform = &transform();
     if (auto* p = world().GetSystem<PhysicsWorld>()) p->AddCollider(*this);
 }
 

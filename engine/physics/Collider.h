@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/CheckedValue.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -24,6 +25,9 @@ public:
 
     bool isTrigger = false;
     Vector3 center;  // in the object's local space
+    // Contact friction (Bullet multiplies the two sides'). A body's solid colliders share the
+    // lowest friction among them.
+    CheckedFloat<0.0f> friction{0.6f};
 
     // The body this collider moves with, or none when static.
     Rigidbody* attachedRigidbody() const;
@@ -32,16 +36,25 @@ public:
     Vector3 worldCenter() const;
 
     enum class Shape { Box, Sphere, Capsule };
-    virtual Shape shape() const = 0;
+    Shape shape() const { return m_kind; }
+
+    // Everything authored that shapes the collider, compared each step to notice edits.
+    struct Geometry {
+        Vector3 center, size;
+        float radius = 0, height = 0, friction = 0;
+        int direction = 0;
+        bool trigger = false;
+        bool operator==(const Geometry&) const = default;
+    };
 
 protected:
+    explicit Collider(Shape kind) : m_kind(kind) {}
+
     void OnEnable() override;
     void OnDisable() override;
 
     // Builds the Bullet shape for the given world scale; owned by the caller.
     virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
-    // A value that changes whenever the shape's authored size changes.
-    virtual std::uint64_t GeometryKey() const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -54,10 +67,10 @@ private:
     btCollisionShape* m_shape = nullptr;
     btCollisionObject* m_object = nullptr;  // standalone object (static or trigger); none inside a body
     int m_childIndex = -1;                  // index inside the body's compound
-    std::uint64_t m_appliedKey = 0;
+    Geometry m_applied;
     Vector3 m_appliedScale;
-    bool m_appliedTrigger = false;
-    Vector3 m_appliedCenter;
+    Transform* m_transform = nullptr;  // this object's, cached for the per-step walk
+    Shape m_kind;
 };
 
 }  // namespace rb

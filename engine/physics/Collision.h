@@ -21,7 +21,7 @@ struct Collision {
     GameObject* gameObject = nullptr;  // the other collider's own object
     Rigidbody* rigidbody = nullptr;    // the other collider's body, or none when static
     std::vector<ContactPoint> contacts;
-    Vector3 relativeVelocity;  // the receiver's velocity minus the other's, at first touch
+    Vector3 relativeVelocity;  // the receiver's velocity minus the other's, entering the step that met
 };
 
 }  // namespace rb

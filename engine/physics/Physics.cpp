@@ -97,16 +97,19 @@ void RegisterPhysicsTypes(Registries& registries) {
         .Operation("WakeUp", &Rigidbody::WakeUp);
     r.Register<BoxCollider>("BoxCollider")
         .Field("isTrigger", &BoxCollider::isTrigger)
+        .Field("friction", &BoxCollider::friction)
         .Field("center", &BoxCollider::center)
         .Field("size", &BoxCollider::size)
         .Operation("SetEnabled", &BoxCollider::SetEnabled);
     r.Register<SphereCollider>("SphereCollider")
         .Field("isTrigger", &SphereCollider::isTrigger)
+        .Field("friction", &SphereCollider::friction)
         .Field("center", &SphereCollider::center)
         .Field("radius", &SphereCollider::radius)
         .Operation("SetEnabled", &SphereCollider::SetEnabled);
     r.Register<CapsuleCollider>("CapsuleCollider")
         .Field("isTrigger", &CapsuleCollider::isTrigger)
+        .Field("friction", &CapsuleCollider::friction)
         .Field("center", &CapsuleCollider::center)
         .Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
@@ -125,6 +128,7 @@ void RegisterPhysicsTypes(Registries& registries) {
         .Operation("ResetGroundInfo", &GroundDetector::ResetGroundInfo);
     r.Register<CharacterMovement>("CharacterMovement")
         .Field("groundConstraint", &CharacterMovement::groundConstraint)
+        .Field("detectGround", &CharacterMovement::detectGround)
         .Operation("PauseGroundConstraint", &CharacterMovement::PauseGroundConstraint)
         .Operation("ApplyImpulse", &CharacterMovement::ApplyImpulse);
     r.Register<CharacterController>("CharacterController")

@@ -7,15 +7,16 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace rb {
 
 namespace {
 
-// Solid pairs closer than this count as touching (Bullet keeps resting contacts near zero).
-constexpr float kContactOffset = 0.01f;
 // Infinite casts are clamped: Bullet needs an end point.
 constexpr float kMaxCastDistance = 100000.0f;
 
@@ -44,6 +45,26 @@ Vector3 AbsScale(const Transform& t) {
 }
 
 bool SameScale(Vector3 a, Vector3 b) { return a == b; }
+
+// The collider's authored geometry now; no virtual call, the walk is per collider per step.
+Collider::Geometry GeometryOf(const Collider& c) {
+    Collider::Geometry g;
+    g.center = c.center;
+    g.friction = c.friction;
+    g.trigger = c.isTrigger;
+    switch (c.shape()) {
+        case Collider::Shape::Box: g.size = static_cast<const BoxCollider&>(c).size; break;
+        case Collider::Shape::Sphere: g.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Capsule: {
+            const auto& k = static_cast<const CapsuleCollider&>(c);
+            g.radius = k.radius;
+            g.height = k.height;
+            g.direction = k.direction;
+            break;
+        }
+    }
+    return g;
+}
 
 // Clears hasChanged below a body, leaving children that carry their own body to be synced.
 void ClearChanged(Transform& t, bool root) {
@@ -236,10 +257,8 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     c.m_attached = body;
-    c.m_appliedKey = c.GeometryKey();
-    c.m_appliedTrigger = c.isTrigger;
+    c.m_applied = GeometryOf(c);
     c.m_appliedScale = AbsScale(c.transform());
-    c.m_appliedCenter = c.center;
     c.m_shape = c.CreateShape(c.m_appliedScale);
     if (body && !c.isTrigger) {
         body->m_shapeDirty = true;  // joins the compound at the rebuild
@@ -253,12 +272,15 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
-    if (body) o->setActivationState(DISABLE_DEACTIVATION);
+    // Static objects sleep: Bullet then leaves their bounds alone each step (we refresh them when
+    // game code moves one), which keeps long levels cheap.
+    o->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
-    o->setFriction(0.6f);
+    o->setFriction(c.friction);
     o->setRestitution(0.0f);
     c.m_object = o;
+    if (body) m_riders.push_back(&c);
     const int group = body ? kGroupBody : kGroupStatic;
     const int mask = body ? (kGroupBody | kGroupStatic) : kGroupBody;
     m_bullet->world.addCollisionObject(o, group, mask);
@@ -266,6 +288,7 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
 
 void PhysicsWorld::DetachCollider(Collider& c) {
     if (c.m_object) {
+        if (c.m_attached) m_riders.erase(std::remove(m_riders.begin(), m_riders.end(), &c), m_riders.end());
         m_bullet->world.removeCollisionObject(c.m_object);
         delete c.m_object;
         c.m_object = nullptr;
@@ -318,7 +341,12 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     const btTransform bodyPose = PoseOf(body.transform());
     const btTransform inv = bodyPose.inverse();
     btCollisionShape* shape = &m_bullet->emptyShape;
-    if (!body.m_childColliders.empty()) {
+    const Collider* only = body.m_childColliders.size() == 1 ? body.m_childColliders[0] : nullptr;
+    if (only && only->m_transform == &body.transform() && only->center == Vector3{}) {
+        // One collider at the body's origin: its shape is the body's, without a compound.
+        body.m_childColliders[0]->m_childIndex = 0;
+        shape = only->m_shape;
+    } else if (!body.m_childColliders.empty()) {
         body.m_compound = new btCompoundShape(body.m_childColliders.size() > 8, static_cast<int>(body.m_childColliders.size()));
         for (std::size_t i = 0; i < body.m_childColliders.size(); ++i) {
             Collider* c = body.m_childColliders[i];
@@ -345,6 +373,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         body.m_body->setCollisionShape(shape);
     }
     const bool solid = !body.m_childColliders.empty();
+    float friction = solid ? Mathf::Infinity : 0.6f;
+    for (const Collider* c : body.m_childColliders) friction = std::min(friction, static_cast<float>(c->friction));
+    body.m_body->setFriction(friction);
     w.addRigidBody(body.m_body, solid ? kGroupBody : 0, solid ? (kGroupBody | kGroupStatic) : 0);
     body.m_body->setGravity(btVector3(0, 0, 0));
     body.ApplyToBody();
@@ -360,8 +391,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     const btCollisionShape* shape = b.getCollisionShape();
     btVector3 inertia(0, 0, 0);
     if (!body.m_isKinematic) {
-        if (body.m_compound && body.m_childColliders.size() == 1 &&
-            body.m_compound->getChildTransform(0).getOrigin().length2() < 1e-12f) {
+        if (!body.m_compound && body.m_childColliders.size() == 1) {
+            body.m_childColliders[0]->m_shape->calculateLocalInertia(body.m_mass, inertia);
+        } else if (body.m_compound && body.m_childColliders.size() == 1 &&
+                   body.m_compound->getChildTransform(0).getOrigin().length2() < 1e-12f) {
             body.m_compound->getChildShape(0)->calculateLocalInertia(body.m_mass, inertia);
         } else if (body.m_compound) {
             shape->calculateLocalInertia(body.m_mass, inertia);
@@ -433,15 +466,36 @@ void PhysicsWorld::SyncIn(float step) {
         WakeAll();
     }
 
-    // Colliders whose authored shape, scale or trigger flag changed are rebuilt.
-    for (Collider* c : m_colliders) {
-        const bool scaleChanged = c->transform().hasChanged && !SameScale(AbsScale(c->transform()), c->m_appliedScale);
-        if (scaleChanged || c->GeometryKey() != c->m_appliedKey || c->isTrigger != c->m_appliedTrigger) {
-            Rigidbody* body = c->m_attached;
+    // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
+    // transform. Kept lean: long levels have thousands of static colliders.
+    bool staticMoved = false;
+    const std::size_t count = m_colliders.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Collider* c = m_colliders[i];
+        Transform& t = *c->m_transform;
+        const bool moved = t.hasChanged;
+        // A moved collider may have been re-parented onto or off a body.
+        Rigidbody* want = moved ? FindBody(*c) : c->m_attached;
+        if (want != c->m_attached || !(GeometryOf(*c) == c->m_applied) ||
+            (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
             DetachCollider(*c);
-            AttachCollider(*c, body ? body : FindBody(*c));
+            AttachCollider(*c, want);
+        } else if (moved && !c->m_object && c->m_attached && &t != &c->m_attached->transform()) {
+            c->m_attached->m_childMoved = true;  // its place in the compound is updated below
+        }
+        if (moved && c->m_object) {
+            const btTransform pose = ColliderPose(*c);
+            c->m_object->setWorldTransform(pose);
+            if (!c->m_attached) {
+                c->m_object->setInterpolationWorldTransform(pose);
+                staticMoved = true;
+            }
+            m_bullet->world.updateSingleAabb(c->m_object);
+            t.hasChanged = false;
         }
     }
+    // Sleeping bodies resting on a moved static collider must notice it.
+    if (staticMoved) WakeAll();
     for (Rigidbody* b : m_bodies)
         if (b->m_shapeDirty) RebuildBody(*b);
 
@@ -449,15 +503,16 @@ void PhysicsWorld::SyncIn(float step) {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
         Transform& t = body->transform();
-        if (t.hasChanged) {
+        if (t.hasChanged || body->m_childMoved) {
             // Game code wrote the transform (or an ancestor's): the body goes there.
             const btTransform pose = PoseOf(t);
-            if (!(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
-                  pose.getRotation() == b.getWorldTransform().getRotation())) {
+            if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
+                                  pose.getRotation() == b.getWorldTransform().getRotation())) {
                 b.setWorldTransform(pose);
                 b.setInterpolationWorldTransform(pose);
                 b.activate(true);
             }
+            body->m_childMoved = false;
             // Solid children may have moved relative to the body.
             if (body->m_compound) {
                 const btTransform inv = pose.inverse();
@@ -492,21 +547,13 @@ void PhysicsWorld::SyncIn(float step) {
             b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body->m_angularDrag * step));
         }
         body->m_force = Vector3{};
+        body->m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
         body->m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
         body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
     }
 
-    // Standalone colliders (static ones and triggers) moved by game code follow their transform.
-    for (Collider* c : m_colliders) {
-        if (!c->m_object || !c->transform().hasChanged) continue;
-        const btTransform pose = ColliderPose(*c);
-        c->m_object->setWorldTransform(pose);
-        if (!c->m_attached) c->m_object->setInterpolationWorldTransform(pose);
-        m_bullet->world.updateSingleAabb(c->m_object);
-        c->transform().hasChanged = false;
-    }
+    // Standalone colliders were cleared in the walk; the others sit in a body's compound.
     for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
-    for (Collider* c : m_colliders) c->transform().hasChanged = false;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -531,8 +578,8 @@ void PhysicsWorld::WriteBack() {
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
     // Triggers riding on bodies follow them for the next step.
-    for (Collider* c : m_colliders) {
-        if (!c->m_object || !c->m_attached || !c->transform().hasChanged) continue;
+    for (Collider* c : m_riders) {
+        if (!c->m_transform->hasChanged) continue;
         c->m_object->setWorldTransform(ColliderPose(*c));
         m_bullet->world.updateSingleAabb(c->m_object);
     }
@@ -553,7 +600,9 @@ void PhysicsWorld::GatherTouches() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const bool trigger = BulletState::IsTrigger(o0) || BulletState::IsTrigger(o1);
-        const float threshold = trigger ? 0.0f : kContactOffset;
+        // A solid pair touches once Bullet keeps contact points for it: from then on its contact
+        // acts (also just before the surfaces meet), so the entry carries the speed they met at.
+        const float threshold = trigger ? 0.0f : m->getContactBreakingThreshold();
         for (int p = 0; p < m->getNumContacts(); ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > threshold) continue;
@@ -640,8 +689,8 @@ void PhysicsWorld::DeliverCollision(const Event& e, Collider& self, Collider& ot
         m_collision.contacts.push_back(p);
     }
     Rigidbody* mine = self.attachedRigidbody();
-    const Vector3 vSelf = mine ? mine->velocity() : Vector3{};
-    const Vector3 vOther = m_collision.rigidbody ? m_collision.rigidbody->velocity() : Vector3{};
+    const Vector3 vSelf = mine ? mine->m_stepVelocity : Vector3{};
+    const Vector3 vOther = m_collision.rigidbody ? m_collision.rigidbody->m_stepVelocity : Vector3{};
     m_collision.relativeVelocity = vSelf - vOther;
     const Ref<Collider> otherRef(&other);
     ForReceivers(self, [&](Component& comp) {

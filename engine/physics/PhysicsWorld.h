@@ -113,6 +113,7 @@ private:
 
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
+    std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
     std::uint32_t m_nextId = 1;
     bool m_attachmentsDirty = false;
 

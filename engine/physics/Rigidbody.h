@@ -106,7 +106,7 @@ private:
 
     void ApplyToBody();  // pushes the settings above to the Bullet body
 
-    CheckedFloat<1e-7f> m_mass{1.0f};
+    CheckedFloat<0.0f, Mathf::Infinity, true> m_mass{1.0f};
     CheckedFloat<0.0f> m_drag{0.0f};
     CheckedFloat<0.0f> m_angularDrag{0.05f};
     bool m_useGravity = true;
@@ -128,6 +128,8 @@ private:
     Vector3 m_moveTarget;
     Quaternion m_rotationTarget;
     bool m_shapeDirty = true;
+    bool m_childMoved = false;
+    Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
     Vector3 m_frozenPosition;  // pose at the start of the step, for frozen axes
     Quaternion m_frozenRotation;

@@ -9,13 +9,12 @@ namespace rb {
 class SphereCollider final : public Collider {
 public:
     const char* TypeName() const override { return "SphereCollider"; }
-    Shape shape() const override { return Shape::Sphere; }
+    SphereCollider() : Collider(Shape::Sphere) {}
 
     CheckedFloat<0.0f> radius{0.5f};
 
 protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
-    std::uint64_t GeometryKey() const override;
 };
 
 }  // namespace rb

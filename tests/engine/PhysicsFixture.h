@@ -24,6 +24,7 @@ public:
         std::string what;   // "enter", "exit", "trigger enter", "trigger exit"
         std::string other;  // the other collider's object
         std::vector<ContactPoint> contacts;
+        Vector3 relativeVelocity;
     };
     std::vector<Entry> entries;
 
@@ -32,7 +33,9 @@ public:
         for (const auto& e : entries) n += e.what == what;
         return n;
     }
-    void OnCollisionEnter(const Collision& c) override { entries.push_back({"enter", c.gameObject->name, c.contacts}); }
+    void OnCollisionEnter(const Collision& c) override {
+        entries.push_back({"enter", c.gameObject->name, c.contacts, c.relativeVelocity});
+    }
     void OnCollisionExit(const Collision& c) override { entries.push_back({"exit", c.gameObject->name, {}}); }
     void OnTriggerEnter(Collider& c) override { entries.push_back({"trigger enter", c.gameObject().name, {}}); }
     void OnTriggerExit(Collider& c) override { entries.push_back({"trigger exit", c.gameObject().name, {}}); }

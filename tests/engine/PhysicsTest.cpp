@@ -122,6 +122,7 @@ TEST_F(PhysicsTest, OneContactEntryPerPairThatBeginsToTouch) {
     EXPECT_NEAR(mine.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].point.x, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].normal.y, 1.0f, 1e-3f);  // from the floor towards the ball
+    EXPECT_LT(mine.relativeVelocity.y, -5.0f) << mine.relativeVelocity.y;  // the falling speed, not the rest after
     EXPECT_EQ(floorLog->entries.front().other, "ball");
     EXPECT_NEAR(floorLog->entries.front().contacts[0].normal.y, -1.0f, 1e-3f);
 
@@ -145,6 +146,37 @@ TEST_F(PhysicsTest, ContactsReachTheBodyObjectOfAChildCollider) {
     EXPECT_EQ(rootLog->Count("enter"), 1);
     EXPECT_EQ(childLog->Count("enter"), 1);
     EXPECT_NEAR(root->transform().position().y, 0.5f, 0.05f);  // the child's sphere holds the body up
+}
+
+TEST_F(PhysicsTest, ReparentedAndMovedCollidersFollowTheirBody) {
+    Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* root = world.CreateObject("root");
+    root->transform().SetPosition({0, 3, 0});
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    GameObject* foot = Box("foot", {5, 5, 5}, {1, 1, 1});  // static until it joins the body
+    Tick();
+    EXPECT_EQ(foot->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    foot->transform().SetParent(&root->transform(), false);
+    foot->transform().SetLocalPosition({0, -1, 0});
+    Tick(120);
+    EXPECT_EQ(foot->GetComponent<Collider>()->attachedRigidbody(), body);
+    EXPECT_NEAR(root->transform().position().y, 1.5f, 0.05f);  // stands on its foot
+
+    // The foot shortens: moved within the body, it lets it down.
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
+    Tick(120);
+    EXPECT_NEAR(root->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MovedStaticColliderWakesWhatRestsOnIt) {
+    GameObject* tile = Box("tile", {0, -0.5f, 0}, {4, 1, 4});
+    GameObject* ball = Ball("ball", {0, 0.5f, 0});
+    Tick(200);  // long enough to fall asleep
+    EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+    tile->transform().SetPosition({0, -1.5f, 0});
+    Tick(60);
+    EXPECT_NEAR(ball->transform().position().y, -0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, TriggerEntriesOncePerOverlap) {
