@@ -88,6 +88,36 @@ TEST(Routine, EachWaitEndsAtItsBoundary) {
     EXPECT_EQ(conditionCalls, 5);
 }
 
+// Waited in FixedUpdate, the physics step that ends the wait is that same tick's.
+TEST(Routine, APhysicsStepWaitFromFixedUpdateEndsAfterThatTicksStep) {
+    World world;
+    std::int64_t startedTick = -1, startedFrame = -1, resumedTick = -1, resumedFrame = -1;
+    auto wait = [](World& w, std::int64_t& tick, std::int64_t& frame) -> Routine {
+        co_await rb::WaitFixedStep{};
+        tick = w.time().fixedTickCount();
+        frame = w.time().frameCount();
+    };
+    struct StepMark final : rb::WorldSystem {
+        std::int64_t* started;
+        std::int64_t steppedAt = -1;
+        explicit StepMark(std::int64_t* s) : started(s) {}
+        void FixedStep(World& w, float) override {
+            if (*started >= 0 && steppedAt < 0) steppedAt = w.time().fixedTickCount();
+        }
+    };
+    StepMark* mark = world.AddSystem(std::make_unique<StepMark>(&startedTick));
+    world.CreateObject("R")->AddComponent<Recorder>(nullptr, "R")->When(Hook::FixedUpdate, [&](Recorder& r) {
+        if (startedTick >= 0) return;
+        startedTick = r.world().time().fixedTickCount();
+        startedFrame = r.world().time().frameCount();
+        r.StartRoutine(wait(r.world(), resumedTick, resumedFrame));
+    });
+    for (int i = 0; i < 3; ++i) world.Frame(0.02);
+    EXPECT_EQ(mark->steppedAt, startedTick) << "the step of the tick in which it was started";
+    EXPECT_EQ(resumedTick, startedTick + 1) << "resumed after that step, once the tick is counted";
+    EXPECT_EQ(resumedFrame, startedFrame);
+}
+
 Routine CountFrames(int& n) {
     for (;;) {
         ++n;
