@@ -1,6 +1,7 @@
 #include "engine/feedback/FeedbackList.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
@@ -235,7 +236,15 @@ void FeedbackList::Play() {
 void FeedbackList::PlayAt(Vector3 position, float intensity, bool forceReverse) {
     ++m_plays;
     Component* o = owner();
-    if (!o || !o->hasWorld()) return;  // a list without an owner has no world to play in
+    if (!o || !o->hasWorld()) {
+        // A programmer's mistake (a list built in code and never given its owner): say it once.
+        if (!o && !m_items.empty() && !m_reportedUnbound) {
+            m_reportedUnbound = true;
+            std::fprintf(stderr, "feedback list '%s' played without an owner: call SetOwner(component, field)\n",
+                         label().c_str());
+        }
+        return;  // no world to play in
+    }
     World& w = o->world();
     if (w.trace().enabled())
         w.trace().Event("feedback", {{"list", label()},

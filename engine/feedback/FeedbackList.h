@@ -64,6 +64,7 @@ private:
     std::string m_field;
     int m_plays = 0;
     bool m_pendingBind = false;
+    bool m_reportedUnbound = false;
 };
 
 template <>
