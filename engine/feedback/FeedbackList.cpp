@@ -1,6 +1,7 @@
 #include "engine/feedback/FeedbackList.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
@@ -69,13 +70,8 @@ std::string RootName(LoadContext& ctx, const nlohmann::json& d) {
 
 // Finds the component whose field the list at `path` is, walking the file's description and
 // the built objects side by side.
-Component* FindOwner(LoadContext& ctx, const std::vector<std::string>& path, std::string& field, std::string& error) {
-    nlohmann::json doc;
-    ContentError e;
-    if (!ctx.loader().ReadJson(ctx.file(), doc, e)) {
-        error = "cannot read back the file to find the feedback list's owner: " + e.reason;
-        return nullptr;
-    }
+Component* FindOwner(LoadContext& ctx, const nlohmann::json& doc, const std::vector<std::string>& rootNames,
+                     const std::vector<std::string>& path, std::string& field, std::string& error) {
     const nlohmann::json* node = &doc;
     GameObject* obj = nullptr;
     std::size_t i = 0;
@@ -86,9 +82,8 @@ Component* FindOwner(LoadContext& ctx, const std::vector<std::string>& path, std
             return nullptr;
         }
         node = &doc["objects"][k];
-        const std::string name = RootName(ctx, *node);
-        int same = 0;
-        for (const auto& r : doc["objects"]) same += RootName(ctx, r) == name ? 1 : 0;
+        const std::string& name = rootNames[k];
+        const auto same = std::count(rootNames.begin(), rootNames.end(), name);
         if (same != 1) {
             error = "cannot tell which object holds this feedback list: " + std::to_string(same) +
                     " top-level objects are named \"" + name + "\"; give them distinct names";
@@ -132,6 +127,11 @@ Component* FindOwner(LoadContext& ctx, const std::vector<std::string>& path, std
 
 void BindPending(LoadContext& ctx) {
     auto& pending = Pending();
+    // The file is read back once for all its lists.
+    nlohmann::json doc;
+    std::vector<std::string> rootNames;
+    bool haveDoc = false;
+    std::string readError;
     for (std::size_t i = 0; i < pending.size();) {
         if (pending[i].ctx != &ctx) {
             ++i;
@@ -139,8 +139,18 @@ void BindPending(LoadContext& ctx) {
         }
         PendingList p = pending[i];
         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
-        std::string field, error;
-        Component* owner = FindOwner(ctx, p.path, field, error);
+        if (!haveDoc && readError.empty()) {
+            ContentError e;
+            if (ctx.loader().ReadJson(ctx.file(), doc, e)) {
+                haveDoc = true;
+                if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array())
+                    for (const auto& r : doc["objects"]) rootNames.push_back(RootName(ctx, r));
+            } else {
+                readError = "cannot read back the file to find the feedback list's owner: " + e.reason;
+            }
+        }
+        std::string field, error = readError;
+        Component* owner = haveDoc ? FindOwner(ctx, doc, rootNames, p.path, field, error) : nullptr;
         const auto* bytes = reinterpret_cast<const char*>(p.list);
         const auto* base = reinterpret_cast<const char*>(owner);
         if (owner && (bytes < base || bytes - base > (1 << 20))) owner = nullptr;  // not inside it
@@ -226,7 +236,15 @@ void FeedbackList::Play() {
 void FeedbackList::PlayAt(Vector3 position, float intensity, bool forceReverse) {
     ++m_plays;
     Component* o = owner();
-    if (!o || !o->hasWorld()) return;  // a list without an owner has no world to play in
+    if (!o || !o->hasWorld()) {
+        // A programmer's mistake (a list built in code and never given its owner): say it once.
+        if (!o && !m_items.empty() && !m_reportedUnbound) {
+            m_reportedUnbound = true;
+            std::fprintf(stderr, "feedback list '%s' played without an owner: call SetOwner(component, field)\n",
+                         label().c_str());
+        }
+        return;  // no world to play in
+    }
     World& w = o->world();
     if (w.trace().enabled())
         w.trace().Event("feedback", {{"list", label()},

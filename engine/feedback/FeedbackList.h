@@ -64,6 +64,7 @@ private:
     std::string m_field;
     int m_plays = 0;
     bool m_pendingBind = false;
+    bool m_reportedUnbound = false;
 };
 
 template <>
@@ -100,7 +101,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Feedback, T>>> {
         ctx.Defer([&out, r = j.get<std::string>()](LoadContext& c) {
             std::string error;
             Feedback* f = detail::ResolveFeedbackReference(
-                c, r, [](const Feedback& fb) { return dynamic_cast<const T*>(&fb) != nullptr; }, error);
+                c, r,
+                [](const Feedback& fb) {
+                    if constexpr (std::is_same_v<T, Feedback>) return true;
+                    else return dynamic_cast<const T*>(&fb) != nullptr;
+                },
+                error);
             if (!f) return c.Error(error);
             out = static_cast<T*>(f);
         });

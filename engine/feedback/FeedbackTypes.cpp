@@ -6,6 +6,7 @@
 #include "engine/feedback/FeedbackList.h"
 #include "engine/feedback/FloatingTextFeedback.h"
 #include "engine/feedback/HapticFeedback.h"
+#include "engine/feedback/ItemCallFeedback.h"
 #include "engine/feedback/ParticlesFeedback.h"
 #include "engine/feedback/ProgressBar.h"
 #include "engine/feedback/ScalePunchFeedback.h"
@@ -96,6 +97,7 @@ void RegisterFeedbackTypes(Registries& r) {
         .Field("target", &SetActiveFeedback::target)
         .Field("mode", &SetActiveFeedback::mode);
     RegisterFeedback<CallFeedback>(r, "Call").Field("call", &CallFeedback::call);
+    RegisterFeedback<ItemCallFeedback>(r, "CallItem").Field("call", &ItemCallFeedback::call);
     RegisterFeedback<SoundFeedback>(r, "Sound").Field("sound", &SoundFeedback::sound).Field("volume", &SoundFeedback::volume);
     RegisterFeedback<ParticlesFeedback>(r, "Particles")
         .Field("particles", &ParticlesFeedback::particles)

@@ -1,5 +1,5 @@
 // Registration of this layer's types: the tween, feedback and effects components, and the
-// standard feedbacks (SetActive, Call, Sound, Particles, FloatingText, CameraShake, Haptic,
+// standard feedbacks (SetActive, Call, CallItem, Sound, Particles, FloatingText, CameraShake, Haptic,
 // ScalePunch, TweenCommand).
 #pragma once
 

@@ -11,12 +11,16 @@ Transform* Animator::Bone(const std::string& path) const {
     return transform().Find(path);
 }
 
-void Animator::Awake() {
-    m_rest.clear();
+void Animator::Awake() { CaptureRest(true); }
+
+// Rest poses are taken before a bone first moves; clips added later get theirs on the next trigger.
+void Animator::CaptureRest(bool report) {
     for (const AnimationClip& c : clips) {
         Transform* b = Bone(c.bone);
         if (!b) {
-            world().Log("animator on '" + gameObject().name + "': no child '" + c.bone + "' for trigger '" + c.trigger + "'");
+            if (report && hasWorld())
+                world().Log("animator on '" + gameObject().name + "': no child '" + c.bone + "' for trigger '" +
+                            c.trigger + "'");
             continue;
         }
         bool known = false;
@@ -36,6 +40,7 @@ void Animator::SetTrigger(const std::string& name) {
     if (hasWorld())
         world().trace().Event("animation", {{"object", gameObject().name}, {"trigger", name}});
     RestoreRest();
+    CaptureRest(false);
     m_trigger = name;
     m_time = 0;
 }

@@ -54,6 +54,7 @@ private:
     };
     Transform* Bone(const std::string& path) const;
     void RestoreRest();
+    void CaptureRest(bool report);
     std::vector<Rest> m_rest;
     std::string m_trigger;
     float m_time = 0;

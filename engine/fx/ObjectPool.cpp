@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
 namespace rb {
 
 ObjectPool& ObjectPool::Of(World& world) {
@@ -29,9 +32,12 @@ GameObject* ObjectPool::Spawn(const std::shared_ptr<const Prefab>& prefab, Vecto
     for (Clone& c : m_clones) {
         GameObject* o = c.object.Get();
         if (c.spawned || c.prefab != prefab.get() || !o || o->isDestroying()) continue;
-        // Placed while still inactive, so its enable step sees the new place.
+        // Placed while still inactive, so its enable step sees the new place; what the last life
+        // left behind (particles still in the air, a trail's streak) must not show at the old one.
         o->transform().SetParent(parent, false);
         o->transform().SetPositionAndRotation(position, rotation);
+        for (ParticleSystem* ps : o->GetComponentsInChildren<ParticleSystem>(true)) ps->Clear();
+        for (TrailRenderer* tr : o->GetComponentsInChildren<TrailRenderer>(true)) tr->Clear();
         c.spawned = true;
         ++c.life;
         o->SetActive(true);

@@ -308,17 +308,19 @@ void TweenSystem::Release(Core& c) {
     if (c.generation == 0) c.generation = 1;
     // A callback of this tween may be running: its functions are cleared once no walk is on.
     m_pending.push_back(c.index);
-    if (m_walking == 0) {
-        for (std::uint32_t i : m_pending) {
-            Core& p = *m_slots[i];
-            p.getter = nullptr;
-            p.setter = nullptr;
-            p.onUpdate = nullptr;
-            p.onComplete = nullptr;
-            m_free.push_back(i);
-        }
-        m_pending.clear();
+    if (m_walking == 0) FlushPending();
+}
+
+void TweenSystem::FlushPending() {
+    for (std::uint32_t i : m_pending) {
+        Core& p = *m_slots[i];
+        p.getter = nullptr;
+        p.setter = nullptr;
+        p.onUpdate = nullptr;
+        p.onComplete = nullptr;
+        m_free.push_back(i);
     }
+    m_pending.clear();
 }
 
 void TweenSystem::Finish(Core& c) {
@@ -389,17 +391,7 @@ void TweenSystem::AnimateTweens(World& world, float deltaTime) {
         if (c.alive) Advance(c, c.unscaled ? realDelta : deltaTime);
     }
     --m_walking;
-    if (m_walking == 0 && !m_pending.empty()) {
-        for (std::uint32_t i : m_pending) {
-            Core& p = *m_slots[i];
-            p.getter = nullptr;
-            p.setter = nullptr;
-            p.onUpdate = nullptr;
-            p.onComplete = nullptr;
-            m_free.push_back(i);
-        }
-        m_pending.clear();
-    }
+    if (m_walking == 0 && !m_pending.empty()) FlushPending();
 }
 
 int TweenSystem::Kill(const Object* target, bool complete) {
@@ -520,7 +512,9 @@ void Tween::Rewind() {
     c->playing = false;
     c->delayLeft = c->delay;
     c->yoyoBack = false;
+    ++m_system->m_walking;  // the setter runs: the tween's functions must outlive it
     m_system->GoTo(*c, 0, true);
+    --m_system->m_walking;
 }
 void Tween::Restart() {
     RB_CORE()

@@ -64,13 +64,13 @@ public:
 private:
     friend class Tween;
     Core* Resolve(std::uint32_t index, std::uint32_t generation) const;
-    Tween Add(std::unique_ptr<Core>& slotOut, std::uint32_t& indexOut);
     Core& NewCore(const Object* target, float duration, Tween& handle);
     void Advance(Core& c, float dt);
     void Apply(Core& c, float fraction);
     void Capture(Core& c);
     void Finish(Core& c);
     void Release(Core& c);
+    void FlushPending();
     void GoTo(Core& c, double position, bool andApply);
 
     World& m_world;

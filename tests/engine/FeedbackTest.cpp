@@ -118,9 +118,13 @@ TEST_F(FeedbackTest, DelayedItemDiesWithItsOwner) {
 TEST_F(FeedbackTest, AnUnboundListPlaysNothingAndDoesNotCrash) {
     FeedbackList loose;
     Add(loose, "a");
+    ::testing::internal::CaptureStderr();
     loose.PlayAt({0, 0, 0});
     loose.Play();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(g_log.entries.empty());
+    // Said once, not at every play.
+    EXPECT_EQ(said, "feedback list '(unbound feedback list)' played without an owner: call SetOwner(component, field)\n");
     EXPECT_EQ(loose.label(), "(unbound feedback list)");
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/fx/ObjectPool.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace rb {
@@ -124,6 +125,39 @@ TEST_F(PoolTest, DestroyedClonesAreForgotten) {
     GameObject* fresh = pool().Spawn(prefab);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(prefab->staged, 2);
+}
+
+class PuffPrefab final : public Prefab {
+public:
+    bool Stage(StagedObjects& out, std::string&) const override {
+        out.push_back(std::make_unique<GameObject>("Dust"));
+        auto* ps = out.back()->AddComponent<ParticleSystem>();
+        ps->burstCount = 5;
+        ps->startSpeed = 0;
+        ps->startLifetime = 10;
+        ps->playOnAwake = true;
+        return true;
+    }
+    const std::string& name() const override { return m_name; }
+
+private:
+    std::string m_name = "dust.json";
+};
+
+TEST_F(PoolTest, AReusedCloneRestartsItsParticlesAtTheNewPlace) {
+    auto dust = std::make_shared<PuffPrefab>();
+    GameObject* c = pool().Spawn(dust, {0, 0, 0});
+    Seconds(0.1);
+    auto* ps = c->GetComponent<ParticleSystem>();
+    ASSERT_EQ(ps->particleCount(), 5);
+    pool().Despawn(c, 0);
+    EXPECT_EQ(ps->particleCount(), 5);  // still in the air when it went back
+    GameObject* again = pool().Spawn(dust, {10, 0, 0});
+    ASSERT_EQ(again, c);
+    Seconds(0.1);
+    EXPECT_TRUE(ps->isPlaying());
+    ASSERT_EQ(ps->particleCount(), 5);  // a fresh burst, nothing left from the last life
+    for (int i = 0; i < ps->particleCount(); ++i) EXPECT_NEAR(ps->particles()[i].position.x, 10, 1e-3f);
 }
 
 }  // namespace

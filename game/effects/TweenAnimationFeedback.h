@@ -1,0 +1,27 @@
+// A feedback that sends one of the nine commands to a tween-animation component.
+#pragma once
+
+#include "engine/feedback/Feedback.h"
+#include "engine/tween/TweenAnimation.h"
+
+namespace game {
+
+class TweenAnimationFeedback : public rb::Feedback {
+public:
+    enum class Modes { Play, PlayBackwards, PlayForward, Pause, TogglePause, Rewind, Restart, Complete, Kill };
+
+    const char* TypeName() const override { return "TweenAnimationFeedback"; }
+    rb::Ref<rb::TweenAnimation> TargetTweenAnimation;
+    Modes Mode = Modes::Play;
+    void PlayFeedback(rb::Vector3 position, float intensity) override;
+};
+
+// The command a mode names; false for a stored value outside the nine.
+bool CommandOfMode(int mode, rb::TweenCommand& out);
+
+}  // namespace game
+
+template <>
+struct rb::EnumNames<game::TweenAnimationFeedback::Modes> {
+    static constexpr std::array names = rb::EnumNames<rb::TweenCommand>::names;
+};

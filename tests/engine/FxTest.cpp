@@ -1,0 +1,126 @@
+// The effects kit: fracture and blast, the ragdoll switch, and animation triggers.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/fx/Animator.h"
+#include "engine/fx/Blast.h"
+#include "engine/fx/Fracture.h"
+#include "engine/fx/Ragdoll.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace rb {
+namespace {
+
+class FxTest : public ::testing::Test {
+protected:
+    FxTest() {
+        InstallPhysics(world);
+        world.trace().SetListener([this](const nlohmann::json& e) { events.push_back(e); });
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(1.0 / 60);
+    }
+    GameObject* Child(GameObject* parent, const char* name, Vector3 local) {
+        GameObject* o = world.CreateObject(name, &parent->transform());
+        o->transform().SetLocalPosition(local);
+        return o;
+    }
+    World world;
+    std::vector<nlohmann::json> events;
+};
+
+TEST_F(FxTest, FracturePreparesLooseFragmentsAndTheBlastThrowsThemAway) {
+    GameObject* wall = world.CreateObject("FragmentedMesh");
+    wall->transform().SetPosition({0, 5, 0});
+    auto* fracture = wall->AddComponent<Fracture>();
+    GameObject* left = Child(wall, "L", {-1, 0, 0});
+    GameObject* right = Child(wall, "R", {1, 0, 0});
+    right->AddComponent<Rigidbody>()->SetKinematic(true);  // one authored kinematic: it is freed
+    GameObject* far = world.CreateObject("Far");
+    far->transform().SetPosition({40, 5, 0});
+    far->AddComponent<BoxCollider>();
+    far->AddComponent<Rigidbody>()->SetUseGravity(false);
+
+    fracture->Prepare();
+    fracture->Prepare();  // once
+    for (GameObject* f : {left, right}) {
+        ASSERT_NE(f->GetComponent<Rigidbody>(), nullptr);
+        EXPECT_FALSE(f->GetComponent<Rigidbody>()->isKinematic());
+        EXPECT_EQ(f->GetComponents<Collider>().size(), 1u);
+    }
+
+    GameObject* bomb = world.CreateObject("Bomb");
+    bomb->transform().SetPosition({0, 5, 0});
+    auto* blast = bomb->AddComponent<Blast>();
+    blast->radius = 4;
+    blast->force = 10;
+    blast->upwards = 0;
+    blast->Detonate(0.25f);
+    Frames(6);
+    EXPECT_EQ(blast->lastHitCount(), 0);  // not yet
+    Frames(12);
+    EXPECT_EQ(blast->lastHitCount(), 2);
+    EXPECT_LT(left->GetComponent<Rigidbody>()->velocity().x, -4.0f);
+    EXPECT_GT(right->GetComponent<Rigidbody>()->velocity().x, 4.0f);
+    EXPECT_EQ(far->GetComponent<Rigidbody>()->velocity(), Vector3(0, 0, 0));
+}
+
+TEST_F(FxTest, RagdollDropsIntoItsPhysicalDeadState) {
+    GameObject* chaser = world.CreateObject("Chaser");
+    auto* animator = chaser->AddComponent<Animator>();
+    GameObject* torso = Child(chaser, "Torso", {0, 1, 0});
+    torso->AddComponent<Rigidbody>();
+    auto* col = torso->AddComponent<BoxCollider>();
+    col->SetEnabled(false);
+    auto* ragdoll = chaser->AddComponent<Ragdoll>();
+    ragdoll->deathImpulse = {0, 0, 3};
+    EXPECT_TRUE(torso->GetComponent<Rigidbody>()->isKinematic());  // alive: animated
+    ragdoll->SwitchToDead();
+    EXPECT_TRUE(ragdoll->isDead());
+    EXPECT_FALSE(torso->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_TRUE(col->enabled());
+    EXPECT_FALSE(animator->enabled());
+    EXPECT_NEAR(torso->GetComponent<Rigidbody>()->velocity().z, 3, 1e-4f);
+    ragdoll->SwitchToDead();  // once
+    int traced = 0;
+    for (const auto& e : events) traced += e["event"] == "ragdoll" ? 1 : 0;
+    EXPECT_EQ(traced, 1);
+}
+
+TEST_F(FxTest, AnimatorTriggersMoveChildrenAndAreTraced) {
+    GameObject* chaser = world.CreateObject("AI");
+    GameObject* legs = Child(chaser, "Legs", {0, 0.5f, 0});
+    GameObject* body = Child(chaser, "Body", {0, 1, 0});
+    auto* animator = chaser->AddComponent<Animator>();
+    animator->clips = {
+        {"Move", "Legs", AnimationMotion::Swing, {1, 0, 0}, 30, 0.5f, true},
+        {"Move", "Body", AnimationMotion::Bob, {0, 1, 0}, 0.1f, 0.5f, true},
+        {"Dive", "Body", AnimationMotion::Lean, {1, 0, 0}, 80, 0.25f, false},
+    };
+    Frames(1);
+    EXPECT_EQ(legs->transform().localRotation(), Quaternion::Identity());  // no trigger yet
+    animator->SetTrigger("Move");
+    Frames(8);  // about a quarter cycle
+    EXPECT_GT(Quaternion::Angle(legs->transform().localRotation(), Quaternion::Identity()), 20.0f);
+    EXPECT_GT(body->transform().localPosition().y, 1.05f);
+    animator->SetTrigger("Dive");
+    EXPECT_EQ(legs->transform().localRotation(), Quaternion::Identity());  // back at rest
+    EXPECT_EQ(body->transform().localPosition(), Vector3(0, 1, 0));
+    Frames(30);
+    EXPECT_NEAR(Quaternion::Angle(body->transform().localRotation(), Quaternion::Identity()), 80.0f, 0.5f);
+    animator->SetTrigger("Unknown");  // traced, no motion
+    Frames(5);
+    EXPECT_EQ(body->transform().localRotation(), Quaternion::Identity());
+    std::vector<std::string> triggers;
+    for (const auto& e : events)
+        if (e["event"] == "animation") {
+            EXPECT_EQ(e["object"], "AI");
+            triggers.push_back(e["trigger"]);
+        }
+    EXPECT_EQ(triggers, (std::vector<std::string>{"Move", "Dive", "Unknown"}));
+}
+
+}  // namespace
+}  // namespace rb
