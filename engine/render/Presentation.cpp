@@ -14,6 +14,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Rotator.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldText.h"
@@ -125,6 +126,7 @@ void RegisterPresentationTypes(Registries& r) {
         .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
         .Operation("Clear", &TrailRenderer::Clear)
         .Operation("SetEmitting", &TrailRenderer::SetEmitting);
+    c.Register<Rotator>("Rotator").Field("degreesPerSecond", &Rotator::degreesPerSecond);
     c.Register<WorldText>("WorldText")
         .Field("text", &WorldText::text)
         .Field("color", &WorldText::color)

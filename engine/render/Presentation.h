@@ -47,7 +47,7 @@ struct Presentation {
 Presentation InstallPresentation(World& world, const PresentationOptions& options);
 
 // Registers the presentation components: MeshRenderer, MeshStretch, ParticleSystem,
-// TrailRenderer, WorldText, DirectionalLight, Camera, VirtualCamera, Canvas, RectLayout, Image,
+// TrailRenderer, Rotator, WorldText, DirectionalLight, Camera, VirtualCamera, Canvas, RectLayout, Image,
 // Text, InputField, Button.
 void RegisterPresentationTypes(Registries& registries);
 
