@@ -14,6 +14,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     m_options = options;
     // Offscreen needs no display: SDL's offscreen driver renders through EGL (Mesa's llvmpipe).
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier offscreen window must not decide this one
     // The mouse already stands for the first touch; touches must not arrive twice as a mouse too,
     // nor the mouse as a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
