@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/DriverAllocations.h"
+
 namespace rb {
 
 Window::~Window() { Close(); }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
     Close();
+    const DriverAllocations driverSetUp;
     m_options = options;
     // Offscreen needs no display: SDL's offscreen driver renders through EGL (Mesa's llvmpipe).
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
