@@ -56,7 +56,7 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
         wo.offscreen = o.offscreen;
         wo.vsync = o.vsync;
         if (!window->Open(wo, p.error)) return p;
-        auto gl = std::make_unique<GlRenderBackend>(*window);
+        auto gl = std::make_unique<GlRenderBackend>(*window, o.samples);
         if (!gl->Init(p.error)) return p;
         backend = std::move(gl);
     }

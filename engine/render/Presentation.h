@@ -27,6 +27,7 @@ struct PresentationOptions {
     std::string title = "Rebound";
     bool audio = true;         // with headless false: open an audio device (a failure is logged)
     bool vsync = true;
+    int samples = 4;           // multisampling of the GL frame (1: none, cheaper in software GL)
 };
 
 struct Presentation {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -272,6 +273,24 @@ TEST_F(WindowInputTest, TouchIsTheSamePointerAndOnlyTheFirstFingerCounts) {
     f = Poll();
     EXPECT_EQ(f.pointerPosition, (rb::Vector2{135, 480}));
     EXPECT_FALSE(Poll().pointerHeld);
+}
+
+TEST(WindowTest, AVisibleWindowWithoutADisplayIsRefusedWithAReason) {
+    // SDL would quietly fall back to its offscreen driver: a window nobody could see.
+    std::string saved[2];
+    const char* vars[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 2; ++i)
+        if (const char* v = std::getenv(vars[i])) saved[i] = v;
+    for (const char* v : vars) unsetenv(v);
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = false});
+    for (int i = 0; i < 2; ++i)
+        if (!saved[i].empty()) setenv(vars[i], saved[i].c_str(), 1);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("no display"), std::string::npos) << p.error;
+    EXPECT_NE(p.error.find("--headless"), std::string::npos) << p.error;
+    EXPECT_EQ(world.GetSystem<rb::Renderer>(), nullptr);  // nothing half-installed
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 TEST(ScreenshotTest, WritesAPngTopRowFirst) {
