@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -76,6 +78,39 @@ struct NullScene {
     rb::Presentation p = rb::InstallPresentation(world, {});
     rb::NullRenderBackend& backend() { return static_cast<rb::NullRenderBackend&>(p.renderer->backend()); }
 };
+
+TEST(RenderContentTest, BadPresentationFieldsNameFilePathAndReason) {
+    const auto dir = std::filesystem::temp_directory_path() / "rebound_render_content";
+    std::filesystem::create_directories(dir / "scenes");
+    struct Case {
+        const char* component;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"type": "MeshRenderer", "mesh": "Cube"})", "/objects/0/components/0/mesh", "\"Torus\""},
+        {R"({"type": "ParticleSystem", "startSpeed": "fast"})", "/objects/0/components/0/startSpeed", "a number"},
+        {R"({"type": "Image", "fillMethod": "Radial"})", "/objects/0/components/0/fillMethod", "\"Horizontal\""},
+        {R"({"type": "Text", "alignment": 3.5})", "/objects/0/components/0/alignment", "MiddleCenter"},
+        {R"({"type": "VirtualCamera", "follow": "Nobody"})", "/objects/0/components/0/follow", "Nobody"},
+        {R"({"type": "Button", "onClick": {"target": "Box", "component": "Button", "operation": "Explode"}})",
+         "/objects/0/components/0/onClick", "Click"},
+    };
+    rb::Registries registries;
+    rb::RegisterPresentationTypes(registries);
+    rb::ContentLoader loader(dir.string(), registries);
+    for (const Case& c : cases) {
+        std::ofstream(dir / "scenes" / "bad.json") << R"({"objects": [{"name": "Box", "components": [)" << c.component << "]}]}";
+        rb::StagedObjects staged;
+        rb::ContentError error;
+        EXPECT_FALSE(loader.StageSceneFile("scenes/bad.json", staged, error)) << c.component;
+        EXPECT_EQ(error.file, "scenes/bad.json");
+        EXPECT_EQ(error.jsonPath, c.path) << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.Format();
+        EXPECT_TRUE(staged.empty());
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST(RendererTest, DrawsLiveMeshRenderersOnly) {
     NullScene s;
