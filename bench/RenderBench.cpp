@@ -20,7 +20,7 @@ struct Demo {
     rb::Presentation p;
     std::string error;
 
-    explicit Demo(bool headless) {
+    explicit Demo(bool headless, int samples = 4) {
         rb::RegisterPresentationTypes(registries);
         game::RegisterUiEffectTypes(registries);
         rb::PresentationOptions o;
@@ -28,6 +28,7 @@ struct Demo {
         o.offscreen = true;
         o.audio = false;
         o.vsync = false;
+        o.samples = samples;
         p = rb::InstallPresentation(world, o);
         if (!p.ok) {
             error = p.error;
@@ -45,7 +46,7 @@ struct Demo {
 };
 
 void BM_DemoFrameOffscreenGl(benchmark::State& state) {
-    Demo demo(false);
+    Demo demo(false, static_cast<int>(state.range(0)));
     if (!demo.error.empty()) {
         state.SkipWithError(demo.error.c_str());
         return;
@@ -55,7 +56,7 @@ void BM_DemoFrameOffscreenGl(benchmark::State& state) {
         demo.p.renderer->backend().Finish();
     }
 }
-BENCHMARK(BM_DemoFrameOffscreenGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrameOffscreenGl)->ArgName("samples")->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DemoFrameHeadless(benchmark::State& state) {
     Demo demo(true);
