@@ -83,7 +83,8 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     if (win) {
         UiSystem* ui = p.ui;
         win->onText = [ui](std::string_view typed) { ui->SubmitText(typed); };
-        if (!win->offscreen()) world.input().SetSource(std::make_unique<WindowInput>(*win));
+        // An input script or the autoplay player, set before, keeps driving the game.
+        if (!win->offscreen() && !world.input().source()) world.input().SetSource(std::make_unique<WindowInput>(*win));
     }
     p.window = win;
     p.ok = true;

@@ -44,7 +44,8 @@ struct Presentation {
 
 // Adds the systems to the world (in the order camera, interface, renderer, audio, haptics,
 // analytics). When the window cannot be opened nothing is added and `error` says why.
-// Windowed, the world's input source becomes the window's.
+// Windowed, the window becomes the world's input source unless one is set already (an input
+// script, the autoplay player); the renderer then still reads the window's events.
 Presentation InstallPresentation(World& world, const PresentationOptions& options);
 
 // Registers the presentation components: MeshRenderer, MeshStretch, ParticleSystem,

@@ -220,6 +220,7 @@ void Window::HandleEvent(const SDL_Event& e) {
 
 void Window::PumpEvents() {
     if (!m_window) return;
+    m_pumped = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
@@ -326,6 +327,30 @@ TEST(WindowTest, AVisibleWindowWithoutADisplayIsRefusedWithAReason) {
     EXPECT_NE(p.error.find("--headless"), std::string::npos) << p.error;
     EXPECT_EQ(world.GetSystem<rb::Renderer>(), nullptr);  // nothing half-installed
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+struct ScriptedInput final : rb::InputSource {
+    int polls = 0;
+    void Poll(rb::InputFrame& frame, double) override {
+        ++polls;
+        frame.pointerHeld = true;
+    }
+};
+
+TEST(WindowTest, AnInputSourceSetBeforeKeepsDrivingAWindowedRun) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run for this check)";
+    rb::World world;
+    auto script = std::make_unique<ScriptedInput>();
+    ScriptedInput* raw = script.get();
+    world.input().SetSource(std::move(script));
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = false, .audio = false, .vsync = false});
+    if (!p.ok) GTEST_SKIP() << p.error;
+    EXPECT_EQ(world.input().source(), raw);
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    EXPECT_EQ(raw->polls, 3);
+    EXPECT_TRUE(world.input().GetPointerHeld());
+    EXPECT_FALSE(p.window->closeRequested());
 }
 
 TEST(ScreenshotTest, WritesAPngTopRowFirst) {
