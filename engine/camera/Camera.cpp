@@ -11,14 +11,15 @@
 namespace rb {
 namespace {
 // Live cameras, in the order they were enabled: the main camera lookup runs every frame and must
-// not walk the scene.
-std::vector<Camera*>& LiveCameras() {
-    static std::vector<Camera*> cams;
+// not walk the scene. Weak handles, so a camera that goes without OnDisable (its world torn
+// down) reads as absent instead of dangling.
+std::vector<Ref<Camera>>& LiveCameras() {
+    static std::vector<Ref<Camera>> cams;
     return cams;
 }
 void Forget(Camera* c) {
     auto& v = LiveCameras();
-    v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const Ref<Camera>& r) { return !r || r.Get() == c; }), v.end());
 }
 }  // namespace
 
@@ -31,8 +32,9 @@ void Camera::OnDestroy() { Forget(this); }
 
 Camera* Camera::main(World& world) {
     Camera* first = nullptr;
-    for (Camera* c : LiveCameras()) {
-        if (!c->hasWorld() || &c->world() != &world || c->gameObject().isDestroying()) continue;
+    for (const Ref<Camera>& ref : LiveCameras()) {
+        Camera* c = ref.Get();
+        if (!c || !c->hasWorld() || &c->world() != &world || c->gameObject().isDestroying()) continue;
         if (c->gameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/render/DriverAllocations.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Font.h"
@@ -221,6 +222,7 @@ GlRenderBackend::~GlRenderBackend() {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
+    const DriverAllocations driverSetUp;
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
@@ -300,6 +302,7 @@ Vector2 GlRenderBackend::viewportSize() const {
 }
 
 void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
+    const DriverAllocations driverCalls;
     ++m_stats.frames;
     m_stats.meshes = m_stats.worldTriangles = m_stats.screenTriangles = 0;
     m->setup = setup;
@@ -314,6 +317,7 @@ void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
 }
 
 void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
+    const DriverAllocations driverCalls;
     if (meshes.empty()) return;
     const FrameSetup& s = m->setup;
     glEnable(GL_DEPTH_TEST);
@@ -343,6 +347,7 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
 }
 
 void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) {
+    const DriverAllocations driverCalls;
     if (vertices.empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -370,6 +375,7 @@ void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool 
 }
 
 void GlRenderBackend::EndFrame() {
+    const DriverAllocations driverCalls;
     const int w = m->fboW, h = m->fboH;
     if (m->msFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m->msFbo);
@@ -387,7 +393,13 @@ void GlRenderBackend::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderBackend::Finish() {
+    const DriverAllocations driverCalls;
+    glFinish();
+}
+
 bool GlRenderBackend::ReadPixels(PixelImage& out, std::string& error) {
+    const DriverAllocations driverCalls;
     if (!m->haveFrame) {
         error = "no frame has been rendered yet";
         return false;

@@ -26,6 +26,7 @@ public:
     void DrawMeshes(std::span<const MeshDraw> meshes) override;
     void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) override;
     void EndFrame() override;
+    void Finish() override;
     bool ReadPixels(PixelImage& out, std::string& error) override;
 
 private:

@@ -13,9 +13,13 @@ void NullRenderBackend::BeginFrame(const FrameSetup&) {
     m_stats.meshes = 0;
     m_stats.worldTriangles = 0;
     m_stats.screenTriangles = 0;
+    m_meshes.clear();
 }
 
-void NullRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) { m_stats.meshes += static_cast<int>(meshes.size()); }
+void NullRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
+    m_stats.meshes += static_cast<int>(meshes.size());
+    m_meshes.insert(m_meshes.end(), meshes.begin(), meshes.end());
+}
 
 void NullRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) {
     (worldSpace ? m_stats.worldTriangles : m_stats.screenTriangles) += static_cast<int>(vertices.size() / 3);

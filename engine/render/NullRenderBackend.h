@@ -1,4 +1,5 @@
-// The backend of headless runs: no window, no GL; it keeps the frame's counts and nothing else.
+// The backend of headless runs: no window, no GL; it keeps the frame's counts and its meshes
+// (for tests; the storage is reused frame to frame).
 #pragma once
 
 #include "engine/render/RenderBackend.h"
@@ -15,9 +16,11 @@ public:
     void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) override;
     void EndFrame() override {}
     bool ReadPixels(PixelImage&, std::string& error) override;
+    const std::vector<MeshDraw>& lastMeshes() const { return m_meshes; }
 
 private:
     Vector2 m_size;
+    std::vector<MeshDraw> m_meshes;
 };
 
 }  // namespace rb

@@ -14,6 +14,7 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Rotator.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/WorldText.h"
@@ -55,7 +56,7 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
         wo.offscreen = o.offscreen;
         wo.vsync = o.vsync;
         if (!window->Open(wo, p.error)) return p;
-        auto gl = std::make_unique<GlRenderBackend>(*window);
+        auto gl = std::make_unique<GlRenderBackend>(*window, o.samples);
         if (!gl->Init(p.error)) return p;
         backend = std::move(gl);
     }
@@ -82,7 +83,8 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     if (win) {
         UiSystem* ui = p.ui;
         win->onText = [ui](std::string_view typed) { ui->SubmitText(typed); };
-        if (!win->offscreen()) world.input().SetSource(std::make_unique<WindowInput>(*win));
+        // An input script or the autoplay player, set before, keeps driving the game.
+        if (!win->offscreen() && !world.input().source()) world.input().SetSource(std::make_unique<WindowInput>(*win));
     }
     p.window = win;
     p.ok = true;
@@ -125,6 +127,7 @@ void RegisterPresentationTypes(Registries& r) {
         .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
         .Operation("Clear", &TrailRenderer::Clear)
         .Operation("SetEmitting", &TrailRenderer::SetEmitting);
+    c.Register<Rotator>("Rotator").Field("degreesPerSecond", &Rotator::degreesPerSecond);
     c.Register<WorldText>("WorldText")
         .Field("text", &WorldText::text)
         .Field("color", &WorldText::color)

@@ -27,6 +27,7 @@ struct PresentationOptions {
     std::string title = "Rebound";
     bool audio = true;         // with headless false: open an audio device (a failure is logged)
     bool vsync = true;
+    int samples = 4;           // multisampling of the GL frame (1: none, cheaper in software GL)
 };
 
 struct Presentation {
@@ -43,11 +44,12 @@ struct Presentation {
 
 // Adds the systems to the world (in the order camera, interface, renderer, audio, haptics,
 // analytics). When the window cannot be opened nothing is added and `error` says why.
-// Windowed, the world's input source becomes the window's.
+// Windowed, the window becomes the world's input source unless one is set already (an input
+// script, the autoplay player); the renderer then still reads the window's events.
 Presentation InstallPresentation(World& world, const PresentationOptions& options);
 
 // Registers the presentation components: MeshRenderer, MeshStretch, ParticleSystem,
-// TrailRenderer, WorldText, DirectionalLight, Camera, VirtualCamera, Canvas, RectLayout, Image,
+// TrailRenderer, Rotator, WorldText, DirectionalLight, Camera, VirtualCamera, Canvas, RectLayout, Image,
 // Text, InputField, Button.
 void RegisterPresentationTypes(Registries& registries);
 

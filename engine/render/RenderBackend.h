@@ -68,6 +68,8 @@ public:
     // worldSpace: seen through the frame's camera with depth test; else pixels, origin bottom-left.
     virtual void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) = 0;
     virtual void EndFrame() = 0;
+    // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
+    virtual void Finish() {}
 
     // The last finished frame; false with a reason when nothing was drawn.
     virtual bool ReadPixels(PixelImage& out, std::string& error) = 0;

@@ -177,6 +177,13 @@ void Renderer::CollectScene(World& world) {
 }
 
 void Renderer::Render(World& world) {
+    if (m_window && !m_window->ConsumePumped()) {
+        // Another source drives the input (a script, the autoplay player): the window's events
+        // are still read, so it can be moved, resized and closed, but they play no part.
+        m_window->PumpEvents();
+        m_window->ClearFrameEvents();
+        m_window->ConsumePumped();
+    }
     const Vector2 vp = m_backend->viewportSize();
     world.input().SetScreenSize(vp);
     m_setup.width = static_cast<int>(vp.x);

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/DriverAllocations.h"
+
 namespace rb {
 
 Window::~Window() { Close(); }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
     Close();
+    const DriverAllocations driverSetUp;
     m_options = options;
     // Offscreen needs no display: SDL's offscreen driver renders through EGL (Mesa's llvmpipe).
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier offscreen window must not decide this one
     // The mouse already stands for the first touch; touches must not arrive twice as a mouse too,
     // nor the mouse as a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -216,6 +220,7 @@ void Window::HandleEvent(const SDL_Event& e) {
 
 void Window::PumpEvents() {
     if (!m_window) return;
+    m_pumped = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }

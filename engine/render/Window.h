@@ -42,6 +42,13 @@ public:
 
     // Reads pending events into the latched input; WindowInput calls it once a frame.
     void PumpEvents();
+    // True once since the last call when events were pumped (the renderer pumps a window that
+    // no WindowInput reads, so it stays responsive under an input script).
+    bool ConsumePumped() {
+        const bool p = m_pumped;
+        m_pumped = false;
+        return p;
+    }
     void Swap();
     bool closeRequested() const { return m_close; }
     Vector2 drawableSize() const;  // pixels
@@ -71,6 +78,7 @@ private:
     InputFrame m_input;
     bool m_releasePending = false;
     bool m_close = false;
+    bool m_pumped = false;
     long long m_touchFinger = -1;  // the finger that is the pointer, -1 none
     std::vector<_SDL_GameController*> m_pads;
 };

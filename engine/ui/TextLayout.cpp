@@ -64,7 +64,8 @@ void Walk(std::string_view text, const TextLayoutSettings& s, Fn&& onChar) {
 
 int LayoutText(const Font& font, std::string_view text, const TextLayoutSettings& s, const Rect& rect, Color32 color,
                VertexList& out, Vector2* caret, float* caretHeight) {
-    const float base = s.fontSize / font.lineHeight();
+    // Authored sizes out of reason (negative mirrors, huge overflows) are held to a sane range.
+    const float base = std::clamp(s.fontSize, 0.0f, 4096.0f) / font.lineHeight();
     // Pass 1: line widths and scales (a fixed table; lines beyond it share its last entry).
     std::array<Line, 64> lines{};
     std::size_t lineCount = 1;

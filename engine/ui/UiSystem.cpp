@@ -107,8 +107,10 @@ void UiSystem::Render(World& world) {
         if (o->isDestroying() || !o->activeInHierarchy()) continue;
         if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) m_canvases.push_back(c);
     }
-    std::stable_sort(m_canvases.begin(), m_canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
+    for (std::size_t i = 1; i < m_canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && m_canvases[j - 1]->sortingOrder > m_canvases[j]->sortingOrder; --j)
+            std::swap(m_canvases[j - 1], m_canvases[j]);
     for (Canvas* c : m_canvases) {
         const float scale = c->ScaleFactor(screen);
         const Vector2 size = c->CanvasSize(screen);

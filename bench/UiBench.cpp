@@ -1,0 +1,48 @@
+// The interface rebuild of 100 text labels: all marked dirty, then laid out and rebuilt (glyph
+// quads through a gradient effect), as SetDirty or a score change does every frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Presentation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/UITextGradient.h"
+
+namespace {
+
+void BM_RebuildHundredLabels(benchmark::State& state) {
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {});
+    rb::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<rb::Canvas>();
+    std::vector<rb::Text*> labels;
+    for (int i = 0; i < 100; ++i) {
+        rb::GameObject* o = world.CreateObject("Label" + std::to_string(i), &canvas->transform());
+        auto* rl = o->AddComponent<rb::RectLayout>();
+        rl->sizeDelta = {400, 40};
+        rl->anchoredPosition = {0, static_cast<float>(i * 9 - 450)};
+        auto* t = o->AddComponent<rb::Text>();
+        t->fontSize = 28;
+        t->SetText("Score " + std::to_string(1000 + i * 37) + "  <size=200%>" + std::to_string(i));
+        auto* g = o->AddComponent<game::UITextGradient>();
+        g->m_color1 = {1, 0.9f, 0.3f, 1};
+        g->m_color2 = {1, 0.5f, 0.1f, 1};
+        labels.push_back(t);
+    }
+    p.ui->Render(world);  // the first build grows every buffer
+    for (auto _ : state) {
+        for (rb::Text* t : labels) t->SetVerticesDirty();
+        p.ui->Render(world);
+    }
+    int quads = 0;
+    for (rb::Text* t : labels) quads += t->quadCount();
+    state.counters["quads"] = quads;
+}
+BENCHMARK(BM_RebuildHundredLabels)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The renderer and its backends: headless runs open nothing, the null backend sees what would be
+// drawn (meshes with their stretch, particles, trails), the window turns events into one pointer,
+// and the GL backend, offscreen, draws exact colours that a screenshot keeps.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/GlRenderBackend.h"
+#include "engine/render/Matrix4.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshStretch.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/render/WorldText.h"
+#include "engine/services/Haptics.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr Uint32 kDevices = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+
+float Det3(const rb::Matrix4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+TEST(RenderHeadlessTest, OpensNoWindowAndNoAudioDevice) {
+    const Uint32 before = SDL_WasInit(kDevices);
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = true});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.window, nullptr);
+    EXPECT_STREQ(p.renderer->backend().name(), "null");
+    EXPECT_STREQ(p.audio->backend().name(), "null");
+    rb::GameObject* o = world.CreateObject("Box");
+    o->AddComponent<rb::MeshRenderer>();
+    o->AddComponent<rb::Camera>();
+    p.audio->PlaySound("bounce");
+    p.haptics->Play("HeavyImpact");
+    for (int i = 0; i < 5; ++i) world.Frame(kFrame);
+    EXPECT_EQ(SDL_WasInit(kDevices), before);
+    EXPECT_EQ(before, 0u) << "another test left SDL open";
+    std::string error;
+    EXPECT_FALSE(rb::SaveScreenshot(p.renderer->backend(), "/tmp/never.png", error));
+    EXPECT_NE(error.find("headless"), std::string::npos);
+}
+
+struct NullScene {
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {});
+    rb::NullRenderBackend& backend() { return static_cast<rb::NullRenderBackend&>(p.renderer->backend()); }
+};
+
+TEST(RenderContentTest, BadPresentationFieldsNameFilePathAndReason) {
+    const auto dir = std::filesystem::temp_directory_path() / "rebound_render_content";
+    std::filesystem::create_directories(dir / "scenes");
+    struct Case {
+        const char* component;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"type": "MeshRenderer", "mesh": "Cube"})", "/objects/0/components/0/mesh", "\"Torus\""},
+        {R"({"type": "ParticleSystem", "startSpeed": "fast"})", "/objects/0/components/0/startSpeed", "a number"},
+        {R"({"type": "Image", "fillMethod": "Radial"})", "/objects/0/components/0/fillMethod", "\"Horizontal\""},
+        {R"({"type": "Text", "alignment": 3.5})", "/objects/0/components/0/alignment", "MiddleCenter"},
+        {R"({"type": "VirtualCamera", "follow": "Nobody"})", "/objects/0/components/0/follow", "Nobody"},
+        {R"({"type": "Button", "onClick": {"target": "Box", "component": "Button", "operation": "Explode"}})",
+         "/objects/0/components/0/onClick", "Click"},
+    };
+    rb::Registries registries;
+    rb::RegisterPresentationTypes(registries);
+    rb::ContentLoader loader(dir.string(), registries);
+    for (const Case& c : cases) {
+        std::ofstream(dir / "scenes" / "bad.json") << R"({"objects": [{"name": "Box", "components": [)" << c.component << "]}]}";
+        rb::StagedObjects staged;
+        rb::ContentError error;
+        EXPECT_FALSE(loader.StageSceneFile("scenes/bad.json", staged, error)) << c.component;
+        EXPECT_EQ(error.file, "scenes/bad.json");
+        EXPECT_EQ(error.jsonPath, c.path) << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.Format();
+        EXPECT_TRUE(staged.empty());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RendererTest, DrawsLiveMeshRenderersOnly) {
+    NullScene s;
+    rb::GameObject* a = s.world.CreateObject("A");
+    a->AddComponent<rb::MeshRenderer>()->SetColor({1, 0, 0, 1});
+    rb::GameObject* b = s.world.CreateObject("B");
+    b->AddComponent<rb::MeshRenderer>()->SetEnabled(false);
+    rb::GameObject* c = s.world.CreateObject("C");
+    c->AddComponent<rb::MeshRenderer>();
+    c->SetActive(false);
+    s.world.Frame(kFrame);
+    ASSERT_EQ(s.backend().lastMeshes().size(), 1u);
+    EXPECT_EQ(s.backend().lastMeshes()[0].color, (rb::Color{1, 0, 0, 1}));
+    EXPECT_EQ(s.backend().stats().frames, 1);
+}
+
+TEST(RendererTest, MeshStretchScalesAlongUpAndKeepsTheVolume) {
+    struct Case {
+        float amount, axial;
+    };
+    for (const Case c : {Case{0.5f, 1.5f}, Case{-0.5f, 0.5f}, Case{-3.0f, 0.05f}}) {
+        NullScene s;
+        rb::GameObject* ball = s.world.CreateObject("Ball");
+        ball->transform().SetPosition({1, 2, 3});
+        ball->transform().SetRotation(rb::Quaternion::Euler(0, 0, 90));  // its up is world -x
+        ball->AddComponent<rb::MeshStretch>()->amount = c.amount;
+        rb::GameObject* mesh = s.world.CreateObject("Mesh", &ball->transform());
+        mesh->transform().SetLocalScale({2, 2, 2});
+        mesh->AddComponent<rb::MeshRenderer>()->mesh = rb::MeshPrimitive::Sphere;
+        s.world.Frame(kFrame);
+        ASSERT_EQ(s.backend().lastMeshes().size(), 1u);
+        const rb::Matrix4& m = s.backend().lastMeshes()[0].model;
+        SCOPED_TRACE(c.amount);
+        EXPECT_NEAR(Det3(m), 8.0f, 1e-3f);  // the volume of a 2x scale, whatever the stretch
+        // The mesh's own up (local y) now lies along world -x, stretched by the axial factor.
+        EXPECT_NEAR(m.MultiplyVector({0, 1, 0}).Magnitude(), 2 * c.axial, 1e-3f);
+        EXPECT_NEAR(m.MultiplyVector({1, 0, 0}).Magnitude(), 2 / std::sqrt(c.axial), 1e-3f);
+        const rb::Vector3 centre = m.MultiplyPoint3x4({0, 0, 0});
+        EXPECT_NEAR((centre - rb::Vector3{1, 2, 3}).Magnitude(), 0, 1e-4f);  // about the object's position
+    }
+}
+
+TEST(ParticleSystemTest, BurstsEmissionLifetimeAndStop) {
+    NullScene s;
+    rb::GameObject* o = s.world.CreateObject("Sparks");
+    auto* ps = o->AddComponent<rb::ParticleSystem>();  // plays on awake: a burst of 0 by default
+    ps->Stop();
+    ps->burstCount = 10;
+    ps->emissionRate = 0;
+    ps->startLifetime = 0.5f;
+    ps->Play();
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 10);
+    s.world.Frame(kFrame);
+    EXPECT_EQ(s.backend().stats().worldTriangles, 20);  // two a particle
+    for (int i = 0; i < 60; ++i) s.world.Frame(kFrame);  // past every lifetime (at most 0.6 s)
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());  // not looping: one cycle of `duration`
+
+    // Continuous emission at 60 a second, capped by maxParticles.
+    ps->burstCount = 0;
+    ps->emissionRate = 60;
+    ps->loop = true;
+    ps->maxParticles = 20;
+    ps->startLifetime = 5;
+    ps->Play();
+    for (int i = 0; i < 30; ++i) s.world.Frame(kFrame);
+    EXPECT_EQ(ps->particleCount(), 20);
+    ps->Stop();
+    EXPECT_EQ(ps->particleCount(), 20);  // stopping keeps the living ones
+    ps->Clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->Emit(3);
+    EXPECT_EQ(ps->particleCount(), 3);
+}
+
+TEST(ParticleSystemTest, GravityPullsAndColoursComeFromTheSettings) {
+    rb::World world;
+    rb::GameObject* o = world.CreateObject("Fountain");
+    auto* ps = o->AddComponent<rb::ParticleSystem>();
+    ps->Stop();
+    ps->coneAngle = 0;  // straight up
+    ps->startSpeed = 10;
+    ps->gravity = 1;
+    ps->SetStartColor({0, 1, 0, 1});
+    ps->Emit(1);
+    const float v0 = ps->particles()[0].velocity.y;
+    ps->Simulate(0.1f);
+    EXPECT_NEAR(ps->particles()[0].velocity.y, v0 - 0.981f, 1e-4f);
+    EXPECT_NEAR(ps->particles()[0].velocity.x, 0, 1e-4f);
+    EXPECT_EQ(ps->particles()[0].color, (rb::Color{0, 1, 0, 1}));
+}
+
+TEST(TrailRendererTest, LaysPointsAsItMovesAndDropsOldOnes) {
+    NullScene s;
+    rb::GameObject* o = s.world.CreateObject("Comet");
+    auto* trail = o->AddComponent<rb::TrailRenderer>();
+    trail->time = 0.5f;
+    for (int i = 0; i < 10; ++i) {
+        o->transform().SetPosition({static_cast<float>(i), 0, 0});
+        s.world.Frame(kFrame);
+    }
+    EXPECT_EQ(trail->pointCount(), 10);
+    EXPECT_EQ(trail->point(0).position, (rb::Vector3{9, 0, 0}));  // newest first
+    EXPECT_GT(s.backend().stats().worldTriangles, 0);
+    // Standing still lays no new points; after `time` the ribbon is gone.
+    for (int i = 0; i < 40; ++i) s.world.Frame(kFrame);
+    EXPECT_LE(trail->pointCount(), 1);
+    trail->Clear();
+    EXPECT_EQ(trail->pointCount(), 0);
+}
+
+TEST(Matrix4Test, PerspectiveMapsTheClipPlanesAndViewInvertsThePose) {
+    const rb::Matrix4 p = rb::Matrix4::Perspective(60, 0.5625f, 0.5f, 100);
+    EXPECT_NEAR(p.MultiplyPoint({0, 0, 0.5f}).z, -1, 1e-4f);
+    EXPECT_NEAR(p.MultiplyPoint({0, 0, 100}).z, 1, 1e-4f);
+    EXPECT_GT(p.MultiplyPoint({1, 0, 5}).x, 0);  // right stays right: no mirror
+    const rb::Quaternion q = rb::Quaternion::Euler(10, 40, 5);
+    const rb::Matrix4 pose = rb::Matrix4::TRS({1, 2, 3}, q, {1, 1, 1});
+    const rb::Matrix4 id = rb::Matrix4::View({1, 2, 3}, q) * pose;
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(id.m[i], (i % 5 == 0) ? 1 : 0, 1e-5f) << i;
+}
+
+// Window events need an SDL video driver; the offscreen one needs no display.
+class WindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!window.Open({.offscreen = true}, error)) GTEST_SKIP() << error;
+    }
+    rb::InputFrame Poll() {
+        rb::InputFrame f;
+        input.Poll(f, 0);
+        return f;
+    }
+    rb::Window window;
+    rb::WindowInput input{window};
+};
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(WindowInputTest, AQuickTapInsideOneFrameStillReadsAsAPress) {
+    window.HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 60));
+    window.HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 100, 60));
+    rb::InputFrame f = Poll();
+    EXPECT_TRUE(f.pointerHeld);
+    EXPECT_EQ(f.pointerPosition, (rb::Vector2{100, 900}));  // bottom-left origin, in pixels
+    f = Poll();
+    EXPECT_FALSE(f.pointerHeld);
+    // Keys: a press and release inside one frame is still pressed in that frame.
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_a;
+    window.HandleEvent(k);
+    k.type = SDL_KEYUP;
+    window.HandleEvent(k);
+    f = Poll();
+    ASSERT_EQ(f.keysPressed.size(), 1u);
+    EXPECT_EQ(f.keysPressed[0], rb::Key::A);
+    EXPECT_FALSE(f.keysHeld[static_cast<std::size_t>(rb::Key::A)]);
+    EXPECT_TRUE(Poll().keysPressed.empty());
+}
+
+TEST_F(WindowInputTest, TouchIsTheSamePointerAndOnlyTheFirstFingerCounts) {
+    window.HandleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+    // The same touch echoed as a mouse press must not count again.
+    SDL_Event echo = Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+    echo.button.which = SDL_TOUCH_MOUSEID;
+    window.HandleEvent(echo);
+    window.HandleEvent(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger
+    rb::InputFrame f = Poll();
+    EXPECT_TRUE(f.pointerHeld);
+    EXPECT_EQ(f.pointerPosition, (rb::Vector2{270, 720}));
+    window.HandleEvent(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
+    EXPECT_TRUE(Poll().pointerHeld);  // the second finger leaving changes nothing
+    window.HandleEvent(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f));
+    window.HandleEvent(Finger(SDL_FINGERUP, 7, 0.25f, 0.5f));
+    f = Poll();
+    EXPECT_EQ(f.pointerPosition, (rb::Vector2{135, 480}));
+    EXPECT_FALSE(Poll().pointerHeld);
+}
+
+TEST(WindowTest, AVisibleWindowWithoutADisplayIsRefusedWithAReason) {
+    // SDL would quietly fall back to its offscreen driver: a window nobody could see.
+    std::string saved[2];
+    const char* vars[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 2; ++i)
+        if (const char* v = std::getenv(vars[i])) saved[i] = v;
+    for (const char* v : vars) unsetenv(v);
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = false});
+    for (int i = 0; i < 2; ++i)
+        if (!saved[i].empty()) setenv(vars[i], saved[i].c_str(), 1);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("no display"), std::string::npos) << p.error;
+    EXPECT_NE(p.error.find("--headless"), std::string::npos) << p.error;
+    EXPECT_EQ(world.GetSystem<rb::Renderer>(), nullptr);  // nothing half-installed
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+struct ScriptedInput final : rb::InputSource {
+    int polls = 0;
+    void Poll(rb::InputFrame& frame, double) override {
+        ++polls;
+        frame.pointerHeld = true;
+    }
+};
+
+TEST(WindowTest, AnInputSourceSetBeforeKeepsDrivingAWindowedRun) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run for this check)";
+    rb::World world;
+    auto script = std::make_unique<ScriptedInput>();
+    ScriptedInput* raw = script.get();
+    world.input().SetSource(std::move(script));
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = false, .audio = false, .vsync = false});
+    if (!p.ok) GTEST_SKIP() << p.error;
+    EXPECT_EQ(world.input().source(), raw);
+    for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+    EXPECT_EQ(raw->polls, 3);
+    EXPECT_TRUE(world.input().GetPointerHeld());
+    EXPECT_FALSE(p.window->closeRequested());
+}
+
+TEST(ScreenshotTest, WritesAPngTopRowFirst) {
+    rb::PixelImage img;
+    img.width = 2;
+    img.height = 2;
+    // Bottom row red, green; top row blue, white (rows bottom-up, as GL reads them).
+    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const std::string path = (std::filesystem::temp_directory_path() / "rebound_screenshot_test.png").string();
+    std::string error;
+    ASSERT_TRUE(rb::WritePng(img, path, error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(data[0], 0);    // the file's first pixel is the top-left: blue
+    EXPECT_EQ(data[2], 255);
+    EXPECT_EQ(data[8], 255);  // its third the bottom-left: red
+    EXPECT_EQ(data[10], 0);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(rb::WritePng(img, "/nonexistent-folder/x.png", error));
+}
+
+TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
+    rb::World world;
+    rb::Presentation p = rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+    EXPECT_STREQ(p.renderer->backend().name(), "gl");
+    rb::GameObject* cam = world.CreateObject("Camera");
+    auto* c = cam->AddComponent<rb::Camera>();
+    c->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    c->fog = false;
+    rb::GameObject* box = world.CreateObject("Box");
+    box->transform().SetPosition({0, 0, 5});
+    auto* mr = box->AddComponent<rb::MeshRenderer>();
+    mr->color = {1, 0.5f, 0, 1};
+    mr->lit = false;
+    rb::GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<rb::Canvas>()->referenceResolution = {200, 300};
+    rb::GameObject* corner = world.CreateObject("Corner", &canvas->transform());
+    auto* rl = corner->AddComponent<rb::RectLayout>();
+    rl->anchorMin = rl->anchorMax = rl->pivot = {0, 0};
+    rl->sizeDelta = {20, 20};
+    corner->AddComponent<rb::Image>()->color = {0, 1, 0, 1};
+    world.Frame(kFrame);
+    rb::PixelImage img;
+    std::string error;
+    ASSERT_TRUE(p.renderer->backend().ReadPixels(img, error)) << error;
+    ASSERT_EQ(img.width, 200);
+    ASSERT_EQ(img.height, 300);
+    EXPECT_EQ(img.At(190, 290), (rb::Color32{51, 102, 153, 255}));  // the clear colour
+    EXPECT_EQ(img.At(100, 150), (rb::Color32{255, 128, 0, 255}));   // the unlit box
+    EXPECT_EQ(img.At(5, 5), (rb::Color32{0, 255, 0, 255}));         // the interface, bottom-left
+}
+
+}  // namespace
