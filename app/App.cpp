@@ -19,6 +19,9 @@
 #include "engine/render/Window.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/GameTypes.h"
+#include "game/camera/CameraTypes.h"
+#include "game/effects/EffectsTypes.h"
+#include "game/ui/UiEffectTypes.h"
 
 namespace app {
 
@@ -116,6 +119,15 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     }
     rb::InstallPhysics(w);
     rb::InstallTweens(w);
+    // An input script or the built-in player drives the game instead of the window; the window
+    // still reads its own events (resizing, closing).
+    if (!o.inputFile.empty()) {
+        auto script = std::make_unique<rb::InputScript>();
+        if (!rb::InputScript::Load(o.inputFile, *script, error)) return 2;
+        w.input().SetSource(std::move(script));
+    } else if (o.autoplay) {
+        w.input().SetSource(std::make_unique<AutoplayInput>(w));
+    }
     rb::PresentationOptions po;
     po.headless = o.headless && o.screenshotFile.empty();
     po.offscreen = o.headless && !o.screenshotFile.empty();  // a headless screenshot renders offscreen
@@ -124,15 +136,6 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     if (!s.presentation.ok) {
         error = s.presentation.error;
         return 1;
-    }
-    // An input script or the built-in player replaces the window's input; the window's own
-    // events (closing it) are still read by the frame loop.
-    if (!o.inputFile.empty()) {
-        auto script = std::make_unique<rb::InputScript>();
-        if (!rb::InputScript::Load(o.inputFile, *script, error)) return 2;
-        w.input().SetSource(std::move(script));
-    } else if (o.autoplay) {
-        w.input().SetSource(std::make_unique<AutoplayInput>(w));
     }
     if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
     if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
@@ -165,12 +168,10 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     Narrator narrator(o.narrate);
     if (o.narrate) narrator.Attach(w);
 
-    rb::Window* window = s.presentation.window;
-    const bool ownInput = window && dynamic_cast<rb::WindowInput*>(w.input().source()) == nullptr;
+    rb::Window* window = s.presentation.window;  // reads its own events inside the frame
     if (!o.screenshotFile.empty()) {
         // Runs to the screenshot's game time at the fixed frame time, then writes it.
         while (w.time().time() + 1e-9 < o.screenshotAt && !w.input().quitRequested()) {
-            if (ownInput) window->PumpEvents(), window->ClearFrameEvents();
             w.Frame(kHeadlessFrame);
         }
         if (!s.presentation.renderer || !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
@@ -186,7 +187,6 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
-            if (ownInput) window->PumpEvents(), window->ClearFrameEvents();
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);
             if (o.seconds && w.time().time() >= *o.seconds) break;

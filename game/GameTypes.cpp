@@ -5,10 +5,12 @@
 #include "game/ball/BB_rigidbodyFly.h"
 #include "game/ball/BB_rigidbodyJump.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/camera/CameraTypes.h"
 #include "game/camera/Wex_AlwaysFacingCamera.h"
 #include "game/camera/Wex_SmoothFollower.h"
 #include "game/chasers/AIChaser_Animation.h"
 #include "game/chasers/AIChaser_Brain.h"
+#include "game/effects/EffectsTypes.h"
 #include "game/effects/FXManager.h"
 #include "game/effects/InteractivityManager.h"
 #include "game/flow/FlowTypes.h"
@@ -24,6 +26,7 @@
 #include "game/movement/PlayerMovementController.h"
 #include "game/movement/PlayerSwerveMovement.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiEffectTypes.h"
 
 namespace game {
 namespace {
@@ -163,6 +166,9 @@ void RegisterGameTypes(rb::Registries& r) {
     RegisterMovement(r);
     RegisterCameraAndEffects(r);
     RegisterLevel(r);
+    RegisterCameraTypes(r);
+    RegisterEffectsTypes(r);
+    RegisterUiEffectTypes(r);
 }
 
 }  // namespace game

@@ -3,13 +3,6 @@
 // be had offscreen) the same frame drawn.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Replacing the global allocation functions with malloc and free is what this test is for.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
@@ -26,24 +19,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/AllocationCounter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every allocation of this test program is counted; the tests read the count around frames.
-// Under AddressSanitizer the sanitizer owns the allocation functions and these tests skip.
+// Every allocation of this test program is counted (tests/engine/AllocationCounter.cpp); the
+// tests read the count around frames. Under AddressSanitizer the driver's own allocations make
+// the count meaningless and these tests skip.
 #if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #define REBOUND_COUNTS_ALLOCATIONS 1
 #endif
 
@@ -90,12 +71,12 @@ void SkipWithoutCounting() {
 }
 
 long AllocationsOver(rb::World& world, int frames, rb::Text* animated) {
-    const long before = g_allocations.load();
+    const long long before = testalloc::Allocations();
     for (int i = 0; i < frames; ++i) {
         if (animated) animated->SetVerticesDirty();  // a label rebuilt every frame (SetDirty)
         world.Frame(1.0 / 60.0);
     }
-    return g_allocations.load() - before;
+    return static_cast<long>(testalloc::Allocations() - before);
 }
 
 TEST(RenderAllocationTest, AHeadlessFrameAllocatesNothingOnceWarm) {
