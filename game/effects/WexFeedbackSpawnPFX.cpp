@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/fx/ObjectPool.h"
+#include "game/effects/PooledParticlePlacement.h"
 
 namespace game {
 
@@ -24,36 +25,12 @@ rb::Routine WexFeedbackSpawnPFX::InstantiateParticleSystem(rb::Vector3 FeedbackP
 
 void WexFeedbackSpawnPFX::PositionParticleSystem(rb::GameObject* system, rb::Vector3 FeedbackPos) {
     if (!system) return;
-    if (SetParent) {
-        if (PositionMode == PositionModes::FeedbackPosition) {
-            if (rb::GameObject* own = gameObject()) system->transform().SetParent(&own->transform(), true);
-        } else if (PositionMode == PositionModes::Transform) {
-            if (rb::GameObject* anchor = InstantiatedPosition.Get()) system->transform().SetParent(&anchor->transform(), true);
-            else if (rb::World* w = world()) w->Log("Set Parent Transform in Inspector");
-        }
-    }
+    detail::ParentSpawned(*this, *system);
     system->transform().SetPosition(GetPosition(FeedbackPos));
 }
 
 rb::Vector3 WexFeedbackSpawnPFX::GetPosition(rb::Vector3 position) {
-    rb::GameObject* own = gameObject();
-    const rb::Vector3 ownPosition = own ? own->transform().position() : rb::Vector3{};
-    switch (PositionMode) {
-        case PositionModes::FeedbackPosition: return ownPosition + Offset;
-        case PositionModes::Transform:
-            if (rb::GameObject* anchor = InstantiatedPosition.Get()) return anchor->transform().position() + Offset;
-            // No anchor: the effect shows at the feedback's own object rather than nowhere.
-            if (!m_reportedNoAnchor)
-                if (rb::World* w = world()) {
-                    m_reportedNoAnchor = true;
-                    w->Log("WexFeedbackSpawnPFX: Transform mode without InstantiatedPosition; spawning at the "
-                           "feedback's own position");
-                }
-            return ownPosition + Offset;
-        case PositionModes::WorldPosition: return TargetWorldPosition + Offset;
-        case PositionModes::Script:
-        default: return position + Offset;
-    }
+    return detail::SpawnPosition(*this, position, m_reportedNoAnchor);
 }
 
 }  // namespace game
