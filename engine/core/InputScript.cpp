@@ -88,20 +88,21 @@ bool InputScript::Load(const std::string& path, InputScript& out, std::string& e
 void InputScript::Poll(InputFrame& frame, double realTime) {
     constexpr double kEps = 1e-9;
     while (m_next < m_steps.size() && m_steps[m_next].time <= realTime + kEps) {
-        const Step& s = m_steps[m_next++];
+        const long index = static_cast<long>(m_next++);
+        const Step& s = m_steps[static_cast<std::size_t>(index)];
         switch (s.action) {
             case Action::Press:
                 frame.pointerHeld = true;
                 frame.pointerPosition = s.to;
-                m_drag = nullptr;
+                m_drag = -1;
                 break;
-            case Action::Move: frame.pointerPosition = s.to; m_drag = nullptr; break;
+            case Action::Move: frame.pointerPosition = s.to; m_drag = -1; break;
             case Action::Drag:
                 frame.pointerHeld = true;
                 frame.pointerPosition = s.from;
-                m_drag = &s;
+                m_drag = index;
                 break;
-            case Action::Release: frame.pointerHeld = false; m_drag = nullptr; break;
+            case Action::Release: frame.pointerHeld = false; m_drag = -1; break;
             case Action::Key:
                 frame.keysPressed.push_back(s.key);
                 break;
@@ -109,10 +110,11 @@ void InputScript::Poll(InputFrame& frame, double realTime) {
             case Action::Quit: frame.quitRequested = true; break;
         }
     }
-    if (m_drag) {
-        const double f = m_drag->duration <= 0 ? 1.0 : std::clamp((realTime - m_drag->time) / m_drag->duration, 0.0, 1.0);
-        frame.pointerPosition = Vector2::LerpUnclamped(m_drag->from, m_drag->to, static_cast<float>(f));
-        if (f >= 1.0) m_drag = nullptr;
+    if (m_drag >= 0) {
+        const Step& d = m_steps[static_cast<std::size_t>(m_drag)];
+        const double f = d.duration <= 0 ? 1.0 : std::clamp((realTime - d.time) / d.duration, 0.0, 1.0);
+        frame.pointerPosition = Vector2::LerpUnclamped(d.from, d.to, static_cast<float>(f));
+        if (f >= 1.0) m_drag = -1;
     }
 }
 

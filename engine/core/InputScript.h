@@ -37,12 +37,12 @@ public:
 
     void Poll(InputFrame& frame, double realTime) override;
     const std::vector<Step>& steps() const { return m_steps; }
-    bool finished() const { return m_next >= m_steps.size() && !m_drag; }
+    bool finished() const { return m_next >= m_steps.size() && m_drag < 0; }
 
 private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
-    const Step* m_drag = nullptr;
+    long m_drag = -1;  // the step of the drag under way, -1 none
 };
 
 }  // namespace rb
