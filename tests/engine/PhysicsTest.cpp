@@ -179,6 +179,23 @@ TEST_F(PhysicsTest, MovedStaticColliderWakesWhatRestsOnIt) {
     EXPECT_NEAR(ball->transform().position().y, -0.5f, 0.05f);
 }
 
+// Game code may edit a static collider's fields without moving it; the next step must use them.
+TEST_F(PhysicsTest, StaticColliderFieldEditsApplyAtTheNextStep) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {4, 1, 4});
+    GameObject* ball = Ball("ball", {0, 1, 0});
+    GameObject* shelf = Box("shelf", {10, -0.5f, 0}, {4, 1, 4});
+    GameObject* other = Ball("other", {11.5f, 1, 0});
+    Tick(40);  // both at rest, not yet asleep
+    ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    ASSERT_NEAR(other->transform().position().y, 0.5f, 0.05f);
+
+    floor->GetComponent<BoxCollider>()->isTrigger = true;
+    shelf->GetComponent<BoxCollider>()->size = {1, 1, 4};  // no longer under the other ball
+    Tick(30);
+    EXPECT_LT(ball->transform().position().y, -0.5f);
+    EXPECT_LT(other->transform().position().y, -0.5f);
+}
+
 TEST_F(PhysicsTest, TriggerEntriesOncePerOverlap) {
     GameObject* zone = Box("zone", {0, 0, 0}, {2, 2, 2}, 0, true);
     auto* zoneLog = zone->AddComponent<ContactRecorder>();
