@@ -174,12 +174,3 @@ BENCHMARK(BM_PhysicsTick_BareBullet)->Arg(300)->Arg(3000)->Unit(benchmark::kMicr
 BENCHMARK(BM_PhysicsTick_BareBulletStaticBoundsKept)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// The bench program's entry. Weak, so that a shared entry elsewhere in bench/ takes over.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
