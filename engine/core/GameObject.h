@@ -104,6 +104,7 @@ private:
     bool m_activeSelf = true;
     bool m_destroying = false;
     bool m_persistent = false;  // survives scene loads
+    bool m_releasing = false;   // its storage goes in the world's current release pass
 };
 
 template <class T> T* Component::GetComponent() const { return m_owner->GetComponent<T>(); }

@@ -66,7 +66,13 @@ public:
     bool hasChanged = false;
 
 private:
+    friend class World;
     void MarkChanged();
+    // Forgets parent and children without touching them: the world releases a whole tree at once.
+    void ClearLinks() {
+        m_parent = nullptr;
+        m_children.clear();
+    }
 
     GameObject& m_owner;
     Transform* m_parent = nullptr;

@@ -21,8 +21,7 @@ World::~World() {
     std::vector<Ref<GameObject>> roots;
     for (const auto& o : m_objects)
         if (!o->transform().parent()) roots.emplace_back(o.get());
-    for (const auto& r : roots)
-        if (GameObject* o = r.Get()) DestroyNow(*o);
+    DestroyTrees(roots);
     // Whatever is left (nothing, normally) goes in reverse creation order.
     while (!m_objects.empty()) {
         std::unique_ptr<GameObject> o = std::move(m_objects.back());
@@ -173,36 +172,52 @@ GameObject* World::Find(std::string_view name) const {
     return nullptr;
 }
 
-void World::DestroyNow(GameObject& root) {
-    // Hooks first, for the whole tree, then the storage.
-    std::vector<GameObject*> tree;
-    VisitTree(root, [&tree](GameObject& o) { tree.push_back(&o); });
-    for (GameObject* o : tree) {
-        o->m_destroying = true;
-        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
-            Component& c = *o->m_components[i];
-            DisableComponent(c);
-            m_routines.StopAllOf(c.handle());
+void World::DestroyTrees(const std::vector<Ref<GameObject>>& roots) {
+    // Hooks first, tree by tree, then the storage of all of them in one pass over the objects.
+    std::vector<GameObject*> dying;
+    for (const Ref<GameObject>& ref : roots) {
+        GameObject* root = ref.Get();
+        if (!root || root->m_releasing) continue;
+        const std::size_t first = dying.size();
+        VisitTree(*root, [&dying](GameObject& o) {
+            if (o.m_releasing) return;
+            o.m_releasing = true;
+            dying.push_back(&o);
+        });
+        for (std::size_t i = first; i < dying.size(); ++i) {
+            GameObject* o = dying[i];
+            o->m_destroying = true;
+            for (std::size_t j = 0; j < o->m_components.size(); ++j) {
+                Component& c = *o->m_components[j];
+                DisableComponent(c);
+                m_routines.StopAllOf(c.handle());
+            }
         }
+        for (std::size_t i = first; i < dying.size(); ++i)
+            for (std::size_t j = 0; j < dying[i]->m_components.size(); ++j) {
+                Component& c = *dying[i]->m_components[j];
+                c.m_destroying = true;
+                if (c.m_awoken) c.OnDestroy();
+                m_routines.StopAllOf(c.handle());
+            }
+        root->transform().SetParent(nullptr, false);
     }
-    for (GameObject* o : tree)
-        for (std::size_t i = 0; i < o->m_components.size(); ++i) {
-            Component& c = *o->m_components[i];
-            c.m_destroying = true;
-            if (c.m_awoken) c.OnDestroy();
-            m_routines.StopAllOf(c.handle());
-        }
-    root.transform().SetParent(nullptr, false);
-    for (GameObject* o : tree) ReleaseObject(o);
-}
-
-void World::ReleaseObject(GameObject* o) {
-    const auto it = std::find_if(m_objects.begin(), m_objects.end(), [o](const auto& p) { return p.get() == o; });
-    if (it == m_objects.end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    m_objects.erase(it);
-    // Children were released on their own; detach what is left so no pointer outlives its owner.
-    for (Transform* k : std::vector<Transform*>(owned->transform().children())) k->SetParent(nullptr, false);
+    if (dying.empty()) return;
+    // A survivor that a hook hung below a dying object is let go; the dying ones drop their links
+    // to each other, so that none points at freed storage while they go.
+    for (GameObject* o : dying)
+        for (Transform* k : std::vector<Transform*>(o->transform().children()))
+            if (!k->gameObject().m_releasing) k->SetParent(nullptr, false);
+    for (GameObject* o : dying) o->transform().ClearLinks();
+    std::vector<std::unique_ptr<GameObject>> released;
+    released.reserve(dying.size());
+    auto out = m_objects.begin();
+    for (auto& p : m_objects) {
+        if (p->m_releasing) released.push_back(std::move(p));
+        else *out++ = std::move(p);
+    }
+    m_objects.erase(out, m_objects.end());
+    while (!released.empty()) released.pop_back();  // the newest first
 }
 
 void World::DestroyPending() {
@@ -220,8 +235,7 @@ void World::DestroyPending() {
         }
         auto objs = std::move(m_destroyObjects);
         m_destroyObjects.clear();
-        for (const Ref<GameObject>& ref : objs)
-            if (GameObject* o = ref.Get()) DestroyNow(*o);
+        DestroyTrees(objs);
     }
 }
 
@@ -263,8 +277,7 @@ void World::DoSceneLoad(int index) {
     std::vector<Ref<GameObject>> roots;
     for (const auto& o : m_objects)
         if (!o->transform().parent() && !o->m_persistent) roots.emplace_back(o.get());
-    for (const auto& r : roots)
-        if (GameObject* o = r.Get()) DestroyNow(*o);
+    DestroyTrees(roots);
     DestroyPending();
     m_activeScene = index;
     AddLive(std::move(staged));

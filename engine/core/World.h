@@ -152,9 +152,8 @@ private:
     template <class Fn>
     void WalkComponents(Fn&& fn);
     void DoSceneLoad(int index);
-    void DestroyNow(GameObject& root);
     void DestroyPending();
-    void ReleaseObject(GameObject* o);
+    void DestroyTrees(const std::vector<Ref<GameObject>>& roots);
 
     WorldConfig m_config;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order = hierarchy order
