@@ -45,21 +45,4 @@ bool TweenAnimation::Ensure() {
     return m_tween.IsValid();
 }
 
-bool TweenAnimation::Send(TweenCommand command) {
-    if (!Ensure()) return false;
-    const bool sent = SendTweenCommand(m_tween, command);
-    if (sent && command == TweenCommand::Kill) m_killed = true;
-    return sent;
-}
-
-void TweenAnimation::Play() { Send(TweenCommand::Play); }
-void TweenAnimation::PlayBackwards() { Send(TweenCommand::PlayBackwards); }
-void TweenAnimation::PlayForward() { Send(TweenCommand::PlayForward); }
-void TweenAnimation::Pause() { Send(TweenCommand::Pause); }
-void TweenAnimation::TogglePause() { Send(TweenCommand::TogglePause); }
-void TweenAnimation::Rewind() { Send(TweenCommand::Rewind); }
-void TweenAnimation::Restart() { Send(TweenCommand::Restart); }
-void TweenAnimation::Complete() { Send(TweenCommand::Complete); }
-void TweenAnimation::Kill() { Send(TweenCommand::Kill); }
-
 }  // namespace rb

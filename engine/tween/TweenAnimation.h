@@ -5,8 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/tween/Tween.h"
-#include "engine/tween/TweenCommand.h"
+#include "engine/tween/TweenPlayer.h"
 
 namespace rb {
 
@@ -17,7 +16,7 @@ struct EnumNames<TweenAnimationType> {
     static constexpr std::array names{"Move", "LocalMove", "Rotate", "LocalRotate", "Scale", "LocalMoveY"};
 };
 
-class TweenAnimation : public Component {
+class TweenAnimation : public TweenPlayer {
 public:
     const char* TypeName() const override { return "TweenAnimation"; }
 
@@ -34,29 +33,12 @@ public:
     bool autoPlay = true;
     bool ignoreTimeScale = false;
 
-    // The nine commands (bindable).
-    void Play();
-    void PlayBackwards();
-    void PlayForward();
-    void Pause();
-    void TogglePause();
-    void Rewind();
-    void Restart();
-    void Complete();
-    void Kill();
-    bool Send(TweenCommand command);  // false for a value outside the nine
-
-    Tween tween() const { return m_tween; }
-    bool isKilled() const { return m_killed; }
-
 protected:
     void Start() override;
 
 private:
-    bool Ensure();  // builds the tween on first need
-    Tween m_tween;
+    bool Ensure() override;
     bool m_built = false;
-    bool m_killed = false;
 };
 
 }  // namespace rb

@@ -101,21 +101,4 @@ bool TweenPath::Ensure() {
     return m_tween.IsValid();
 }
 
-bool TweenPath::Send(TweenCommand command) {
-    if (!Ensure()) return false;
-    const bool sent = SendTweenCommand(m_tween, command);
-    if (sent && command == TweenCommand::Kill) m_killed = true;
-    return sent;
-}
-
-void TweenPath::Play() { Send(TweenCommand::Play); }
-void TweenPath::PlayBackwards() { Send(TweenCommand::PlayBackwards); }
-void TweenPath::PlayForward() { Send(TweenCommand::PlayForward); }
-void TweenPath::Pause() { Send(TweenCommand::Pause); }
-void TweenPath::TogglePause() { Send(TweenCommand::TogglePause); }
-void TweenPath::Rewind() { Send(TweenCommand::Rewind); }
-void TweenPath::Restart() { Send(TweenCommand::Restart); }
-void TweenPath::Complete() { Send(TweenCommand::Complete); }
-void TweenPath::Kill() { Send(TweenCommand::Kill); }
-
 }  // namespace rb

@@ -6,8 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/tween/Tween.h"
-#include "engine/tween/TweenCommand.h"
+#include "engine/tween/TweenPlayer.h"
 
 namespace rb {
 
@@ -18,7 +17,7 @@ struct EnumNames<PathType> {
     static constexpr std::array names{"Linear", "CatmullRom"};
 };
 
-class TweenPath : public Component {
+class TweenPath : public TweenPlayer {
 public:
     const char* TypeName() const override { return "TweenPath"; }
 
@@ -35,18 +34,6 @@ public:
     bool autoPlay = true;
     bool orientToPath = false;
 
-    void Play();
-    void PlayBackwards();
-    void PlayForward();
-    void Pause();
-    void TogglePause();
-    void Rewind();
-    void Restart();
-    void Complete();
-    void Kill();
-    bool Send(TweenCommand command);
-
-    Tween tween() const { return m_tween; }
     // The point at fraction f (0..1) of the way, by length.
     Vector3 PointAt(float f) const;
 
@@ -54,15 +41,13 @@ protected:
     void Start() override;
 
 private:
-    bool Ensure();
+    bool Ensure() override;
     void BuildTable();
-    Tween m_tween;
     std::vector<Vector3> m_points;     // start, then the waypoints (and the start again if closed)
     std::vector<float> m_lengths;      // cumulative length at each sample
     std::vector<Vector3> m_samples;
     float m_progress = 0;
     bool m_built = false;
-    bool m_killed = false;
 };
 
 }  // namespace rb
