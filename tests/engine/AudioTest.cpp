@@ -7,22 +7,11 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "tests/engine/TracedWorld.h"
 
 namespace {
 
-struct Traced {
-    rb::World world;
-    std::vector<nlohmann::json> events;
-    Traced() {
-        world.trace().SetListener([this](const nlohmann::json& e) { events.push_back(e); });
-    }
-    std::vector<nlohmann::json> Named(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
-    }
-};
+using testing_support::Traced;
 
 TEST(AudioTest, EveryGameSoundIsSynthesisedAtStart) {
     const auto clips = rb::SynthesizeClips();

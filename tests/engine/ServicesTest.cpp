@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/engine/TracedWorld.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/RumbleDevice.h"
 
 namespace {
 
-struct Traced {
-    rb::World world;
-    std::vector<nlohmann::json> events;
-    Traced() {
-        world.trace().SetListener([this](const nlohmann::json& e) { events.push_back(e); });
-    }
-    std::vector<nlohmann::json> Named(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events)
-            if (e["event"] == name) out.push_back(e);
-        return out;
-    }
-};
+using testing_support::Traced;
 
 struct FakePad : rb::RumbleDevice {
     std::vector<std::pair<float, float>> rumbles;
