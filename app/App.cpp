@@ -61,7 +61,7 @@ int RunValidate(const Options& o, const std::string& argv0) {
 int RunSettings(const Options& o) {
     rb::SettingsStore store;
     std::string report;
-    const std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    const std::string dir = DataDir(o);
     if (!store.Open(dir, report)) return Fail(1, report);
     if (!report.empty()) std::fprintf(stderr, "rebound: %s\n", report.c_str());
     switch (o.command) {
@@ -112,7 +112,7 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
 
     if (!o.traceFile.empty() && !w.trace().Open(o.traceFile, error)) return 1;
     std::string report;
-    const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    const std::string dataDir = DataDir(o);
     if (!w.settings().Open(dataDir, report)) {
         error = report;
         return 1;

@@ -13,8 +13,12 @@
 
 namespace app {
 
-bool AutoplayInput::ShouldHold() const {
-    auto* brain = m_world.FindObjectOfType<game::BasketBallBrain>();
+game::BasketBallBrain* AutoplayInput::Ball() {
+    if (!m_ball) m_ball = m_world.FindObjectOfType<game::BasketBallBrain>();
+    return m_ball.Get();
+}
+
+bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
     auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
     rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
     game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
@@ -70,7 +74,8 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     }
     m_nextContinue = 0;
 
-    const bool hold = realTime >= 0.5 && ShouldHold();
+    game::BasketBallBrain* brain = Ball();
+    const bool hold = realTime >= 0.5 && ShouldHold(brain);
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;
@@ -80,7 +85,7 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     }
     // A gentle sway across the track, a few pixels of drag a frame.
     float ballX = 0;
-    if (auto* brain = m_world.FindObjectOfType<game::BasketBallBrain>()) ballX = brain->transform().position().x;
+    if (brain) ballX = brain->transform().position().x;
     const float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
     m_pointerX += std::clamp((targetX - ballX) * 3.0f, -6.0f, 6.0f);
     frame.pointerHeld = true;

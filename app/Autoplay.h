@@ -4,9 +4,13 @@
 #pragma once
 
 #include "engine/core/Input.h"
+#include "engine/core/Object.h"
 
 namespace rb {
 class World;
+}
+namespace game {
+class BasketBallBrain;
 }
 
 namespace app {
@@ -19,9 +23,12 @@ public:
 private:
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
-    bool ShouldHold() const;
+    bool ShouldHold(game::BasketBallBrain* brain) const;
+    // The player's ball, looked up again only when the one held is gone (a new level).
+    game::BasketBallBrain* Ball();
 
     rb::World& m_world;
+    rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextContinue = 0;
     float m_pointerX = -1;
 };

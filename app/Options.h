@@ -36,6 +36,8 @@ const char* UsageText();
 
 // $XDG_DATA_HOME/rebound, else ~/.local/share/rebound.
 std::string DefaultDataDir();
+// --data-dir, else the default.
+inline std::string DataDir(const Options& o) { return o.dataDir.empty() ? DefaultDataDir() : o.dataDir; }
 // --content, else $REBOUND_CONTENT, else the content folder installed beside the program or the
 // source tree it was built from.
 std::string FindContentDir(const std::string& requested, const std::string& argv0);
