@@ -27,7 +27,8 @@ namespace app {
 
 void RegisterAllTypes(rb::Registries& registries) {
     rb::RegisterPhysicsTypes(registries);
-    registries.components.Register<rb::PhysicsSettings>("PhysicsSettings").Field("gravity", &rb::PhysicsSettings::gravity);
+    registries.components.Register<rb::PhysicsSettings>("PhysicsSettings")
+        .Field("gravity", &rb::PhysicsSettings::gravity);
     rb::RegisterPresentationTypes(registries);
     rb::RegisterFeedbackTypes(registries);
     game::RegisterGameTypes(registries);
@@ -71,9 +72,14 @@ int RunSettings(const Options& o) {
             std::printf("%d\n", *v);
             break;
         }
-        case Command::SettingsSet: store.SetInt(o.settingsKey, o.settingsValue); break;
-        case Command::SettingsClear: store.DeleteAll(); break;
-        default: break;
+        case Command::SettingsSet:
+            store.SetInt(o.settingsKey, o.settingsValue);
+            break;
+        case Command::SettingsClear:
+            store.DeleteAll();
+            break;
+        default:
+            break;
     }
     std::string error;
     if (!store.Flush(error)) return Fail(1, error);
@@ -150,17 +156,25 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     std::string error;
     if (!ParseOptions(args, o, error)) return Fail(2, error);
     switch (o.command) {
-        case Command::Help: std::fputs(UsageText(), stdout); return 0;
-        case Command::Version: std::printf("rebound %s\n", REBOUND_VERSION); return 0;
-        case Command::Validate: return RunValidate(o, argv0);
+        case Command::Help:
+            std::fputs(UsageText(), stdout);
+            return 0;
+        case Command::Version:
+            std::printf("rebound %s\n", REBOUND_VERSION);
+            return 0;
+        case Command::Validate:
+            return RunValidate(o, argv0);
         case Command::SettingsGet:
         case Command::SettingsSet:
-        case Command::SettingsClear: return RunSettings(o);
-        case Command::Play: break;
+        case Command::SettingsClear:
+            return RunSettings(o);
+        case Command::Play:
+            break;
     }
     o.contentDir = FindContentDir(o.contentDir, argv0);
     if (!o.headless && !HasDisplay())
-        return Fail(1, "no display found; to play without a window run: rebound --headless --autoplay --narrate");
+        return Fail(
+            1, "no display found; to play without a window run: rebound --headless --autoplay --narrate");
 
     Session s;
     if (const int code = OpenSession(o, s, error); code != 0) return Fail(code, error);
@@ -174,7 +188,8 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         while (w.time().time() + 1e-9 < o.screenshotAt && !w.input().quitRequested()) {
             w.Frame(kHeadlessFrame);
         }
-        if (!s.presentation.renderer || !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
+        if (!s.presentation.renderer ||
+            !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
             return Fail(1, "cannot write the screenshot: " + error);
         std::printf("screenshot at %.2f s written to %s\n", w.time().time(), o.screenshotFile.c_str());
     } else if (!window) {

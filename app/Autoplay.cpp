@@ -30,7 +30,8 @@ bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
     // The time to come back down to the floor below on the current arc (a grounded ball is about
     // to bounce: a whole arc).
     rb::RaycastHit below;
-    const float floorY = physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
+    const float floorY =
+        physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
     const float h = std::max(0.0f, p.y - (floorY + 0.5f));
     float vy = v.y;
     if (h < 0.05f && vy <= 0.5f) vy = 10.0f;
@@ -38,12 +39,14 @@ bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
     auto landsOnFloor = [&](float distance) {
         for (float dz : {-0.6f, 0.0f, 0.6f}) {
             rb::RaycastHit hit;
-            if (!physics->Raycast({p.x, p.y + 2.0f, p.z + distance + dz}, rb::Vector3::Down(), 12.0f, floor, hit))
+            if (!physics->Raycast({p.x, p.y + 2.0f, p.z + distance + dz}, rb::Vector3::Down(), 12.0f, floor,
+                                  hit))
                 return false;
         }
         return true;
     };
-    const float v0 = std::max(0.0f, v.z), vmax = drive->speed, a = std::max(0.1f, static_cast<float>(drive->acceleration));
+    const float v0 = std::max(0.0f, v.z), vmax = drive->speed,
+                a = std::max(0.1f, static_cast<float>(drive->acceleration));
     float held;
     if (v0 >= vmax) {
         held = v0 * t;

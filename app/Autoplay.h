@@ -16,11 +16,11 @@ class BasketBallBrain;
 namespace app {
 
 class AutoplayInput final : public rb::InputSource {
-public:
+  public:
     explicit AutoplayInput(rb::World& world) : m_world(world) {}
     void Poll(rb::InputFrame& frame, double realTime) override;
 
-private:
+  private:
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
     bool ShouldHold(game::BasketBallBrain* brain) const;

@@ -12,8 +12,8 @@ void Narrator::Attach(rb::World& world) {
 
 void Narrator::EndLevel(double t, const char* how) {
     if (m_level.empty()) return;
-    std::printf("[%7.2fs] %s %s after %.1f s: %d bounces, %d flight(s)\n", t, m_level.c_str(), how, t - m_levelStart,
-                m_bounces, m_flights);
+    std::printf("[%7.2fs] %s %s after %.1f s: %d bounces, %d flight(s)\n", t, m_level.c_str(), how,
+                t - m_levelStart, m_bounces, m_flights);
 }
 
 void Narrator::Say(const nlohmann::json& e) {
@@ -27,7 +27,8 @@ void Narrator::Say(const nlohmann::json& e) {
         std::printf("[%7.2fs] scene %d loaded: %s\n", t, e.value("index", -1), m_level.c_str());
     } else if (name == "log") {
         const std::string text = e.value("text", "");
-        if (text != m_lastLog) std::printf("[%7.2fs] %s\n", t, text.c_str());  // a run of one line is said once
+        if (text != m_lastLog)
+            std::printf("[%7.2fs] %s\n", t, text.c_str());  // a run of one line is said once
         m_lastLog = text;
         return;
     } else if (name == "feedback") {
@@ -40,9 +41,12 @@ void Narrator::Say(const nlohmann::json& e) {
     } else if (name == "screen") {
         const std::string screen = e.value("name", "");
         if (e.value("shown", false)) {
-            if (screen == "GameCompleted") ++m_won, EndLevel(t, "completed");
-            else if (screen == "GameLost") ++m_lost, EndLevel(t, "lost");
-            else std::printf("[%7.2fs] screen %s shown\n", t, screen.c_str());
+            if (screen == "GameCompleted")
+                ++m_won, EndLevel(t, "completed");
+            else if (screen == "GameLost")
+                ++m_lost, EndLevel(t, "lost");
+            else
+                std::printf("[%7.2fs] screen %s shown\n", t, screen.c_str());
         }
     } else if (name == "analytics") {
         std::printf("[%7.2fs] analytics: %s %s\n", t, e.value("name", "").c_str(), e.dump().c_str());

@@ -14,12 +14,12 @@ class World;
 namespace app {
 
 class Narrator {
-public:
+  public:
     explicit Narrator(bool enabled) : m_enabled(enabled) {}
     void Attach(rb::World& world);
     void Summary(rb::World& world) const;
 
-private:
+  private:
     void Say(const nlohmann::json& event);
     void EndLevel(double t, const char* how);
 

@@ -72,34 +72,44 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         const std::string& a = args[i];
         std::string v;
         long long n = 0;
-        if (a == "--help" || a == "-h") o.command = Command::Help;
-        else if (a == "--version") o.command = Command::Version;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--narrate") o.narrate = true;
+        if (a == "--help" || a == "-h")
+            o.command = Command::Help;
+        else if (a == "--version")
+            o.command = Command::Version;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--narrate")
+            o.narrate = true;
         else if (a == "--scene") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 0, 1000000, n)) return error = "--scene needs a build index (0 or more), got '" + v + "'", false;
+            if (!ParseInt(v, 0, 1000000, n))
+                return error = "--scene needs a build index (0 or more), got '" + v + "'", false;
             o.scene = static_cast<int>(n);
         } else if (a == "--seconds") {
             if (!value(a, v)) return false;
             double s = 0;
-            if (!ParseSeconds(v, s)) return error = "--seconds needs a number of seconds, got '" + v + "'", false;
+            if (!ParseSeconds(v, s))
+                return error = "--seconds needs a number of seconds, got '" + v + "'", false;
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 0, INT64_MAX, n)) return error = "--seed needs a whole number, got '" + v + "'", false;
+            if (!ParseInt(v, 0, INT64_MAX, n))
+                return error = "--seed needs a whole number, got '" + v + "'", false;
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--at") {
             if (!value(a, v)) return false;
-            if (!ParseSeconds(v, o.screenshotAt)) return error = "--at needs a number of seconds, got '" + v + "'", false;
+            if (!ParseSeconds(v, o.screenshotAt))
+                return error = "--at needs a number of seconds, got '" + v + "'", false;
         } else if (a == "--snapshot") {
             if (!value(a, v)) return false;
             o.snapshots.push_back(v);
         } else if (a == "--snapshot-every") {
             if (!value(a, v)) return false;
             double s = 0;
-            if (!ParseSeconds(v, s) || s <= 0) return error = "--snapshot-every needs a positive number of seconds, got '" + v + "'", false;
+            if (!ParseSeconds(v, s) || s <= 0)
+                return error = "--snapshot-every needs a positive number of seconds, got '" + v + "'", false;
             o.snapshotEvery = s;
         } else if (a == "--input") {
             if (!value(a, o.inputFile)) return false;
@@ -163,10 +173,12 @@ std::string FindContentDir(const std::string& requested, const std::string& argv
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/rebound/content"})
+    for (const fs::path& candidate :
+         {exe.parent_path() / "content", exe.parent_path() / "../share/rebound/content"})
         if (fs::is_regular_file(candidate / "build.json", ec)) return candidate.lexically_normal().string();
 #ifdef REBOUND_SOURCE_CONTENT
-    if (fs::is_regular_file(fs::path(REBOUND_SOURCE_CONTENT) / "build.json", ec)) return REBOUND_SOURCE_CONTENT;
+    if (fs::is_regular_file(fs::path(REBOUND_SOURCE_CONTENT) / "build.json", ec))
+        return REBOUND_SOURCE_CONTENT;
 #endif
     return "content";
 }

@@ -15,13 +15,13 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool narrate = false;
-    int scene = -1;                       // -1: the boot scene
-    std::optional<double> seconds;        // how long to run; headless default 30
-    std::optional<std::uint64_t> seed;    // none: a fresh seed, written to the trace
+    int scene = -1;                     // -1: the boot scene
+    std::optional<double> seconds;      // how long to run; headless default 30
+    std::optional<std::uint64_t> seed;  // none: a fresh seed, written to the trace
     std::string inputFile;
     std::string traceFile;
-    std::string dataDir;                  // empty: the user's data folder
-    std::string contentDir;               // empty: found next to the program
+    std::string dataDir;     // empty: the user's data folder
+    std::string contentDir;  // empty: found next to the program
     std::string screenshotFile;
     double screenshotAt = 1.0;
     std::vector<std::string> snapshots;  // objects whose state the trace samples
@@ -37,7 +37,9 @@ const char* UsageText();
 // $XDG_DATA_HOME/rebound, else ~/.local/share/rebound.
 std::string DefaultDataDir();
 // --data-dir, else the default.
-inline std::string DataDir(const Options& o) { return o.dataDir.empty() ? DefaultDataDir() : o.dataDir; }
+inline std::string DataDir(const Options& o) {
+    return o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+}
 // --content, else $REBOUND_CONTENT, else the content folder installed beside the program or the
 // source tree it was built from.
 std::string FindContentDir(const std::string& requested, const std::string& argv0);

@@ -12,7 +12,8 @@ void Snapshots::Render(rb::World& world) {
         rb::GameObject* o = world.Find(name);
         if (!o) continue;
         const rb::Vector3 p = o->transform().position();
-        world.trace().Event("snapshot", {{"object", name}, {"position", {round(p.x), round(p.y), round(p.z)}}});
+        world.trace().Event("snapshot",
+                            {{"object", name}, {"position", {round(p.x), round(p.y), round(p.z)}}});
     }
 }
 

@@ -10,11 +10,11 @@
 namespace app {
 
 class Snapshots final : public rb::WorldSystem {
-public:
+  public:
     Snapshots(std::vector<std::string> names, double every) : m_names(std::move(names)), m_every(every) {}
     void Render(rb::World& world) override;
 
-private:
+  private:
     std::vector<std::string> m_names;
     double m_every;
     double m_next = 0;

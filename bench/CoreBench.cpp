@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class BenchMover final : public rb::Component {
-public:
+  public:
     float speed = 1.0f;
 
-protected:
+  protected:
     void Update() override { transform().Translate({0, 0, speed * world().time().deltaTime()}); }
 };
 
@@ -36,7 +36,7 @@ BENCHMARK(BM_Frame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // A content folder with build.json and scene.json: `count` objects, in groups of a root and nine
 // children, each with a transform and one component with a field.
 class GeneratedContent {
-public:
+  public:
     explicit GeneratedContent(int count) {
         std::string pattern = (fs::temp_directory_path() / "rebound-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) m_dir = pattern;
@@ -58,7 +58,7 @@ public:
     std::string dir() const { return m_dir.string(); }
     rb::Registries registries;
 
-private:
+  private:
     static nlohmann::json Object(int i) {
         return {{"name", "Object" + std::to_string(i)},
                 {"position", {i % 7, 0, i}},

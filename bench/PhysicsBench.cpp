@@ -30,18 +30,21 @@ constexpr float kBounce = 5.0f;
 struct Layout {
     int boxes;
     float length() const { return static_cast<float>(boxes / 10) * 2.0f; }
-    rb::Vector3 Box(int i) const { return {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f}; }
+    rb::Vector3 Box(int i) const {
+        return {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f};
+    }
     rb::Vector3 Body(int i) const {
         return {static_cast<float>(i % 5) * 1.5f - 3.0f, 1.0f + 0.1f * static_cast<float>(i % 7),
                 length() * (static_cast<float>(i) + 0.5f) / kBodies};
     }
     rb::Vector3 Trigger(int i) const {
-        return {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f, length() * (static_cast<float>(i) + 0.5f) / kTriggers};
+        return {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f,
+                length() * (static_cast<float>(i) + 0.5f) / kTriggers};
     }
 };
 
 class ContactCounter : public rb::Component {
-public:
+  public:
     int contacts = 0;
     void OnCollisionEnter(const rb::Collision&) override { ++contacts; }
     void OnTriggerEnter(rb::Collider&) override { ++contacts; }
@@ -102,7 +105,8 @@ struct BareLevel {
             o->setCollisionShape(&triggerBox);
             const rb::Vector3 p = layout.Trigger(i);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
             if (!refreshStaticBounds) o->setActivationState(ISLAND_SLEEPING);
             world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);

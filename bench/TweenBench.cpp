@@ -28,11 +28,20 @@ void BM_TweenAdvance(benchmark::State& state) {
         holders.push_back(h);
         switch (i % 4) {
             case 0:
-                tweens.To(h, [h] { return h->value; }, [h](float v) { h->value = v; }, 10, 1.0f).SetLoops(-1, rb::LoopType::Yoyo);
+                tweens
+                    .To(
+                        h, [h] { return h->value; }, [h](float v) { h->value = v; }, 10, 1.0f)
+                    .SetLoops(-1, rb::LoopType::Yoyo);
                 break;
-            case 1: tweens.Move(o->transform(), {5, 0, 5}, 1.0f).SetEase(rb::Ease::OutBack).SetLoops(-1); break;
-            case 2: tweens.Jump(o->transform(), {0, 0, 4}, 2, 2, 1.0f).SetLoops(-1); break;
-            case 3: tweens.ShakeScale(o->transform(), 1.0f, {0.2f, 0.2f, 0.2f}).SetLoops(-1); break;
+            case 1:
+                tweens.Move(o->transform(), {5, 0, 5}, 1.0f).SetEase(rb::Ease::OutBack).SetLoops(-1);
+                break;
+            case 2:
+                tweens.Jump(o->transform(), {0, 0, 4}, 2, 2, 1.0f).SetLoops(-1);
+                break;
+            case 3:
+                tweens.ShakeScale(o->transform(), 1.0f, {0.2f, 0.2f, 0.2f}).SetLoops(-1);
+                break;
         }
     }
     for (auto _ : state) tweens.AnimateTweens(world, 1.0f / 60);
@@ -65,14 +74,14 @@ void BM_FeedbackListPlay(benchmark::State& state) {
 BENCHMARK(BM_FeedbackListPlay);
 
 class EmptyPrefab final : public rb::Prefab {
-public:
+  public:
     bool Stage(rb::StagedObjects& out, std::string&) const override {
         out.push_back(std::make_unique<rb::GameObject>("Puff"));
         return true;
     }
     const std::string& name() const override { return m_name; }
 
-private:
+  private:
     std::string m_name = "puff";
 };
 

@@ -143,8 +143,10 @@ void RegisterLevel(rb::Registries& r) {
         .Field("InitialIndex", &Obstacle_Multi::m_InitialIndex)
         .Field("ObstacleTypes", &Obstacle_Multi::ObstacleTypes)
         .Operation("EnableObstacle", &Obstacle_Multi::EnableObstacle);
-    r.components.Register<PlayerStackBrain>("PlayerStackBrain").Operation("KillStack", &PlayerStackBrain::KillStack);
-    r.components.Register<LevelEndTrigger>("LevelEndTrigger").Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
+    r.components.Register<PlayerStackBrain>("PlayerStackBrain")
+        .Operation("KillStack", &PlayerStackBrain::KillStack);
+    r.components.Register<LevelEndTrigger>("LevelEndTrigger")
+        .Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
     r.components.Register<AIChaser_Brain>("AIChaser_Brain");
     r.components.Register<AIChaser_Animation>("AIChaser_Animation");
     r.components.Register<UIManager>("UIManager")
@@ -152,7 +154,8 @@ void RegisterLevel(rb::Registries& r) {
         .Field("GameLostScreen", &UIManager::GameLostScreen)
         .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
         .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI)
-        .Operation("ButtonPress_OnLoad_GameCompletedFinish", &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
+        .Operation("ButtonPress_OnLoad_GameCompletedFinish",
+                   &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
         .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish);
     r.components.Register<WaterDeath>("WaterDeath");
 }

@@ -6,7 +6,7 @@
 namespace rb {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     // The clip must outlive the sound (the audio system owns its clips).
@@ -19,7 +19,7 @@ public:
 // Headless runs and tests: nothing is opened; a sound "plays" for its clip's length of calls to
 // Advance, so tests can see what is sounding.
 class NullAudioBackend final : public AudioBackend {
-public:
+  public:
     const char* name() const override { return "null"; }
     void Play(const SoundClip&, float) override { ++m_started; }
     void SetPaused(bool paused) override { m_paused = paused; }
@@ -28,7 +28,7 @@ public:
     int started() const { return m_started; }
     bool paused() const { return m_paused; }
 
-private:
+  private:
     int m_started = 0;
     bool m_paused = false;
 };

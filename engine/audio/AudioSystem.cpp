@@ -5,10 +5,13 @@
 namespace rb {
 
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
-    : m_world(world), m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
+    : m_world(world),
+      m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
       m_clips(SynthesizeClips()) {}
 
-AudioSystem::~AudioSystem() { m_backend->StopAll(); }
+AudioSystem::~AudioSystem() {
+    m_backend->StopAll();
+}
 
 const SoundClip* AudioSystem::FindClip(std::string_view name) const {
     for (const auto& c : m_clips)

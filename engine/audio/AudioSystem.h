@@ -14,7 +14,7 @@
 namespace rb {
 
 class AudioSystem final : public WorldSystem {
-public:
+  public:
     AudioSystem(World& world, std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
@@ -28,7 +28,7 @@ public:
     const std::vector<SoundClip>& clips() const { return m_clips; }
     AudioBackend& backend() { return *m_backend; }
 
-private:
+  private:
     World& m_world;
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<SoundClip> m_clips;

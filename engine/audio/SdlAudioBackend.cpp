@@ -37,7 +37,8 @@ bool SdlAudioBackend::Open(std::string& error) {
 }
 
 void SdlAudioBackend::Callback(void* self, std::uint8_t* stream, int len) {
-    static_cast<SdlAudioBackend*>(self)->Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+    static_cast<SdlAudioBackend*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                             len / static_cast<int>(sizeof(float)));
 }
 
 // Runs on SDL's audio thread, under the device lock that Play and StopAll also take.

@@ -11,7 +11,7 @@
 namespace rb {
 
 class SdlAudioBackend final : public AudioBackend {
-public:
+  public:
     SdlAudioBackend() = default;
     ~SdlAudioBackend() override;
     // False with SDL's reason when no device can be opened.
@@ -23,7 +23,7 @@ public:
     void StopAll() override;
     int playingCount() const override;
 
-private:
+  private:
     static void Callback(void* self, std::uint8_t* stream, int len);
     void Mix(float* out, int frames);
 

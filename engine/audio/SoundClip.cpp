@@ -20,8 +20,8 @@ struct Synth {
         return static_cast<float>(noise) / 2147483648.0f - 1.0f;
     }
     // A tone gliding from f0 to f1 Hz with an attack and an exponential decay.
-    void Tone(std::vector<float>& out, float start, float seconds, float f0, float f1, float gain, float decay,
-              float square = 0) {
+    void Tone(std::vector<float>& out, float start, float seconds, float f0, float f1, float gain,
+              float decay, float square = 0) {
         const auto first = static_cast<std::size_t>(start * static_cast<float>(rate));
         const auto n = static_cast<std::size_t>(seconds * static_cast<float>(rate));
         if (out.size() < first + n) out.resize(first + n, 0.0f);

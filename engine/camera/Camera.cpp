@@ -19,7 +19,8 @@ std::vector<Ref<Camera>>& LiveCameras() {
 }
 void Forget(Camera* c) {
     auto& v = LiveCameras();
-    v.erase(std::remove_if(v.begin(), v.end(), [c](const Ref<Camera>& r) { return !r || r.Get() == c; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const Ref<Camera>& r) { return !r || r.Get() == c; }),
+            v.end());
 }
 }  // namespace
 
@@ -27,8 +28,12 @@ void Camera::OnEnable() {
     Forget(this);
     LiveCameras().push_back(this);
 }
-void Camera::OnDisable() { Forget(this); }
-void Camera::OnDestroy() { Forget(this); }
+void Camera::OnDisable() {
+    Forget(this);
+}
+void Camera::OnDestroy() {
+    Forget(this);
+}
 
 Camera* Camera::main(World& world) {
     Camera* first = nullptr;

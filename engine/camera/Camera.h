@@ -13,7 +13,7 @@ namespace rb {
 class World;
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 300.0f;
@@ -36,7 +36,7 @@ public:
 
     const char* TypeName() const override { return "Camera"; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

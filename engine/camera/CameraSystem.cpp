@@ -6,7 +6,9 @@
 
 namespace rb {
 
-VirtualCamera* CameraSystem::activeCamera() const { return m_active.Get(); }
+VirtualCamera* CameraSystem::activeCamera() const {
+    return m_active.Get();
+}
 
 void CameraSystem::UpdateCamera(World& world) {
     VirtualCamera* best = nullptr;

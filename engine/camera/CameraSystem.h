@@ -10,11 +10,11 @@ namespace rb {
 class VirtualCamera;
 
 class CameraSystem final : public WorldSystem {
-public:
+  public:
     void UpdateCamera(World& world) override;
     VirtualCamera* activeCamera() const;
 
-private:
+  private:
     Ref<VirtualCamera> m_active;
 };
 

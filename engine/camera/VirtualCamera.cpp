@@ -13,7 +13,8 @@ void VirtualCamera::AddShake(float amplitude, float duration) {
     Shake* slot = &m_shakes[0];
     for (Shake& s : m_shakes) {
         const float left = s.age >= s.duration ? 0 : s.amplitude * (1 - s.age / s.duration);
-        const float slotLeft = slot->age >= slot->duration ? 0 : slot->amplitude * (1 - slot->age / slot->duration);
+        const float slotLeft =
+            slot->age >= slot->duration ? 0 : slot->amplitude * (1 - slot->age / slot->duration);
         if (left < slotLeft) slot = &s;
     }
     *slot = {amplitude, duration, 0};
@@ -76,7 +77,8 @@ void VirtualCamera::UpdatePipeline(float dt) {
     }
     if (amp > 0) {
         const float t = m_noiseTime * 40.0f;
-        const Vector3 offset{std::sin(t * 1.00f) + 0.5f * std::sin(t * 2.31f), std::sin(t * 1.37f + 1.1f) + 0.5f * std::sin(t * 2.73f),
+        const Vector3 offset{std::sin(t * 1.00f) + 0.5f * std::sin(t * 2.31f),
+                             std::sin(t * 1.37f + 1.1f) + 0.5f * std::sin(t * 2.73f),
                              0.5f * std::sin(t * 1.91f + 2.3f)};
         m_state.position += m_state.rotation * (offset * (amp / 1.5f));
     }

@@ -18,7 +18,7 @@ namespace rb {
 class GameObject;
 
 class VirtualCamera : public Component {
-public:
+  public:
     Ref<GameObject> follow;
     Ref<GameObject> lookAt;
     Vector3 followOffset{0, 6, -10};
@@ -38,10 +38,10 @@ public:
 
     const char* TypeName() const override { return "VirtualCamera"; }
 
-protected:
+  protected:
     void OnEnable() override { m_snap = true; }
 
-private:
+  private:
     struct Shake {
         float amplitude = 0;
         float duration = 0;
@@ -59,8 +59,9 @@ private:
 // A pipeline extension: a component on the virtual camera's object that is called after each
 // stage with the camera's mutable state.
 class VirtualCameraExtension : public Component {
-public:
-    virtual void PostPipelineStage(VirtualCamera& vcam, CameraStage stage, CameraState& state, float deltaTime) = 0;
+  public:
+    virtual void PostPipelineStage(VirtualCamera& vcam, CameraStage stage, CameraState& state,
+                                   float deltaTime) = 0;
 };
 
 }  // namespace rb

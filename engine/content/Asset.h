@@ -7,7 +7,7 @@
 namespace rb {
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     std::string assetPath;  // relative to the content folder
 };

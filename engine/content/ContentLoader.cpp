@@ -15,19 +15,28 @@ std::string ValidUtf8(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return i < s.size() && static_cast<unsigned char>(s[i]) >= lo && static_cast<unsigned char>(s[i]) <= hi;
+        return i < s.size() && static_cast<unsigned char>(s[i]) >= lo &&
+               static_cast<unsigned char>(s[i]) <= hi;
     };
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t n = 0;
-        if (c < 0x80) n = 1;
-        else if (c >= 0xC2 && c <= 0xDF) n = cont(i + 1) ? 2 : 0;
-        else if (c == 0xE0) n = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
-        else if (c == 0xED) n = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
-        else if (c >= 0xE1 && c <= 0xEF) n = cont(i + 1) && cont(i + 2) ? 3 : 0;
-        else if (c == 0xF0) n = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-        else if (c >= 0xF1 && c <= 0xF3) n = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-        else if (c == 0xF4) n = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        if (c < 0x80)
+            n = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            n = cont(i + 1) ? 2 : 0;
+        else if (c == 0xE0)
+            n = cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xED)
+            n = cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+        else if (c >= 0xE1 && c <= 0xEF)
+            n = cont(i + 1) && cont(i + 2) ? 3 : 0;
+        else if (c == 0xF0)
+            n = cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c >= 0xF1 && c <= 0xF3)
+            n = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+        else if (c == 0xF4)
+            n = cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
         if (n == 0) {
             out += '?';
             ++i;
@@ -48,17 +57,24 @@ std::string LoadContext::path() const {
         p += '/';
         // JSON pointer escaping, so the path can be followed back into the file.
         for (char c : s) {
-            if (c == '~') p += "~0";
-            else if (c == '/') p += "~1";
-            else p += c;
+            if (c == '~')
+                p += "~0";
+            else if (c == '/')
+                p += "~1";
+            else
+                p += c;
         }
     }
     return p;
 }
 
-void LoadContext::Error(std::string reason) { m_errors.push_back({m_file, path(), std::move(reason)}); }
+void LoadContext::Error(std::string reason) {
+    m_errors.push_back({m_file, path(), std::move(reason)});
+}
 
-void LoadContext::Defer(std::function<void(LoadContext&)> fn) { m_deferred.push_back({m_path, std::move(fn)}); }
+void LoadContext::Defer(std::function<void(LoadContext&)> fn) {
+    m_deferred.push_back({m_path, std::move(fn)});
+}
 
 void LoadContext::RunDeferred() {
     auto work = std::move(m_deferred);
@@ -93,12 +109,16 @@ GameObject* LoadContext::ResolveObject(const std::string& p) const {
 std::shared_ptr<const Asset> LoadContext::LoadAsset(const std::string& p, const std::string&) {
     return m_loader.LoadAsset(p, *this);
 }
-std::shared_ptr<const Prefab> LoadContext::LoadPrefab(const std::string& p) { return m_loader.LoadPrefab(p, *this); }
+std::shared_ptr<const Prefab> LoadContext::LoadPrefab(const std::string& p) {
+    return m_loader.LoadPrefab(p, *this);
+}
 
 std::string DescribeJson(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return std::string("the boolean ") + (j.get<bool>() ? "true" : "false");
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return std::string("the boolean ") + (j.get<bool>() ? "true" : "false");
         case nlohmann::json::value_t::string: {
             std::string s = j.get<std::string>();
             if (s.size() > 40) {
@@ -108,12 +128,16 @@ std::string DescribeJson(const nlohmann::json& j) {
             }
             return "the string \"" + s + "\"";
         }
-        case nlohmann::json::value_t::array: return "an array of " + std::to_string(j.size());
-        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case nlohmann::json::value_t::object:
+            return "an object";
         case nlohmann::json::value_t::number_float:
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "the number " + j.dump();
-        default: return "an unsupported value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "the number " + j.dump();
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -168,8 +192,10 @@ void FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& out, LoadContex
     if (!j.is_object()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "args")
-            return ctx.Error("unknown key \"" + it.key() + "\" in a binding (keys: target, component, operation, args)");
-    if (!j.contains("target") || !j["target"].is_string()) return ctx.Error("a binding needs \"target\": an object path");
+            return ctx.Error("unknown key \"" + it.key() +
+                             "\" in a binding (keys: target, component, operation, args)");
+    if (!j.contains("target") || !j["target"].is_string())
+        return ctx.Error("a binding needs \"target\": an object path");
     if (!j.contains("component") || !j["component"].is_string())
         return ctx.Error("a binding needs \"component\": a component type");
     if (!j.contains("operation") || !j["operation"].is_string())
@@ -205,7 +231,7 @@ void FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& out, LoadContex
 // ---------------------------------------------------------------- templates
 
 class TemplatePrefab final : public Prefab {
-public:
+  public:
     TemplatePrefab(ContentLoader& loader, std::string path) : m_loader(loader), m_path(std::move(path)) {}
     bool Stage(StagedObjects& out, std::string& error) const override {
         ContentError e;
@@ -215,14 +241,15 @@ public:
     }
     const std::string& name() const override { return m_path; }
 
-private:
+  private:
     ContentLoader& m_loader;
     std::string m_path;
 };
 
 // ---------------------------------------------------------------- the loader
 
-ContentLoader::ContentLoader(std::string contentDir, const Registries& registries) : m_registries(registries) {
+ContentLoader::ContentLoader(std::string contentDir, const Registries& registries)
+    : m_registries(registries) {
     std::error_code ec;
     const fs::path canon = fs::weakly_canonical(fs::absolute(contentDir), ec);
     m_root = ec ? contentDir : canon.string();
@@ -269,18 +296,24 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
     for (char c : text) {
         if (c == '\n') ++line;
         if (inString) {
-            if (escape) escape = false;
-            else if (c == '\\') escape = true;
-            else if (c == '"') inString = false;
+            if (escape)
+                escape = false;
+            else if (c == '\\')
+                escape = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > kMaxNesting) {
-                error.reason = "nesting deeper than " + std::to_string(kMaxNesting) + " levels at line " + std::to_string(line);
+                error.reason = "nesting deeper than " + std::to_string(kMaxNesting) + " levels at line " +
+                               std::to_string(line);
                 return false;
             }
-        } else if (c == ']' || c == '}') --depth;
+        } else if (c == ']' || c == '}')
+            --depth;
     }
     try {
         out = nlohmann::json::parse(text);
@@ -298,8 +331,8 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         std::string what = e.what();
         const auto pos = what.find("parse error");
         if (pos != std::string::npos) what = what.substr(pos);
-        error.reason =
-            "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) + " (" + ValidUtf8(what) + ")";
+        error.reason = "not valid JSON at line " + std::to_string(l) + ", column " + std::to_string(col) +
+                       " (" + ValidUtf8(what) + ")";
         return false;
     } catch (const nlohmann::json::exception& e) {
         error.reason = "not valid JSON (" + ValidUtf8(e.what()) + ")";
@@ -329,16 +362,19 @@ bool ContentLoader::LoadBuild(ContentError& error) {
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string()) {
-            error = {"build.json", "/scenes/" + std::to_string(i), "expected a scene file path, got " + DescribeJson(list[i])};
+            error = {"build.json", "/scenes/" + std::to_string(i),
+                     "expected a scene file path, got " + DescribeJson(list[i])};
             return false;
         }
-        m_scenes.push_back({list[i].get<std::string>(), fs::path(list[i].get<std::string>()).stem().string()});
+        m_scenes.push_back(
+            {list[i].get<std::string>(), fs::path(list[i].get<std::string>()).stem().string()});
     }
     return true;
 }
 
 std::string ContentLoader::SceneName(int buildIndex) const {
-    return buildIndex >= 0 && buildIndex < SceneCount() ? m_scenes[static_cast<std::size_t>(buildIndex)].name : "";
+    return buildIndex >= 0 && buildIndex < SceneCount() ? m_scenes[static_cast<std::size_t>(buildIndex)].name
+                                                        : "";
 }
 
 namespace {
@@ -398,11 +434,12 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
     GameObject* obj = nullptr;
     if (d.contains("template")) {
         for (auto it = d.begin(); it != d.end(); ++it)
-            if (!IsOneOf(it.key(), {"template", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "overrides", "children"})) {
+            if (!IsOneOf(it.key(), {"template", "name", "tag", "layer", "active", "position", "rotation",
+                                    "scale", "overrides", "children"})) {
                 ctx.Push(it.key());
                 ctx.Error("unknown key \"" + it.key() +
-                          "\" in a template placement (keys: template, name, tag, layer, active, position, rotation, "
+                          "\" in a template placement (keys: template, name, tag, layer, active, position, "
+                          "rotation, "
                           "scale, overrides, children)");
                 ctx.Pop();
             }
@@ -414,7 +451,8 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         }
         const std::string path = d["template"].get<std::string>();
         if (templateDepth >= kMaxTemplateDepth) {
-            ctx.Error("templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep (a template placing itself?)");
+            ctx.Error("templates nest more than " + std::to_string(kMaxTemplateDepth) +
+                      " deep (a template placing itself?)");
             ctx.Pop();
             return nullptr;
         }
@@ -446,12 +484,14 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         if (d.contains("overrides")) {
             ctx.Push("overrides");
             const auto& ov = d["overrides"];
-            if (!ov.is_object()) ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
+            if (!ov.is_object())
+                ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
             else {
                 std::vector<const Transform*> done;
                 for (auto it = ov.begin(); it != ov.end(); ++it) {
                     ctx.Push(it.key());
-                    Transform* t = (it.key() == "." || it.key().empty()) ? &obj->transform() : obj->transform().Find(it.key());
+                    Transform* t = (it.key() == "." || it.key().empty()) ? &obj->transform()
+                                                                         : obj->transform().Find(it.key());
                     // Two spellings of one path ("Child", "./Child") would read the same fields twice, and
                     // the first read's pending references would then point into replaced storage.
                     const bool twice = t && std::find(done.begin(), done.end(), t) != done.end();
@@ -459,7 +499,8 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                     if (!t) {
                         ctx.Error("the template has no object at \"" + it.key() + "\"");
                     } else if (twice) {
-                        ctx.Error("the object at \"" + it.key() + "\" is overridden twice (under two spellings of its path)");
+                        ctx.Error("the object at \"" + it.key() +
+                                  "\" is overridden twice (under two spellings of its path)");
                     } else if (!it.value().is_object()) {
                         ctx.Error("expected an object of component types, got " + DescribeJson(it.value()));
                     } else {
@@ -469,10 +510,14 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
                             Component* target = nullptr;
                             if (type)
                                 for (const auto& c : t->gameObject().components())
-                                    if (!target && type->isInstance(*c)) target = c.get();  // the first, as references and bindings take
-                            if (!type) ctx.Error("unknown component type \"" + ct.key() + "\"");
-                            else if (!target) ctx.Error("the object has no " + ct.key() + " component to override");
-                            else ReadFields(*type, *target, ct.value(), ctx, {"enabled"});
+                                    if (!target && type->isInstance(*c))
+                                        target = c.get();  // the first, as references and bindings take
+                            if (!type)
+                                ctx.Error("unknown component type \"" + ct.key() + "\"");
+                            else if (!target)
+                                ctx.Error("the object has no " + ct.key() + " component to override");
+                            else
+                                ReadFields(*type, *target, ct.value(), ctx, {"enabled"});
                             if (target && ct.value().is_object() && ct.value().contains("enabled")) {
                                 bool en = target->enabled();
                                 ctx.Push("enabled");
@@ -490,12 +535,13 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         }
     } else {
         for (auto it = d.begin(); it != d.end(); ++it)
-            if (!IsOneOf(it.key(), {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                                    "children"})) {
+            if (!IsOneOf(it.key(), {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                    "components", "children"})) {
                 ctx.Push(it.key());
-                ctx.Error("unknown key \"" + it.key() +
-                          "\" in an object (keys: name, tag, layer, active, position, rotation, scale, components, "
-                          "children; or template to place one)");
+                ctx.Error(
+                    "unknown key \"" + it.key() +
+                    "\" in an object (keys: name, tag, layer, active, position, rotation, scale, components, "
+                    "children; or template to place one)");
                 ctx.Pop();
             }
         out.push_back(std::make_unique<GameObject>("GameObject"));
@@ -505,14 +551,16 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         if (d.contains("components")) {
             ctx.Push("components");
             const auto& list = d["components"];
-            if (!list.is_array()) ctx.Error("expected an array of components, got " + DescribeJson(list));
+            if (!list.is_array())
+                ctx.Error("expected an array of components, got " + DescribeJson(list));
             else
                 for (std::size_t i = 0; i < list.size(); ++i) {
                     ctx.Push(i);
                     const auto& cd = list[i];
                     if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
                         ctx.Error("a component needs \"type\": the component type's name");
-                    } else if (const auto* type = m_registries.components.Find(cd["type"].get<std::string>()); !type) {
+                    } else if (const auto* type = m_registries.components.Find(cd["type"].get<std::string>());
+                               !type) {
                         ctx.Push("type");
                         ctx.Error("unknown component type \"" + cd["type"].get<std::string>() + "\"");
                         ctx.Pop();
@@ -536,7 +584,8 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
     if (d.contains("children")) {
         ctx.Push("children");
         const auto& kids = d["children"];
-        if (!kids.is_array()) ctx.Error("expected an array of objects, got " + DescribeJson(kids));
+        if (!kids.is_array())
+            ctx.Error("expected an array of objects, got " + DescribeJson(kids));
         else
             for (std::size_t i = 0; i < kids.size(); ++i) {
                 ctx.Push(i);
@@ -548,7 +597,8 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
     return obj;
 }
 
-bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth) {
+bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error,
+                                  int templateDepth) {
     std::shared_ptr<const nlohmann::json> doc;
     if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end()) {
         doc = cached->second;

@@ -22,7 +22,7 @@ struct SceneEntry {
 };
 
 class ContentLoader final : public SceneSource {
-public:
+  public:
     ContentLoader(std::string contentDir, const Registries& registries);
     ~ContentLoader() override;
 
@@ -52,14 +52,14 @@ public:
     bool ReadJson(const std::string& relPath, nlohmann::json& out, ContentError& error) const;
 
     // Builds one object description (and its children) into `out`, appending in hierarchy order.
-    GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out, LoadContext& ctx,
-                            int templateDepth);
+    GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
+                            LoadContext& ctx, int templateDepth);
 
-    static constexpr int kMaxNesting = 200;              // JSON levels in one file
-    static constexpr int kMaxTemplateDepth = 16;         // templates placing templates
+    static constexpr int kMaxNesting = 200;       // JSON levels in one file
+    static constexpr int kMaxTemplateDepth = 16;  // templates placing templates
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
-private:
+  private:
     friend class TemplatePrefab;
     bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth);
 

@@ -53,7 +53,8 @@ template <>
 struct FieldCodec<int> {
     static constexpr const char* name = "an integer";
     static void Read(const nlohmann::json& j, int& out, LoadContext& ctx) {
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        if (j.is_number_unsigned() &&
+            j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
             return ctx.Error("integer " + j.dump() + " is out of range");  // read as signed, 2^64 - 1 is -1
         if (j.is_number_integer()) {
             const auto v = j.get<long long>();
@@ -79,7 +80,8 @@ struct FieldCodec<float> {
     static void Read(const nlohmann::json& j, float& out, LoadContext& ctx) {
         if (!j.is_number()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
         const double v = j.get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return ctx.Error("number " + j.dump() + " is out of range");
+        if (!std::isfinite(v) || std::fabs(v) > 3.0e38)
+            return ctx.Error("number " + j.dump() + " is out of range");
         out = static_cast<float>(v);
     }
 };
@@ -111,8 +113,10 @@ bool ReadFloats(const nlohmann::json& j, std::array<float, N>& out, LoadContext&
         return false;
     }
     for (std::size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) || std::fabs(j[i].get<double>()) > 3.0e38) {
-            ctx.Error(std::string("expected ") + what + ", element " + std::to_string(i) + " is " + DescribeJson(j[i]));
+        if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) ||
+            std::fabs(j[i].get<double>()) > 3.0e38) {
+            ctx.Error(std::string("expected ") + what + ", element " + std::to_string(i) + " is " +
+                      DescribeJson(j[i]));
             return false;
         }
         out[i] = static_cast<float>(j[i].get<double>());
@@ -171,10 +175,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         } else if (j.is_number_integer()) {
             // Any integer that fits is kept: code that switches over the value handles strangers
             // itself.
-            const bool fits = j.is_number_unsigned()
-                                  ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                                  : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                        j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            const bool fits =
+                j.is_number_unsigned()
+                    ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                    : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                          j.get<std::int64_t>() <= std::numeric_limits<int>::max();
             if (!fits) return ctx.Error("integer " + j.dump() + " is out of range");
             out = static_cast<E>(j.get<int>());
             return;
@@ -225,7 +230,8 @@ struct FieldCodec<Ref<GameObject>> {
             out = nullptr;
             return;
         }
-        if (!j.is_string()) return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
+        if (!j.is_string())
+            return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
         ctx.Defer([&out, p = j.get<std::string>()](LoadContext& c) {
             GameObject* o = c.ResolveObject(p);
             if (!o) return c.Error("no object at path \"" + p + "\"");
@@ -244,7 +250,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             out = nullptr;
             return;
         }
-        if (!j.is_string()) return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
+        if (!j.is_string())
+            return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
         ctx.Defer([&out, p = j.get<std::string>()](LoadContext& c) {
             GameObject* o = c.ResolveObject(p);
             if (!o) return c.Error("no object at path \"" + p + "\"");

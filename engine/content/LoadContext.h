@@ -24,7 +24,7 @@ struct ContentError {
 };
 
 class LoadContext {
-public:
+  public:
     LoadContext(ContentLoader& loader, std::string file) : m_loader(loader), m_file(std::move(file)) {}
 
     const std::string& file() const { return m_file; }
@@ -54,7 +54,7 @@ public:
     std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
     ContentLoader& loader() { return m_loader; }
 
-private:
+  private:
     struct Deferred {
         std::vector<std::string> path;
         std::function<void(LoadContext&)> fn;

@@ -62,7 +62,7 @@ struct TypeInfo {
 
 template <class T, class Base>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo<Base>& info) : m_info(info) {}
 
     template <class F, class Owner>
@@ -84,7 +84,8 @@ public:
         op.bind = [fn, name](const nlohmann::json& args, LoadContext& ctx) -> std::function<void(Base&)> {
             if (!args.is_array() || args.size() != sizeof...(Args)) {
                 ctx.Error("operation \"" + name + "\" takes " + std::to_string(sizeof...(Args)) +
-                          " argument(s), got " + (args.is_array() ? std::to_string(args.size()) : DescribeJson(args)));
+                          " argument(s), got " +
+                          (args.is_array() ? std::to_string(args.size()) : DescribeJson(args)));
                 return {};
             }
             auto values = std::make_shared<std::tuple<std::decay_t<Args>...>>();
@@ -97,11 +98,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class Tuple, std::size_t... I>
     static void ReadArgs(const nlohmann::json& args, Tuple& t, LoadContext& ctx, std::index_sequence<I...>) {
         ctx.Push("args");
-        ((ctx.Push(I), FieldCodec<std::tuple_element_t<I, Tuple>>::Read(args[I], std::get<I>(t), ctx), ctx.Pop()), ...);
+        ((ctx.Push(I), FieldCodec<std::tuple_element_t<I, Tuple>>::Read(args[I], std::get<I>(t), ctx),
+          ctx.Pop()),
+         ...);
         ctx.Pop();
     }
     TypeInfo<Base>& m_info;
@@ -109,7 +112,7 @@ private:
 
 template <class Base>
 class TypeRegistry {
-public:
+  public:
     template <class T>
     TypeBuilder<T, Base> Register(std::string name) {
         auto info = std::make_unique<TypeInfo<Base>>();
@@ -135,7 +138,7 @@ public:
     }
     const std::vector<const TypeInfo<Base>*>& all() const { return m_order; }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<TypeInfo<Base>>> m_types;
     std::vector<const TypeInfo<Base>*> m_order;
 };
@@ -168,7 +171,7 @@ void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fie
 // A call bound in content: a target component, one of its declared operations and its arguments.
 // Authored as {"target": "Canvas/Menu", "component": "UIManager", "operation": "StartGame", "args": []}.
 class Binding {
-public:
+  public:
     bool IsSet() const { return static_cast<bool>(m_call); }
     // Calls the operation if its target still lives and is active; false otherwise.
     bool Invoke() const;

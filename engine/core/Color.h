@@ -27,12 +27,16 @@ struct Color {
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
 
-    static Color Lerp(const Color& x, const Color& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+    static Color Lerp(const Color& x, const Color& y, float t) {
+        return LerpUnclamped(x, y, Mathf::Clamp01(t));
+    }
     static Color LerpUnclamped(const Color& x, const Color& y, float t) {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 
-    static std::uint8_t ToByte(float c) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f)); }
+    static std::uint8_t ToByte(float c) {
+        return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(c) * 255.0f));
+    }
     Color32 ToColor32() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
     static Color FromColor32(Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 };

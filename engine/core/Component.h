@@ -18,7 +18,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -32,9 +32,12 @@ public:
     bool isActiveAndEnabled() const;
 
     // Lookups relative to this component's object.
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Starts a routine owned by this component; it runs at once up to its first wait and ends
     // when the component's object is deactivated or destroyed.
@@ -52,7 +55,7 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -62,7 +65,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 

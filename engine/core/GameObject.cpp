@@ -35,11 +35,19 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-Transform& Component::transform() const { return m_owner->transform(); }
-World& Component::world() const { return *m_owner->world(); }
-bool Component::hasWorld() const { return m_owner && m_owner->world(); }
+Transform& Component::transform() const {
+    return m_owner->transform();
+}
+World& Component::world() const {
+    return *m_owner->world();
+}
+bool Component::hasWorld() const {
+    return m_owner && m_owner->world();
+}
 
-bool Component::isActiveAndEnabled() const { return m_enabled && m_owner && m_owner->activeInHierarchy() && !m_destroying; }
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_owner && m_owner->activeInHierarchy() && !m_destroying;
+}
 
 void Component::SetEnabled(bool on) {
     if (on == m_enabled) return;
@@ -48,7 +56,8 @@ void Component::SetEnabled(bool on) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    if (!hasWorld() || !m_owner->activeInHierarchy() || m_destroying) return 0;  // as when the object is inactive
+    if (!hasWorld() || !m_owner->activeInHierarchy() || m_destroying)
+        return 0;  // as when the object is inactive
     return world().routines().Start(std::move(routine), handle(), world().clock());
 }
 

@@ -17,7 +17,7 @@ namespace rb {
 class World;
 
 class GameObject final : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -87,7 +87,7 @@ public:
         return out;
     }
 
-private:
+  private:
     friend class World;
 
     template <class T>
@@ -107,9 +107,16 @@ private:
     bool m_releasing = false;   // its storage goes in the world's current release pass
 };
 
-template <class T> T* Component::GetComponent() const { return m_owner->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInParent(bool inc) const { return m_owner->GetComponentInParent<T>(inc); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const {
+template <class T>
+T* Component::GetComponent() const {
+    return m_owner->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool inc) const {
+    return m_owner->GetComponentInParent<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
     return m_owner->GetComponentInChildren<T>(inc);
 }
 

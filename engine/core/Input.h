@@ -22,20 +22,20 @@ struct InputFrame {
     bool pointerHeld = false;
     Vector2 pointerPosition{};  // pixels, origin bottom-left
     std::array<bool, static_cast<std::size_t>(Key::Count)> keysHeld{};
-    std::vector<Key> keysPressed;       // pressed this frame
-    std::vector<std::string> taps;      // named controls tapped this frame
+    std::vector<Key> keysPressed;   // pressed this frame
+    std::vector<std::string> taps;  // named controls tapped this frame
     bool quitRequested = false;
 };
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Fills the state for the frame that starts at `realTime` (seconds since the run began).
     virtual void Poll(InputFrame& frame, double realTime) = 0;
 };
 
 class Input {
-public:
+  public:
     bool GetPointerHeld() const { return m_now.pointerHeld; }
     bool GetPointerDown() const { return m_now.pointerHeld && !m_wasHeld; }
     bool GetPointerUp() const { return !m_now.pointerHeld && m_wasHeld; }
@@ -54,7 +54,7 @@ public:
     // Lets tests and tools set the state directly (the next BeginFrame with a source overwrites it).
     InputFrame& state() { return m_now; }
 
-private:
+  private:
     std::unique_ptr<InputSource> m_source;
     InputFrame m_now;
     bool m_wasHeld = false;

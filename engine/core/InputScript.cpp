@@ -7,7 +7,8 @@
 
 namespace rb {
 
-bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error) {
+bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out,
+                        std::string& error) {
     out = InputScript{};
     std::istringstream in(text);
     std::string line;
@@ -37,7 +38,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
             if (!(words >> w)) return fail(std::string("'") + verb + "' needs " + what);
             char* e = nullptr;
             v = std::strtof(w.c_str(), &e);
-            if (!e || *e != '\0' || !std::isfinite(v)) return fail(std::string("expected ") + what + ", got '" + w + "'");
+            if (!e || *e != '\0' || !std::isfinite(v))
+                return fail(std::string("expected ") + what + ", got '" + w + "'");
             return true;
         };
         if (verb == "press" || verb == "move") {
@@ -46,8 +48,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         } else if (verb == "drag") {
             s.action = Action::Drag;
             float d = 0;
-            if (!number(s.from.x, "x1") || !number(s.from.y, "y1") || !number(s.to.x, "x2") || !number(s.to.y, "y2") ||
-                !number(d, "a duration in seconds"))
+            if (!number(s.from.x, "x1") || !number(s.from.y, "y1") || !number(s.to.x, "x2") ||
+                !number(s.to.y, "y2") || !number(d, "a duration in seconds"))
                 return false;
             if (d < 0) return fail("a drag's duration must not be negative");
             s.duration = d;
@@ -65,7 +67,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         } else if (verb == "quit") {
             s.action = Action::Quit;
         } else {
-            return fail("unknown action '" + verb + "' (actions: press, move, drag, release, key, tap, quit)");
+            return fail("unknown action '" + verb +
+                        "' (actions: press, move, drag, release, key, tap, quit)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected '" + extra + "' after the action");
@@ -96,18 +99,28 @@ void InputScript::Poll(InputFrame& frame, double realTime) {
                 frame.pointerPosition = s.to;
                 m_drag = -1;
                 break;
-            case Action::Move: frame.pointerPosition = s.to; m_drag = -1; break;
+            case Action::Move:
+                frame.pointerPosition = s.to;
+                m_drag = -1;
+                break;
             case Action::Drag:
                 frame.pointerHeld = true;
                 frame.pointerPosition = s.from;
                 m_drag = index;
                 break;
-            case Action::Release: frame.pointerHeld = false; m_drag = -1; break;
+            case Action::Release:
+                frame.pointerHeld = false;
+                m_drag = -1;
+                break;
             case Action::Key:
                 frame.keysPressed.push_back(s.key);
                 break;
-            case Action::Tap: frame.taps.push_back(s.name); break;
-            case Action::Quit: frame.quitRequested = true; break;
+            case Action::Tap:
+                frame.taps.push_back(s.name);
+                break;
+            case Action::Quit:
+                frame.quitRequested = true;
+                break;
         }
     }
     if (m_drag >= 0) {

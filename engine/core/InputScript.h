@@ -19,7 +19,7 @@
 namespace rb {
 
 class InputScript final : public InputSource {
-public:
+  public:
     enum class Action { Press, Move, Drag, Release, Key, Tap, Quit };
     struct Step {
         double time = 0;
@@ -32,14 +32,15 @@ public:
     };
 
     // Parses a script; false with "FILE:LINE: reason" on the first bad line.
-    static bool Parse(const std::string& text, const std::string& fileName, InputScript& out, std::string& error);
+    static bool Parse(const std::string& text, const std::string& fileName, InputScript& out,
+                      std::string& error);
     static bool Load(const std::string& path, InputScript& out, std::string& error);
 
     void Poll(InputFrame& frame, double realTime) override;
     const std::vector<Step>& steps() const { return m_steps; }
     bool finished() const { return m_next >= m_steps.size() && m_drag < 0; }
 
-private:
+  private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     long m_drag = -1;  // the step of the drag under way, -1 none

@@ -49,7 +49,9 @@ HandleTable& Table() {
 }  // namespace
 
 Object::Object() : m_handle(Table().Register(this)) {}
-Object::~Object() { Table().Unregister(m_handle); }
+Object::~Object() {
+    Table().Unregister(m_handle);
+}
 
 Object* Object::Resolve(Handle h) {
     HandleTable& t = Table();
@@ -58,6 +60,8 @@ Object* Object::Resolve(Handle h) {
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-std::uint32_t Object::LiveCount() { return Table().live; }
+std::uint32_t Object::LiveCount() {
+    return Table().live;
+}
 
 }  // namespace rb

@@ -15,7 +15,7 @@ struct Handle {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -27,14 +27,14 @@ public:
     static Object* Resolve(Handle h);
     static std::uint32_t LiveCount();
 
-private:
+  private:
     Handle m_handle;
 };
 
 // A weak reference to an Object of type T: absent once T is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : m_handle(target ? static_cast<const Object*>(target)->handle() : Handle{}) {}
@@ -47,7 +47,7 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     Handle handle() const { return m_handle; }
 
-private:
+  private:
     Handle m_handle;
 };
 

@@ -7,7 +7,7 @@
 namespace rb {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
     std::uint64_t seed() const { return m_seed; }
@@ -20,7 +20,7 @@ public:
     float Value();
     std::uint32_t NextU32();
 
-private:
+  private:
     std::uint64_t m_state[4] = {};
     std::uint64_t m_seed = 1;
 };

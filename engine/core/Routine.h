@@ -21,18 +21,20 @@ enum class WaitKind { None, NextFrame, FixedStep, GameSeconds, RealSeconds, Cond
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;          // for the timed waits: the clock value to reach
-    double seconds = 0.0;        // the requested length, turned into `until` when suspending
-    std::int64_t frame = 0;      // the frame (or physics tick) in which the wait began
+    double until = 0.0;      // for the timed waits: the clock value to reach
+    double seconds = 0.0;    // the requested length, turned into `until` when suspending
+    std::int64_t frame = 0;  // the frame (or physics tick) in which the wait began
     std::function<bool()> condition;
-    RoutineId child = 0;         // for a wait on a nested routine
+    RoutineId child = 0;  // for a wait on a nested routine
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitState wait;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -57,7 +59,7 @@ public:
     // Hands the coroutine over to the scheduler.
     Handle Release() { return std::exchange(m_handle, {}); }
 
-private:
+  private:
     void Reset() {
         if (m_handle) m_handle.destroy();
         m_handle = {};

@@ -16,15 +16,26 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); Sweep(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+    Sweep();
+}
 
 void RoutineScheduler::Arm(Routine::Handle h, const Clock& clock) {
     WaitState& w = h.promise().wait;
     switch (w.kind) {
-        case WaitKind::GameSeconds: w.until = clock.gameTime + w.seconds; break;
-        case WaitKind::RealSeconds: w.until = clock.realTime + w.seconds; break;
-        case WaitKind::FixedStep: w.frame = clock.fixedTick; break;
-        default: w.frame = clock.frame; break;
+        case WaitKind::GameSeconds:
+            w.until = clock.gameTime + w.seconds;
+            break;
+        case WaitKind::RealSeconds:
+            w.until = clock.realTime + w.seconds;
+            break;
+        case WaitKind::FixedStep:
+            w.frame = clock.fixedTick;
+            break;
+        default:
+            w.frame = clock.frame;
+            break;
     }
 }
 
@@ -42,8 +53,10 @@ RoutineId RoutineScheduler::Start(Routine routine, Handle owner, const Clock& cl
     --m_depth;
     Entry& e = m_entries[index];
     const bool over = h.done() || e.dead;
-    if (over) e.dead = true;
-    else Arm(h, clock);
+    if (over)
+        e.dead = true;
+    else
+        Arm(h, clock);
     Sweep();
     return over ? 0 : id;
 }
@@ -76,22 +89,31 @@ bool RoutineScheduler::Ready(const Entry& e, const Clock& clock, bool fixedPhase
     constexpr double kEps = 1e-9;  // frame times add up in binary; 30 × 1/60 must reach 0.5
     if (fixedPhase) return w.kind == WaitKind::FixedStep && clock.fixedTick > w.frame;
     switch (w.kind) {
-        case WaitKind::NextFrame: return clock.frame > w.frame;
-        case WaitKind::GameSeconds: return clock.gameTime + kEps >= w.until;
-        case WaitKind::RealSeconds: return clock.realTime + kEps >= w.until;
-        case WaitKind::Condition: return clock.frame > w.frame && (!w.condition || w.condition());
+        case WaitKind::NextFrame:
+            return clock.frame > w.frame;
+        case WaitKind::GameSeconds:
+            return clock.gameTime + kEps >= w.until;
+        case WaitKind::RealSeconds:
+            return clock.realTime + kEps >= w.until;
+        case WaitKind::Condition:
+            return clock.frame > w.frame && (!w.condition || w.condition());
         case WaitKind::Routine: {
             for (const Entry& c : m_entries)
                 if (c.id == w.child && !c.dead) return false;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
-void RoutineScheduler::ResumeFixedStep(const Clock& clock) { RunPass(clock, true); }
+void RoutineScheduler::ResumeFixedStep(const Clock& clock) {
+    RunPass(clock, true);
+}
 
-void RoutineScheduler::ResumeFrame(const Clock& clock) { RunPass(clock, false); }
+void RoutineScheduler::ResumeFrame(const Clock& clock) {
+    RunPass(clock, false);
+}
 
 void RoutineScheduler::RunPass(const Clock& clock, bool fixedPhase) {
     // Conditions and bodies may stop routines (by deactivating an object): the table keeps still
@@ -102,8 +124,10 @@ void RoutineScheduler::RunPass(const Clock& clock, bool fixedPhase) {
         if (m_entries[i].dead || !Ready(m_entries[i], clock, fixedPhase) || m_entries[i].dead) continue;
         const Routine::Handle h = m_entries[i].handle;
         h.resume();
-        if (h.done()) m_entries[i].dead = true;
-        else if (!m_entries[i].dead) Arm(h, clock);
+        if (h.done())
+            m_entries[i].dead = true;
+        else if (!m_entries[i].dead)
+            Arm(h, clock);
     }
     --m_depth;
     Sweep();

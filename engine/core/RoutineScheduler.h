@@ -9,7 +9,7 @@
 namespace rb {
 
 class RoutineScheduler {
-public:
+  public:
     struct Clock {
         std::int64_t frame = 0;      // frames begun so far
         std::int64_t fixedTick = 0;  // physics ticks done so far
@@ -35,7 +35,7 @@ public:
 
     std::size_t Count() const;
 
-private:
+  private:
     struct Entry {
         RoutineId id = 0;
         Handle owner;

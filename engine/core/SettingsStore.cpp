@@ -93,8 +93,8 @@ bool SettingsStore::Open(const std::string& dataDir, std::string& report) {
     if (!problem.empty()) {
         const std::string aside = m_path + ".damaged";
         fs::rename(m_path, aside, ec);
-        report = "settings file '" + m_path + "' was damaged: " + problem + "; moved it to '" + aside + "', kept " +
-                 std::to_string(m_values.size()) + " readable key(s)";
+        report = "settings file '" + m_path + "' was damaged: " + problem + "; moved it to '" + aside +
+                 "', kept " + std::to_string(m_values.size()) + " readable key(s)";
         m_dirty = true;  // write the salvaged keys back as a sound file
     }
     return true;

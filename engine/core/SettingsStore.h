@@ -11,7 +11,7 @@
 namespace rb {
 
 class SettingsStore {
-public:
+  public:
     // Keeps values in memory only (tests, tools).
     SettingsStore() = default;
 
@@ -36,7 +36,7 @@ public:
     // Called on every SetInt, for the trace.
     std::function<void(const std::string&, int)> onWrite;
 
-private:
+  private:
     std::map<std::string, int> m_values;
     std::string m_path;
     bool m_dirty = false;

@@ -6,12 +6,12 @@
 namespace rb {
 
 struct TimeSettings {
-    float fixedDeltaTime = 0.02f;           // physics step length
-    float maximumDeltaTime = 1.0f / 3.0f;   // a frame never advances more than this
+    float fixedDeltaTime = 0.02f;          // physics step length
+    float maximumDeltaTime = 1.0f / 3.0f;  // a frame never advances more than this
 };
 
 class Time {
-public:
+  public:
     // Frame time in game seconds; inside a physics tick it reads as the step length.
     float deltaTime() const { return m_inFixedStep ? m_fixedDeltaTime : m_deltaTime; }
     float unscaledDeltaTime() const { return m_unscaledDeltaTime; }
@@ -24,7 +24,7 @@ public:
     std::int64_t fixedTickCount() const { return m_fixedTicks; }
     bool inFixedTimeStep() const { return m_inFixedStep; }
 
-private:
+  private:
     friend class World;
     float m_deltaTime = 0;
     float m_unscaledDeltaTime = 0;

@@ -4,7 +4,9 @@
 
 namespace rb {
 
-Trace::~Trace() { Close(); }
+Trace::~Trace() {
+    Close();
+}
 
 bool Trace::Open(const std::string& path, std::string& error) {
     Close();

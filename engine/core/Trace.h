@@ -12,7 +12,7 @@
 namespace rb {
 
 class Trace {
-public:
+  public:
     Trace() = default;
     ~Trace();
     Trace(const Trace&) = delete;
@@ -30,9 +30,11 @@ public:
     void Event(std::string_view name, nlohmann::json fields = nlohmann::json::object());
 
     // Called for every event, for narration and tests.
-    void SetListener(std::function<void(const nlohmann::json&)> listener) { m_listener = std::move(listener); }
+    void SetListener(std::function<void(const nlohmann::json&)> listener) {
+        m_listener = std::move(listener);
+    }
 
-private:
+  private:
     std::FILE* m_file = nullptr;
     std::function<void(const nlohmann::json&)> m_listener;
     double m_time = 0;

@@ -36,15 +36,21 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {safeDiv(d.x, m_localScale.x), safeDiv(d.y, m_localScale.y), safeDiv(d.z, m_localScale.z)};
 }
 
-Vector3 Transform::position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
+Vector3 Transform::position() const {
+    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+}
 
-Quaternion Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+Quaternion Transform::rotation() const {
+    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
 
 Vector3 Transform::lossyScale() const {
     return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
 }
 
-void Transform::SetPosition(Vector3 p) { SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vector3 p) {
+    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
+}
 
 void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(m_parent ? m_parent->rotation().Inverse() * q : q);

@@ -13,7 +13,7 @@ namespace rb {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -65,7 +65,7 @@ public:
     // Set by every write to this transform or an ancestor; physics clears it once synced.
     bool hasChanged = false;
 
-private:
+  private:
     friend class World;
     void MarkChanged();
     // Forgets parent and children without touching them: the world releases a whole tree at once.

@@ -75,7 +75,8 @@ void World::AddLive(StagedObjects objects) {
     }
 }
 
-GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
     StagedObjects staged;
     std::string error;
     if (!prefab.Stage(staged, error) || staged.empty()) {
@@ -149,9 +150,7 @@ void World::DeactivateTree(GameObject& root) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->m_destroying) return;
-    VisitTree(*object, [](GameObject& o) {
-        o.m_destroying = true;
-    });
+    VisitTree(*object, [](GameObject& o) { o.m_destroying = true; });
     m_destroyObjects.emplace_back(object);
 }
 
@@ -213,8 +212,10 @@ void World::DestroyTrees(const std::vector<Ref<GameObject>>& roots) {
     released.reserve(dying.size());
     auto out = m_objects.begin();
     for (auto& p : m_objects) {
-        if (p->m_releasing) released.push_back(std::move(p));
-        else *out++ = std::move(p);
+        if (p->m_releasing)
+            released.push_back(std::move(p));
+        else
+            *out++ = std::move(p);
     }
     m_objects.erase(out, m_objects.end());
     while (!released.empty()) released.pop_back();  // the newest first
@@ -231,7 +232,8 @@ void World::DestroyPending() {
             if (c->m_awoken) c->OnDestroy();
             m_routines.StopAllOf(c->handle());
             auto& list = c->m_owner->m_components;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+                       list.end());
         }
         auto objs = std::move(m_destroyObjects);
         m_destroyObjects.clear();
@@ -284,7 +286,8 @@ void World::DoSceneLoad(int index) {
     m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
     const auto subs = m_sceneLoaded;
     for (const auto& [token, fn] : subs)
-        if (std::any_of(m_sceneLoaded.begin(), m_sceneLoaded.end(), [t = token](const auto& p) { return p.first == t; }))
+        if (std::any_of(m_sceneLoaded.begin(), m_sceneLoaded.end(),
+                        [t = token](const auto& p) { return p.first == t; }))
             fn(index);
 }
 

@@ -28,7 +28,7 @@ class World;
 
 // A part of the engine that the frame loop calls at its fixed points.
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void FixedStep(World&, float /*step*/) {}
     virtual void AnimateTweens(World&, float /*deltaTime*/) {}
@@ -41,7 +41,7 @@ using StagedObjects = std::vector<std::unique_ptr<GameObject>>;  // first elemen
 
 // What the world asks of the content layer: the build order, and a scene built but not yet live.
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     virtual int SceneCount() const = 0;
     virtual std::string SceneName(int buildIndex) const = 0;
@@ -51,7 +51,7 @@ public:
 
 // A template that can be placed at run time.
 class Prefab {
-public:
+  public:
     virtual ~Prefab() = default;
     virtual bool Stage(StagedObjects& out, std::string& error) const = 0;
     virtual const std::string& name() const = 0;
@@ -64,7 +64,7 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -76,7 +76,8 @@ public:
     // Takes built objects into the world and runs their Awake and OnEnable; the root goes under
     // `parent` (keeping its local pose).
     GameObject* Adopt(StagedObjects objects, Transform* parent = nullptr);
-    GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
     // Deferred to the end of the frame; the object's children go with it.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
@@ -143,7 +144,7 @@ public:
     void ComponentEnabledChanged(Component& c);
     RoutineScheduler::Clock clock() const;
 
-private:
+  private:
     void AddLive(StagedObjects objects);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

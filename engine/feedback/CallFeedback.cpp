@@ -7,7 +7,8 @@ namespace rb {
 void CallFeedback::PlayFeedback(Vector3, float) {
     if (!call.IsSet()) return;
     if (!call.Invoke())
-        if (World* w = world()) w->Log("feedback call " + call.description() + " skipped: its target is gone or inactive");
+        if (World* w = world())
+            w->Log("feedback call " + call.description() + " skipped: its target is gone or inactive");
 }
 
 }  // namespace rb

@@ -7,7 +7,7 @@
 namespace rb {
 
 class CallFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "Call"; }
     Binding call;
     void PlayFeedback(Vector3 position, float intensity) override;

@@ -9,7 +9,7 @@ namespace rb {
 class VirtualCamera;
 
 class CameraShakeFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "CameraShake"; }
     Ref<VirtualCamera> camera;
     float amplitude = 0.3f;  // scaled by the list's intensity

@@ -5,7 +5,9 @@
 
 namespace rb {
 
-Component* Feedback::owner() const { return m_list ? m_list->owner() : nullptr; }
+Component* Feedback::owner() const {
+    return m_list ? m_list->owner() : nullptr;
+}
 
 GameObject* Feedback::gameObject() const {
     Component* o = owner();

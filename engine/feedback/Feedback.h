@@ -23,7 +23,7 @@ class Transform;
 class World;
 
 class Feedback : public Object {
-public:
+  public:
     Feedback() = default;
     ~Feedback() override = default;
 
@@ -39,16 +39,16 @@ public:
 
     bool isActive() const { return active; }
     FeedbackList* list() const { return m_list; }
-    Component* owner() const;      // the component that holds the list; null while unbound
+    Component* owner() const;        // the component that holds the list; null while unbound
     GameObject* gameObject() const;  // the owner's object
     World* world() const;
     bool reversed() const { return m_reversed; }  // the list was played with force-reverse
 
-protected:
+  protected:
     // Starts a routine owned by the list's owner (it ends with the owner's object); 0 unbound.
     RoutineId StartRoutine(Routine routine);
 
-private:
+  private:
     friend class FeedbackList;
     FeedbackList* m_list = nullptr;
     bool m_reversed = false;

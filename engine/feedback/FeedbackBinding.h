@@ -10,7 +10,7 @@
 namespace rb {
 
 class FeedbackBinding {
-public:
+  public:
     bool IsSet() const { return static_cast<bool>(call); }
     // Calls the operation if the item still lives; false otherwise.
     bool Invoke() const;

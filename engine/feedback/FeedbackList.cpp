@@ -49,7 +49,8 @@ std::vector<std::string> SplitPointer(const std::string& p) {
 }
 
 bool ToIndex(const std::string& s, std::size_t& out) {
-    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    if (s.empty() || s.size() > 9 ||
+        !std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
         return false;
     out = static_cast<std::size_t>(std::stoul(s));
     return true;
@@ -61,8 +62,8 @@ std::string RootName(LoadContext& ctx, const nlohmann::json& d) {
     if (d.contains("template") && d["template"].is_string()) {
         nlohmann::json t;
         ContentError e;
-        if (ctx.loader().ReadJson(d["template"].get<std::string>(), t, e) && t.is_object() && t.contains("name") &&
-            t["name"].is_string())
+        if (ctx.loader().ReadJson(d["template"].get<std::string>(), t, e) && t.is_object() &&
+            t.contains("name") && t["name"].is_string())
             return t["name"].get<std::string>();
     }
     return "GameObject";
@@ -77,7 +78,8 @@ Component* FindOwner(LoadContext& ctx, const nlohmann::json& doc, const std::vec
     std::size_t i = 0;
     std::size_t k = 0;
     if (!path.empty() && path[0] == "objects") {
-        if (path.size() < 2 || !ToIndex(path[1], k) || !doc.contains("objects") || k >= doc["objects"].size()) {
+        if (path.size() < 2 || !ToIndex(path[1], k) || !doc.contains("objects") ||
+            k >= doc["objects"].size()) {
             error = "a feedback list must be a field of a component";
             return nullptr;
         }
@@ -96,8 +98,8 @@ Component* FindOwner(LoadContext& ctx, const nlohmann::json& doc, const std::vec
     }
     while (obj && i < path.size()) {
         const std::string& seg = path[i];
-        if (seg == "children" && i + 1 < path.size() && ToIndex(path[i + 1], k) && node->contains("children") &&
-            k < (*node)["children"].size()) {
+        if (seg == "children" && i + 1 < path.size() && ToIndex(path[i + 1], k) &&
+            node->contains("children") && k < (*node)["children"].size()) {
             // A placed template's own children come before the placement's.
             const std::size_t offset = obj->transform().childCount() - (*node)["children"].size();
             Transform* child = obj->transform().GetChild(offset + k);
@@ -172,7 +174,9 @@ FeedbackList::~FeedbackList() {
     std::erase(Bound(), this);
 }
 
-FeedbackList::FeedbackList(FeedbackList&& other) noexcept { *this = std::move(other); }
+FeedbackList::FeedbackList(FeedbackList&& other) noexcept {
+    *this = std::move(other);
+}
 
 FeedbackList& FeedbackList::operator=(FeedbackList&& other) noexcept {
     if (this == &other) return *this;
@@ -240,7 +244,8 @@ void FeedbackList::PlayAt(Vector3 position, float intensity, bool forceReverse) 
         // A programmer's mistake (a list built in code and never given its owner): say it once.
         if (!o && !m_items.empty() && !m_reportedUnbound) {
             m_reportedUnbound = true;
-            std::fprintf(stderr, "feedback list '%s' played without an owner: call SetOwner(component, field)\n",
+            std::fprintf(stderr,
+                         "feedback list '%s' played without an owner: call SetOwner(component, field)\n",
                          label().c_str());
         }
         return;  // no world to play in
@@ -264,7 +269,8 @@ void FeedbackList::PlayAt(Vector3 position, float intensity, bool forceReverse) 
 // ---------------------------------------------------------------- content
 
 void FieldCodec<FeedbackList>::Read(const nlohmann::json& j, FeedbackList& out, LoadContext& ctx) {
-    if (!j.is_array() && !j.is_null()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
+    if (!j.is_array() && !j.is_null())
+        return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
     const auto& registry = ctx.loader().registries().feedbacks;
     std::vector<std::unique_ptr<Feedback>> items;
     const std::size_t before = ctx.errors().size();
@@ -305,8 +311,8 @@ void FieldCodec<FeedbackList>::Read(const nlohmann::json& j, FeedbackList& out, 
 
 namespace detail {
 
-Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference, bool (*isWanted)(const Feedback&),
-                                   std::string& error) {
+Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference,
+                                   bool (*isWanted)(const Feedback&), std::string& error) {
     BindPending(ctx);
     const std::size_t hash = reference.find('#');
     if (hash == std::string::npos || hash == 0 || hash + 1 >= reference.size()) {

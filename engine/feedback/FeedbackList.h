@@ -18,7 +18,7 @@
 namespace rb {
 
 class FeedbackList {
-public:
+  public:
     FeedbackList() = default;
     ~FeedbackList();
     FeedbackList(FeedbackList&& other) noexcept;
@@ -54,7 +54,7 @@ public:
     void ReplaceItems(std::vector<std::unique_ptr<Feedback>> items);
     bool pendingBind() const { return m_pendingBind; }
 
-private:
+  private:
     friend struct FieldCodec<FeedbackList>;
     void PlayItem(Feedback& f, Vector3 position, float intensity);
 
@@ -77,34 +77,40 @@ struct FieldCodec<FeedbackList> {
 template <class T>
 TypeBuilder<T, Feedback> RegisterFeedback(Registries& registries, std::string name) {
     TypeBuilder<T, Feedback> b = registries.feedbacks.Register<T>(std::move(name));
-    b.Field("active", &Feedback::active).Field("initialDelay", &Feedback::initialDelay).Field("label", &Feedback::label);
+    b.Field("active", &Feedback::active)
+        .Field("initialDelay", &Feedback::initialDelay)
+        .Field("label", &Feedback::label);
     return b;
 }
 
 namespace detail {
 // Binds the lists read in this file to their owners (idempotent), then finds the feedback that a
 // reference names: "objectPath#Field" (the first item of the wanted type) or "objectPath#Field/2".
-Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference, bool (*isWanted)(const Feedback&),
-                                   std::string& error);
+Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference,
+                                   bool (*isWanted)(const Feedback&), std::string& error);
 }  // namespace detail
 
 // A reference to one feedback inside a list of some component: "Managers/Texts#FB_SmallTextSpawn".
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Feedback, T>>> {
-    static constexpr const char* name = "a feedback reference \"objectPath#ListField\" or \"objectPath#ListField/index\"";
+    static constexpr const char* name =
+        "a feedback reference \"objectPath#ListField\" or \"objectPath#ListField/index\"";
     static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
         if (j.is_null()) {
             out = nullptr;
             return;
         }
-        if (!j.is_string()) return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
+        if (!j.is_string())
+            return ctx.Error(std::string("expected ") + name + " or null, got " + DescribeJson(j));
         ctx.Defer([&out, r = j.get<std::string>()](LoadContext& c) {
             std::string error;
             Feedback* f = detail::ResolveFeedbackReference(
                 c, r,
                 [](const Feedback& fb) {
-                    if constexpr (std::is_same_v<T, Feedback>) return true;
-                    else return dynamic_cast<const T*>(&fb) != nullptr;
+                    if constexpr (std::is_same_v<T, Feedback>)
+                        return true;
+                    else
+                        return dynamic_cast<const T*>(&fb) != nullptr;
                 },
                 error);
             if (!f) return c.Error(error);

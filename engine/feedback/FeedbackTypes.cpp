@@ -98,7 +98,9 @@ void RegisterFeedbackTypes(Registries& r) {
         .Field("mode", &SetActiveFeedback::mode);
     RegisterFeedback<CallFeedback>(r, "Call").Field("call", &CallFeedback::call);
     RegisterFeedback<ItemCallFeedback>(r, "CallItem").Field("call", &ItemCallFeedback::call);
-    RegisterFeedback<SoundFeedback>(r, "Sound").Field("sound", &SoundFeedback::sound).Field("volume", &SoundFeedback::volume);
+    RegisterFeedback<SoundFeedback>(r, "Sound")
+        .Field("sound", &SoundFeedback::sound)
+        .Field("volume", &SoundFeedback::volume);
     RegisterFeedback<ParticlesFeedback>(r, "Particles")
         .Field("particles", &ParticlesFeedback::particles)
         .Field("mode", &ParticlesFeedback::mode)

@@ -14,7 +14,8 @@ void FloatingTextFeedback::PlayFeedback(Vector3 position, float) {
     if (!w) return;
     Vector3 at = position;
     switch (positionMode) {
-        case FloatingTextPosition::PlayPosition: break;
+        case FloatingTextPosition::PlayPosition:
+            break;
         case FloatingTextPosition::TargetTransform:
             // Without an anchor the play position stands in, so the text still shows.
             if (GameObject* t = targetTransform.Get()) at = t->transform().position();

@@ -18,11 +18,11 @@ struct EnumNames<FloatingTextPosition> {
 };
 
 class FloatingTextFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "FloatingText"; }
 
-    std::string text = "+1";                 // the text value
-    Ref<GameObject> targetTransform;         // anchor in TargetTransform mode
+    std::string text = "+1";          // the text value
+    Ref<GameObject> targetTransform;  // anchor in TargetTransform mode
     FloatingTextPosition positionMode = FloatingTextPosition::PlayPosition;
     Vector3 offset{};
     float riseDistance = 1.5f;
@@ -38,9 +38,9 @@ public:
     int shownCount() const { return m_shown; }
     GameObject* lastText() const { return m_last.Get(); }
 
-private:
-    static Routine Animate(Ref<GameObject> text, Vector3 start, Color base, float lifetime, float riseDistance,
-                           bool fade);
+  private:
+    static Routine Animate(Ref<GameObject> text, Vector3 start, Color base, float lifetime,
+                           float riseDistance, bool fade);
     std::vector<Ref<GameObject>> m_texts;
     Ref<GameObject> m_last;
     int m_shown = 0;

@@ -8,7 +8,7 @@
 namespace rb {
 
 class HapticFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "Haptic"; }
     std::string pattern = "LightImpact";
     void PlayFeedback(Vector3 position, float intensity) override;

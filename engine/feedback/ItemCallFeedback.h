@@ -6,7 +6,7 @@
 namespace rb {
 
 class ItemCallFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "CallItem"; }
     FeedbackBinding call;
     void PlayFeedback(Vector3 position, float intensity) override;

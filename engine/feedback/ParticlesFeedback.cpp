@@ -10,9 +10,15 @@ void ParticlesFeedback::PlayFeedback(Vector3 position, float) {
     if (!ps) return;
     if (moveToPosition) ps->transform().SetPosition(position);
     switch (mode) {
-        case ParticlesMode::Play: ps->Play(); break;
-        case ParticlesMode::Stop: ps->Stop(); break;
-        case ParticlesMode::Emit: ps->Emit(emitCount); break;
+        case ParticlesMode::Play:
+            ps->Play();
+            break;
+        case ParticlesMode::Stop:
+            ps->Stop();
+            break;
+        case ParticlesMode::Emit:
+            ps->Emit(emitCount);
+            break;
     }
 }
 

@@ -15,7 +15,7 @@ struct EnumNames<ParticlesMode> {
 };
 
 class ParticlesFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "Particles"; }
     Ref<ParticleSystem> particles;
     ParticlesMode mode = ParticlesMode::Play;

@@ -17,7 +17,8 @@ void ProgressBar::UpdateBar(float value) {
 }
 
 void ProgressBar::Update() {
-    if (m_value != m_target) m_value = Mathf::MoveTowards(m_value, m_target, speed * world().time().deltaTime());
+    if (m_value != m_target)
+        m_value = Mathf::MoveTowards(m_value, m_target, speed * world().time().deltaTime());
     Show();
 }
 

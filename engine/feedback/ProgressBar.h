@@ -10,21 +10,21 @@ namespace rb {
 class Image;
 
 class ProgressBar : public Component {
-public:
+  public:
     const char* TypeName() const override { return "ProgressBar"; }
 
-    Ref<Image> fillImage;          // its fill fraction shows the value
-    Ref<GameObject> fillTransform; // its local x scale shows the value
-    float speed = 2;               // fractions per second; 0 or less jumps
+    Ref<Image> fillImage;           // its fill fraction shows the value
+    Ref<GameObject> fillTransform;  // its local x scale shows the value
+    float speed = 2;                // fractions per second; 0 or less jumps
 
-    void UpdateBar(float value);   // bindable; the target is clamped to 0..1
+    void UpdateBar(float value);  // bindable; the target is clamped to 0..1
     float value() const { return m_value; }
     float targetValue() const { return m_target; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void Show();
     float m_value = 0;
     float m_target = 0;

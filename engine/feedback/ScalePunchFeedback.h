@@ -7,7 +7,7 @@
 namespace rb {
 
 class ScalePunchFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "ScalePunch"; }
     Ref<GameObject> target;
     Vector3 punch{0.2f, 0.2f, 0.2f};  // scaled by the list's intensity

@@ -6,9 +6,15 @@ void SetActiveFeedback::PlayFeedback(Vector3, float) {
     GameObject* o = target.Get();
     if (!o) return;
     switch (mode) {
-        case SetActiveMode::Activate: o->SetActive(true); break;
-        case SetActiveMode::Deactivate: o->SetActive(false); break;
-        case SetActiveMode::Toggle: o->SetActive(!o->activeSelf()); break;
+        case SetActiveMode::Activate:
+            o->SetActive(true);
+            break;
+        case SetActiveMode::Deactivate:
+            o->SetActive(false);
+            break;
+        case SetActiveMode::Toggle:
+            o->SetActive(!o->activeSelf());
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ struct EnumNames<SetActiveMode> {
 };
 
 class SetActiveFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "SetActive"; }
     Ref<GameObject> target;
     SetActiveMode mode = SetActiveMode::Activate;

@@ -8,7 +8,7 @@
 namespace rb {
 
 class SoundFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "Sound"; }
     std::string sound;
     float volume = 1;

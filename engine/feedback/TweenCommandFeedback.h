@@ -8,7 +8,7 @@
 namespace rb {
 
 class TweenCommandFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "TweenCommand"; }
     Ref<TweenAnimation> animation;
     Ref<TweenPath> path;

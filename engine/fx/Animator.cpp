@@ -11,7 +11,9 @@ Transform* Animator::Bone(const std::string& path) const {
     return transform().Find(path);
 }
 
-void Animator::Awake() { CaptureRest(true); }
+void Animator::Awake() {
+    CaptureRest(true);
+}
 
 // Rest poses are taken before a bone first moves; clips added later get theirs on the next trigger.
 void Animator::CaptureRest(bool report) {
@@ -19,8 +21,8 @@ void Animator::CaptureRest(bool report) {
         Transform* b = Bone(c.bone);
         if (!b) {
             if (report && hasWorld())
-                world().Log("animator on '" + gameObject().name + "': no child '" + c.bone + "' for trigger '" +
-                            c.trigger + "'");
+                world().Log("animator on '" + gameObject().name + "': no child '" + c.bone +
+                            "' for trigger '" + c.trigger + "'");
             continue;
         }
         bool known = false;
@@ -37,8 +39,7 @@ void Animator::RestoreRest() {
 }
 
 void Animator::SetTrigger(const std::string& name) {
-    if (hasWorld())
-        world().trace().Event("animation", {{"object", gameObject().name}, {"trigger", name}});
+    if (hasWorld()) world().trace().Event("animation", {{"object", gameObject().name}, {"trigger", name}});
     RestoreRest();
     CaptureRest(false);
     m_trigger = name;
@@ -68,17 +69,21 @@ void Animator::Update() {
         const Vector3 axis = c.axis.SqrMagnitude() > 1e-8f ? c.axis.Normalized() : Vector3::Right();
         switch (c.motion) {
             case AnimationMotion::Swing:
-                rest->bone->SetLocalRotation(rest->rotation * Quaternion::AngleAxis(c.amplitude * wave, axis));
+                rest->bone->SetLocalRotation(rest->rotation *
+                                             Quaternion::AngleAxis(c.amplitude * wave, axis));
                 break;
-            case AnimationMotion::Bob: rest->bone->SetLocalPosition(rest->position + axis * (c.amplitude * wave)); break;
+            case AnimationMotion::Bob:
+                rest->bone->SetLocalPosition(rest->position + axis * (c.amplitude * wave));
+                break;
             case AnimationMotion::Spin: {
                 const float turns = c.loop ? cycles : std::min(cycles, 1.0f);
-                rest->bone->SetLocalRotation(rest->rotation * Quaternion::AngleAxis(c.amplitude * turns, axis));
+                rest->bone->SetLocalRotation(rest->rotation *
+                                             Quaternion::AngleAxis(c.amplitude * turns, axis));
                 break;
             }
             case AnimationMotion::Lean:
-                rest->bone->SetLocalRotation(rest->rotation *
-                                             Quaternion::AngleAxis(c.amplitude * Mathf::Clamp01(cycles), axis));
+                rest->bone->SetLocalRotation(
+                    rest->rotation * Quaternion::AngleAxis(c.amplitude * Mathf::Clamp01(cycles), axis));
                 break;
         }
     }
@@ -91,14 +96,23 @@ void FieldCodec<AnimationClip>::Read(const nlohmann::json& j, AnimationClip& out
     for (auto it = j.begin(); it != j.end(); ++it) {
         ctx.Push(it.key());
         const std::string& k = it.key();
-        if (k == "trigger") FieldCodec<std::string>::Read(it.value(), c.trigger, ctx);
-        else if (k == "bone") FieldCodec<std::string>::Read(it.value(), c.bone, ctx);
-        else if (k == "motion") FieldCodec<AnimationMotion>::Read(it.value(), c.motion, ctx);
-        else if (k == "axis") FieldCodec<Vector3>::Read(it.value(), c.axis, ctx);
-        else if (k == "amplitude") FieldCodec<float>::Read(it.value(), c.amplitude, ctx);
-        else if (k == "period") FieldCodec<float>::Read(it.value(), c.period, ctx);
-        else if (k == "loop") FieldCodec<bool>::Read(it.value(), c.loop, ctx);
-        else ctx.Error("unknown key \"" + k + "\" in an animation clip (keys: trigger, bone, motion, axis, amplitude, period, loop)");
+        if (k == "trigger")
+            FieldCodec<std::string>::Read(it.value(), c.trigger, ctx);
+        else if (k == "bone")
+            FieldCodec<std::string>::Read(it.value(), c.bone, ctx);
+        else if (k == "motion")
+            FieldCodec<AnimationMotion>::Read(it.value(), c.motion, ctx);
+        else if (k == "axis")
+            FieldCodec<Vector3>::Read(it.value(), c.axis, ctx);
+        else if (k == "amplitude")
+            FieldCodec<float>::Read(it.value(), c.amplitude, ctx);
+        else if (k == "period")
+            FieldCodec<float>::Read(it.value(), c.period, ctx);
+        else if (k == "loop")
+            FieldCodec<bool>::Read(it.value(), c.loop, ctx);
+        else
+            ctx.Error("unknown key \"" + k +
+                      "\" in an animation clip (keys: trigger, bone, motion, axis, amplitude, period, loop)");
         ctx.Pop();
     }
     if (ctx.errors().size() == before && c.trigger.empty()) ctx.Error("an animation clip needs \"trigger\"");

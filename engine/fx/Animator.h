@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/content/FieldCodec.h"
 #include <vector>
+#include "engine/content/FieldCodec.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -31,7 +31,7 @@ struct AnimationClip {
 };
 
 class Animator : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Animator"; }
 
     std::vector<AnimationClip> clips;
@@ -42,11 +42,11 @@ public:
     const std::string& currentTrigger() const { return m_trigger; }
     float stateTime() const { return m_time; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     struct Rest {
         Transform* bone = nullptr;
         Vector3 position;
@@ -62,7 +62,8 @@ private:
 
 template <>
 struct FieldCodec<AnimationClip> {
-    static constexpr const char* name = "an animation clip {trigger, bone, motion, axis, amplitude, period, loop}";
+    static constexpr const char* name =
+        "an animation clip {trigger, bone, motion, axis, amplitude, period, loop}";
     static void Read(const nlohmann::json& j, AnimationClip& out, LoadContext& ctx);
 };
 

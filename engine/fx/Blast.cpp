@@ -28,7 +28,8 @@ void Blast::Explode() {
         if (d > radius) continue;
         const float falloff = 1.0f - d / radius;
         const Vector3 dir = d > 1e-4f ? away / d : Vector3::Up();
-        body->AddForce(dir * (force * falloff) + Vector3::Up() * (upwards * falloff), ForceMode::VelocityChange);
+        body->AddForce(dir * (force * falloff) + Vector3::Up() * (upwards * falloff),
+                       ForceMode::VelocityChange);
         ++m_hits;
     }
     world().trace().Event("blast", {{"object", gameObject().name}, {"hits", m_hits}});

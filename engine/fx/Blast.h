@@ -7,16 +7,16 @@
 namespace rb {
 
 class Blast : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Blast"; }
 
     float radius = 5;
-    float force = 10;    // velocity change at the centre
-    float upwards = 1;   // extra lift at the centre
+    float force = 10;            // velocity change at the centre
+    float upwards = 1;           // extra lift at the centre
     void Detonate(float delay);  // bindable
     int lastHitCount() const { return m_hits; }
 
-private:
+  private:
     Routine DetonateAfter(float delay);
     void Explode();
     int m_hits = 0;

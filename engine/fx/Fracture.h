@@ -8,7 +8,7 @@
 namespace rb {
 
 class Fracture : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Fracture"; }
 
     float fragmentMass = 1;
@@ -17,7 +17,7 @@ public:
     void Prepare();  // bindable; once
     bool isPrepared() const { return m_prepared; }
 
-private:
+  private:
     bool m_prepared = false;
 };
 

@@ -23,8 +23,8 @@ const ObjectPool::Clone* ObjectPool::Find(const GameObject* o) const {
     return const_cast<ObjectPool*>(this)->Find(o);
 }
 
-GameObject* ObjectPool::Spawn(const std::shared_ptr<const Prefab>& prefab, Vector3 position, Quaternion rotation,
-                              Transform* parent) {
+GameObject* ObjectPool::Spawn(const std::shared_ptr<const Prefab>& prefab, Vector3 position,
+                              Quaternion rotation, Transform* parent) {
     if (!prefab) {
         m_world.Log("object pool: nothing to spawn (no template given)");
         return nullptr;

@@ -16,7 +16,7 @@
 namespace rb {
 
 class ObjectPool final : public WorldSystem {
-public:
+  public:
     explicit ObjectPool(World& world) : m_world(world) {}
 
     // The world's pool, installed on first use.
@@ -36,7 +36,7 @@ public:
     void AnimateTweens(World& world, float deltaTime) override;
     void SceneUnloading(World& world) override;
 
-private:
+  private:
     struct Clone {
         Ref<GameObject> object;
         const Prefab* prefab = nullptr;

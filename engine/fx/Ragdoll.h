@@ -8,7 +8,7 @@
 namespace rb {
 
 class Ragdoll : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Ragdoll"; }
 
     Vector3 deathImpulse{};  // velocity change given to every part when it drops
@@ -16,10 +16,10 @@ public:
     void SwitchToDead();  // bindable
     bool isDead() const { return m_dead; }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool m_dead = false;
 };
 

@@ -7,16 +7,22 @@
 
 namespace rb {
 
-void CharacterController::Awake() { m_movement = GetComponent<CharacterMovement>(); }
+void CharacterController::Awake() {
+    m_movement = GetComponent<CharacterMovement>();
+}
 
-CharacterMovement* CharacterController::characterMovement() const { return m_movement.Get(); }
+CharacterMovement* CharacterController::characterMovement() const {
+    return m_movement.Get();
+}
 
 void CharacterController::SetMoveDirection(Vector3 d) {
     const float m = d.Magnitude();
     m_moveDirection = m > 1.0f ? d / m : d;
 }
 
-void CharacterController::Update() { HandleInput(); }
+void CharacterController::Update() {
+    HandleInput();
+}
 
 void CharacterController::FixedUpdate() {
     CharacterMovement* movement = m_movement.Get();

@@ -21,8 +21,12 @@ void CharacterMovement::Awake() {
     m_detector = d;
 }
 
-Rigidbody* CharacterMovement::rigidbody() const { return m_body.Get(); }
-GroundDetector* CharacterMovement::groundDetector() const { return m_detector.Get(); }
+Rigidbody* CharacterMovement::rigidbody() const {
+    return m_body.Get();
+}
+GroundDetector* CharacterMovement::groundDetector() const {
+    return m_detector.Get();
+}
 
 Vector3 CharacterMovement::up() const {
     const Rigidbody* b = m_body.Get();
@@ -60,7 +64,8 @@ void CharacterMovement::MoveHorizontalTowards(Vector3 desired, float maxDelta) {
     const Vector3 u = up();
     const Vector3 v = b->velocity();
     const Vector3 vertical = u * Vector3::Dot(v, u);
-    const Vector3 horizontal = Vector3::MoveTowards(v - vertical, Vector3::ProjectOnPlane(desired, u), maxDelta);
+    const Vector3 horizontal =
+        Vector3::MoveTowards(v - vertical, Vector3::ProjectOnPlane(desired, u), maxDelta);
     b->SetVelocity(horizontal + vertical);
 }
 
@@ -91,7 +96,8 @@ void CharacterMovement::FixedUpdate() {
     if (into < 0.0f) b->SetVelocity(v - hit.normal * into);
     // The feet go onto the ground; the detection may be a step old, so correct for the move since.
     const Vector3 u = up();
-    const float gap = hit.distance - hit.sink + Vector3::Dot(d.transform().TransformPoint(d.castOrigin) - hit.origin, u);
+    const float gap =
+        hit.distance - hit.sink + Vector3::Dot(d.transform().TransformPoint(d.castOrigin) - hit.origin, u);
     if (gap != 0.0f && gap <= d.castDistance && gap >= -d.feetOffset) {
         Transform& t = b->transform();
         t.SetPosition(t.position() - u * gap);

@@ -17,7 +17,7 @@ class GroundDetector;
 class Rigidbody;
 
 class CharacterMovement : public Component {
-public:
+  public:
     const char* TypeName() const override { return "CharacterMovement"; }
 
     bool groundConstraint = true;  // hold the body on the ground while grounded
@@ -43,11 +43,11 @@ public:
     GroundDetector* groundDetector() const;
     Vector3 up() const;
 
-protected:
+  protected:
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     Ref<Rigidbody> m_body;
     Ref<GroundDetector> m_detector;
     double m_pausedUntil = -1;

@@ -16,7 +16,9 @@ constexpr float kSameHeight = 0.01f;    // units: edge and centre ground at one 
 constexpr float kSurfaceProbe = 0.05f;  // units: the normal probe's start above the contact
 }  // namespace
 
-void GroundDetector::ResetGroundInfo() { m_hit = GroundHit{}; }
+void GroundDetector::ResetGroundInfo() {
+    m_hit = GroundHit{};
+}
 
 void GroundDetector::Record(const GroundHit& hit) {
     m_previous = m_lastDetection;
@@ -57,8 +59,8 @@ bool GroundDetector::DetectGround() {
 
         // The cast's normal is rounded on edges; the face under the contact gives the true one.
         RaycastHit face;
-        g.surfaceNormal = physics->Raycast(hit.point + hit.normal * kSurfaceProbe, -hit.normal, 2 * kSurfaceProbe,
-                                           groundMask, face, false, self)
+        g.surfaceNormal = physics->Raycast(hit.point + hit.normal * kSurfaceProbe, -hit.normal,
+                                           2 * kSurfaceProbe, groundMask, face, false, self)
                               ? face.normal
                               : hit.normal;
         g.groundAngle = Vector3::Angle(g.surfaceNormal, up);
@@ -67,7 +69,8 @@ bool GroundDetector::DetectGround() {
 
         // Steps and ledges: compare the ground straight below the centre with the contact.
         RaycastHit below;
-        const bool centreGround = physics->Raycast(origin, down, reach + stepOffset, groundMask, below, false, self);
+        const bool centreGround =
+            physics->Raycast(origin, down, reach + stepOffset, groundMask, below, false, self);
         const float rise = centreGround ? Vector3::Dot(hit.point - below.point, up) : Mathf::Infinity;
         const Vector3 offset = Vector3::ProjectOnPlane(hit.point - origin, up);
         if (rise > kSameHeight && rise <= stepOffset) {
@@ -83,7 +86,8 @@ bool GroundDetector::DetectGround() {
             const Vector3 dirs[4] = {right, -right, forward, -forward};
             for (const Vector3& d : dirs) {
                 RaycastHit probe;
-                if (!physics->Raycast(origin + d * ledgeOffset, down, reach + stepOffset, groundMask, probe, false, self)) {
+                if (!physics->Raycast(origin + d * ledgeOffset, down, reach + stepOffset, groundMask, probe,
+                                      false, self)) {
                     g.isOnLedgeSolidSide = true;
                     g.ledgeDistance = ledgeOffset;
                     break;

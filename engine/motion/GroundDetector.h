@@ -2,8 +2,8 @@
 // down the object's up axis from castOrigin, finding ground on groundMask. The feet are
 // feetOffset below the origin; ground counts when it lies at most castDistance below them.
 // Nothing detects by itself: one owner (the game's ground detection, or a CharacterMovement
-// with detectGround set) calls DetectGround once a physics step. The result that a detection replaced stays readable
-// as previousHit().
+// with detectGround set) calls DetectGround once a physics step. The result that a detection replaced stays
+// readable as previousHit().
 #pragma once
 
 #include <cstdint>
@@ -16,17 +16,17 @@
 namespace rb {
 
 class GroundDetector : public Component {
-public:
+  public:
     const char* TypeName() const override { return "GroundDetector"; }
 
     LayerMask groundMask = LayerMask::Everything();
-    Vector3 castOrigin;                          // local offset of the cast's start
-    CheckedFloat<0.0f> castRadius{0.25f};        // 0 casts a ray
-    CheckedFloat<0.0f> feetOffset{0.5f};         // from the origin down to the feet
-    CheckedFloat<0.0f> castDistance{0.1f};       // how far below the feet ground still counts
+    Vector3 castOrigin;                           // local offset of the cast's start
+    CheckedFloat<0.0f> castRadius{0.25f};         // 0 casts a ray
+    CheckedFloat<0.0f> feetOffset{0.5f};          // from the origin down to the feet
+    CheckedFloat<0.0f> castDistance{0.1f};        // how far below the feet ground still counts
     CheckedFloat<0.0f, 90.0f> slopeLimit{60.0f};  // steepest walkable ground, degrees
-    CheckedFloat<0.0f> stepOffset{0.3f};         // highest step the feet may rest on
-    CheckedFloat<0.0f> ledgeOffset{0.25f};       // how far from an edge counts as on a ledge
+    CheckedFloat<0.0f> stepOffset{0.3f};          // highest step the feet may rest on
+    CheckedFloat<0.0f> ledgeOffset{0.25f};        // how far from an edge counts as on a ledge
 
     // Runs one detection now; true when the result is grounded (on valid ground).
     virtual bool DetectGround();
@@ -41,11 +41,11 @@ public:
     // previous tick are stale.
     std::int64_t detectedTick() const { return m_detectedTick; }
 
-protected:
+  protected:
     // For detectors that find their ground another way: records `hit` as a detection.
     void Record(const GroundHit& hit);
 
-private:
+  private:
     GroundHit m_hit;
     GroundHit m_previous;
     GroundHit m_lastDetection;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace rb {
 
 btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {

@@ -1,4 +1,5 @@
-// An oriented box: `size` full extents (negative sizes count as their magnitude) in the object's local space, around `center`.
+// An oriented box: `size` full extents (negative sizes count as their magnitude) in the object's local space,
+// around `center`.
 #pragma once
 
 #include "engine/physics/Collider.h"
@@ -6,13 +7,13 @@
 namespace rb {
 
 class BoxCollider final : public Collider {
-public:
+  public:
     const char* TypeName() const override { return "BoxCollider"; }
     BoxCollider() : Collider(Shape::Box) {}
 
     Vector3 size{1, 1, 1};
 
-protected:
+  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 

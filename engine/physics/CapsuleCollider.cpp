@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-
 namespace rb {
 
 btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
     const int axis = direction < 0 || direction > 2 ? 1 : direction.value;
     const float axisScale = axis == 0 ? scale.x : (axis == 1 ? scale.y : scale.z);
-    const float radialScale = axis == 0 ? std::max(scale.y, scale.z) : (axis == 1 ? std::max(scale.x, scale.z)
-                                                                                  : std::max(scale.x, scale.y));
+    const float radialScale = axis == 0
+                                  ? std::max(scale.y, scale.z)
+                                  : (axis == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y));
     const float r = std::max(radius * radialScale, 1e-4f);
     const float cylinder = std::max(height * axisScale - 2.0f * r, 0.0f);
     if (axis == 0) return new btCapsuleShapeX(r, cylinder);

@@ -8,7 +8,7 @@
 namespace rb {
 
 class CapsuleCollider final : public Collider {
-public:
+  public:
     const char* TypeName() const override { return "CapsuleCollider"; }
     CapsuleCollider() : Collider(Shape::Capsule) {}
 
@@ -16,7 +16,7 @@ public:
     CheckedFloat<0.0f> height{2.0f};
     CheckedInt<0, 2> direction{1};
 
-protected:
+  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 

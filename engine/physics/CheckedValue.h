@@ -49,9 +49,10 @@ struct FieldCodec<CheckedFloat<Min, Max, MinExcluded>> {
         if (ctx.errors().size() != before) return;
         if (!CheckedFloat<Min, Max, MinExcluded>::InRange(v)) {
             const std::string low = (MinExcluded ? "above " : "at least ") + detail::FormatNumber(Min);
-            const std::string range = Max == Mathf::Infinity ? low
-                                      : MinExcluded          ? low + " and at most " + detail::FormatNumber(Max)
-                                                             : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
+            const std::string range =
+                Max == Mathf::Infinity ? low
+                : MinExcluded          ? low + " and at most " + detail::FormatNumber(Max)
+                              : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
             return ctx.Error("must be " + range + ", got " + j.dump());
         }
         out.value = v;
@@ -67,8 +68,8 @@ struct FieldCodec<CheckedInt<Min, Max>> {
         FieldCodec<int>::Read(j, v, ctx);
         if (ctx.errors().size() != before) return;
         if (!CheckedInt<Min, Max>::InRange(v))
-            return ctx.Error("must be an integer from " + std::to_string(Min) + " to " + std::to_string(Max) + ", got " +
-                             j.dump());
+            return ctx.Error("must be an integer from " + std::to_string(Min) + " to " + std::to_string(Max) +
+                             ", got " + j.dump());
         out.value = v;
     }
 };

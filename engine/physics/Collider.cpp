@@ -27,6 +27,8 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+Vector3 Collider::worldCenter() const {
+    return transform().TransformPoint(center);
+}
 
 }  // namespace rb

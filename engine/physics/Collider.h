@@ -20,7 +20,7 @@ class Rigidbody;
 struct BulletState;
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool isTrigger = false;
@@ -47,7 +47,7 @@ public:
         bool operator==(const Geometry&) const = default;
     };
 
-protected:
+  protected:
     explicit Collider(Shape kind) : m_kind(kind) {}
 
     void OnEnable() override;
@@ -56,13 +56,13 @@ protected:
     // Builds the Bullet shape for the given world scale; owned by the caller.
     virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct BulletState;
 
     PhysicsWorld* m_physics = nullptr;
-    int m_index = -1;         // slot in the world's collider list
-    std::uint32_t m_id = 0;   // registration order in its world: the stable event order
+    int m_index = -1;        // slot in the world's collider list
+    std::uint32_t m_id = 0;  // registration order in its world: the stable event order
     Rigidbody* m_attached = nullptr;
     btCollisionShape* m_shape = nullptr;
     btCollisionObject* m_object = nullptr;  // standalone object (static or trigger); none inside a body

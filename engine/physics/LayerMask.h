@@ -28,7 +28,8 @@ struct LayerMask {
 
 template <>
 struct FieldCodec<LayerMask> {
-    static constexpr const char* name = "a layer mask (an array of layers 0..31, an integer mask, \"Everything\" or \"Nothing\")";
+    static constexpr const char* name =
+        "a layer mask (an array of layers 0..31, an integer mask, \"Everything\" or \"Nothing\")";
     static void Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
 };
 

@@ -36,11 +36,14 @@ constexpr std::array kConstraintNames{
 constexpr std::uint32_t kAllConstraintBits = static_cast<std::uint32_t>(RigidbodyConstraints::FreezeAll);
 }  // namespace
 
-void FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConstraints& out, LoadContext& ctx) {
+void FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyConstraints& out,
+                                            LoadContext& ctx) {
     if (j.is_number_integer()) {
         const long long v = j.get<long long>();
-        if (v < 0 || (static_cast<unsigned long long>(v) & ~static_cast<unsigned long long>(kAllConstraintBits)) != 0)
-            return ctx.Error("constraint bits are 2 to 64 (freeze position x, y, z, rotation x, y, z), got " + j.dump());
+        if (v < 0 ||
+            (static_cast<unsigned long long>(v) & ~static_cast<unsigned long long>(kAllConstraintBits)) != 0)
+            return ctx.Error("constraint bits are 2 to 64 (freeze position x, y, z, rotation x, y, z), got " +
+                             j.dump());
         out = static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(v));
         return;
     }
@@ -52,7 +55,8 @@ void FieldCodec<RigidbodyConstraints>::Read(const nlohmann::json& j, RigidbodyCo
                     return true;
                 }
         std::string list;
-        for (const auto& n : kConstraintNames) list += (list.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
+        for (const auto& n : kConstraintNames)
+            list += (list.empty() ? "\"" : ", \"") + std::string(n.name) + "\"";
         ctx.Error("expected one of " + list + ", got " + DescribeJson(item));
         return false;
     };

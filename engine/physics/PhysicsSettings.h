@@ -8,12 +8,12 @@
 namespace rb {
 
 class PhysicsSettings : public Component {
-public:
+  public:
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     const char* TypeName() const override { return "PhysicsSettings"; }
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -10,8 +10,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace rb {
 
@@ -27,12 +27,22 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 constexpr int kGroupBody = 1 << 6;
 constexpr int kGroupStatic = 1 << 7;
 
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 btTransform ColliderPose(const Collider& c) {
     const Transform& t = c.transform();
@@ -44,7 +54,9 @@ Vector3 AbsScale(const Transform& t) {
     return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
-bool SameScale(Vector3 a, Vector3 b) { return a == b; }
+bool SameScale(Vector3 a, Vector3 b) {
+    return a == b;
+}
 
 // The collider's authored geometry now; no virtual call, the walk is per collider per step.
 Collider::Geometry GeometryOf(const Collider& c) {
@@ -53,8 +65,12 @@ Collider::Geometry GeometryOf(const Collider& c) {
     g.friction = c.friction;
     g.trigger = c.isTrigger;
     switch (c.shape()) {
-        case Collider::Shape::Box: g.size = static_cast<const BoxCollider&>(c).size; break;
-        case Collider::Shape::Sphere: g.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Box:
+            g.size = static_cast<const BoxCollider&>(c).size;
+            break;
+        case Collider::Shape::Sphere:
+            g.radius = static_cast<const SphereCollider&>(c).radius;
+            break;
         case Collider::Shape::Capsule: {
             const auto& k = static_cast<const CapsuleCollider&>(c);
             g.radius = k.radius;
@@ -78,13 +94,14 @@ void ClearChanged(Transform& t, bool root) {
 // The Bullet side, kept out of the public header.
 struct BulletState {
     class Dispatcher final : public btCollisionDispatcher {
-    public:
-        Dispatcher(btCollisionConfiguration* config, const BulletState& state) : btCollisionDispatcher(config), m_state(state) {}
+      public:
+        Dispatcher(btCollisionConfiguration* config, const BulletState& state)
+            : btCollisionDispatcher(config), m_state(state) {}
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
             return m_state.PairAllowed(a, b) && btCollisionDispatcher::needsCollision(a, b);
         }
 
-    private:
+      private:
         const BulletState& m_state;
     };
 
@@ -110,11 +127,13 @@ struct BulletState {
     }
     static Rigidbody* BodyOf(const btCollisionObject* o) {
         if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
-        if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->m_attached;
+        if (o->getUserIndex() == kColliderObject)
+            return static_cast<Collider*>(o->getUserPointer())->m_attached;
         return nullptr;
     }
     static int LayerOf(const btCollisionObject* o) {
-        if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer())->gameObject().layer;
+        if (o->getUserIndex() == kBodyObject)
+            return static_cast<Rigidbody*>(o->getUserPointer())->gameObject().layer;
         return static_cast<Collider*>(o->getUserPointer())->gameObject().layer;
     }
     static bool IsTrigger(const btCollisionObject* o) {
@@ -243,7 +262,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     std::erase_if(m_previousTouches, [id](const Touch& t) { return t.key.a == id || t.key.b == id; });
     const int i = c.m_index;
     m_colliders.erase(m_colliders.begin() + i);
-    for (std::size_t k = static_cast<std::size_t>(i); k < m_colliders.size(); ++k) m_colliders[k]->m_index = static_cast<int>(k);
+    for (std::size_t k = static_cast<std::size_t>(i); k < m_colliders.size(); ++k)
+        m_colliders[k]->m_index = static_cast<int>(k);
     c.m_physics = nullptr;
     c.m_index = -1;
     c.m_id = 0;
@@ -348,7 +368,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         body.m_childColliders[0]->m_childIndex = 0;
         shape = only->m_shape;
     } else if (!body.m_childColliders.empty()) {
-        body.m_compound = new btCompoundShape(body.m_childColliders.size() > 8, static_cast<int>(body.m_childColliders.size()));
+        body.m_compound = new btCompoundShape(body.m_childColliders.size() > 8,
+                                              static_cast<int>(body.m_childColliders.size()));
         for (std::size_t i = 0; i < body.m_childColliders.size(); ++i) {
             Collider* c = body.m_childColliders[i];
             c->m_childIndex = static_cast<int>(i);
@@ -375,7 +396,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     }
     const bool solid = !body.m_childColliders.empty();
     float friction = solid ? Mathf::Infinity : 0.6f;
-    for (const Collider* c : body.m_childColliders) friction = std::min(friction, static_cast<float>(c->friction));
+    for (const Collider* c : body.m_childColliders)
+        friction = std::min(friction, static_cast<float>(c->friction));
     body.m_body->setFriction(friction);
     w.addRigidBody(body.m_body, solid ? kGroupBody : 0, solid ? (kGroupBody | kGroupStatic) : 0);
     body.m_body->setGravity(btVector3(0, 0, 0));
@@ -403,7 +425,8 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
             inertia = btVector3(1, 1, 1) * (0.4f * body.m_mass * 0.25f);
         }
     }
-    int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (body.m_isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.setCollisionFlags(flags);
     b.setMassProps(body.m_isKinematic ? 0.0f : static_cast<float>(body.m_mass), inertia);
@@ -418,9 +441,11 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     }
     const auto c = body.m_constraints;
     auto free = [c](RigidbodyConstraints f) { return HasAny(c, f) ? 0.0f : 1.0f; };
-    b.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+    b.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
+                                free(RigidbodyConstraints::FreezePositionY),
                                 free(RigidbodyConstraints::FreezePositionZ)));
-    b.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
+    b.setAngularFactor(btVector3(free(RigidbodyConstraints::FreezeRotationX),
+                                 free(RigidbodyConstraints::FreezeRotationY),
                                  free(RigidbodyConstraints::FreezeRotationZ)));
     // Velocities along frozen axes go at once.
     b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
@@ -463,7 +488,8 @@ void PhysicsWorld::SyncIn(float step) {
             }
         } cleaner;
         cleaner.s = m_bullet.get();
-        m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner, &m_bullet->dispatcher);
+        m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner,
+                                                                                   &m_bullet->dispatcher);
         WakeAll();
     }
 
@@ -560,7 +586,8 @@ void PhysicsWorld::SyncIn(float step) {
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
-        const bool moved = body->m_isKinematic ? (body->m_hasMoveTarget || body->m_hasRotationTarget) : b.isActive();
+        const bool moved =
+            body->m_isKinematic ? (body->m_hasMoveTarget || body->m_hasRotationTarget) : b.isActive();
         body->m_hasMoveTarget = body->m_hasRotationTarget = false;
         if (!moved) continue;
         btTransform pose = b.getWorldTransform();
@@ -572,7 +599,8 @@ void PhysicsWorld::WriteBack() {
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionY)) p.setY(p0.y());
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionZ)) p.setZ(p0.z());
             pose.setOrigin(p);
-            if ((body->m_constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation)
+            if ((body->m_constraints & RigidbodyConstraints::FreezeRotation) ==
+                RigidbodyConstraints::FreezeRotation)
                 pose.setRotation(ToBt(body->m_frozenRotation));
             b.setWorldTransform(pose);
         }
@@ -699,8 +727,10 @@ void PhysicsWorld::DeliverCollision(const Event& e, Collider& self, Collider& ot
     const Ref<Collider> otherRef(&other);
     ForReceivers(self, [&](Component& comp) {
         if (!otherRef) return;
-        if (e.enter) comp.OnCollisionEnter(m_collision);
-        else comp.OnCollisionExit(m_collision);
+        if (e.enter)
+            comp.OnCollisionEnter(m_collision);
+        else
+            comp.OnCollisionExit(m_collision);
     });
 }
 
@@ -720,8 +750,10 @@ void PhysicsWorld::DeliverEvents() {
                 const Ref<Collider> otherRef(&other);
                 ForReceivers(self, [&](Component& comp) {
                     if (!otherRef) return;
-                    if (e.enter) comp.OnTriggerEnter(other);
-                    else comp.OnTriggerExit(other);
+                    if (e.enter)
+                        comp.OnTriggerEnter(other);
+                    else
+                        comp.OnTriggerExit(other);
                 });
             } else {
                 DeliverCollision(e, self, other, side == 0);
@@ -747,7 +779,8 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() == kBodyObject)
+            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
         return o->getUserIndex() == kColliderObject &&
                Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
     }
@@ -769,7 +802,8 @@ struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() == kBodyObject)
+            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
         return o->getUserIndex() == kColliderObject &&
                Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
     }
@@ -801,7 +835,8 @@ struct OverlapFilter final : btCollisionWorld::ContactResultCallback {
         const btCollisionObjectWrapper* w = firstIsProbe ? w1 : w0;
         const int index = firstIsProbe ? i1 : i0;
         Collider* c = BulletState::ColliderOf(w->getCollisionObject(), index);
-        if (Accepts(c, mask, triggers, nullptr) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        if (Accepts(c, mask, triggers, nullptr) && std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
         return 0;
     }
     LayerMask mask;
@@ -823,8 +858,8 @@ void PhysicsWorld::FlushStructure() const {
     self->RefreshAttachments();
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
-                           bool queryTriggers, const Rigidbody* ignore) const {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                           RaycastHit& hit, bool queryTriggers, const Rigidbody* ignore) const {
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
     FlushStructure();
@@ -837,8 +872,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
-bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
-                              RaycastHit& hit, bool queryTriggers, const Rigidbody* ignore) const {
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                              LayerMask layerMask, RaycastHit& hit, bool queryTriggers,
+                              const Rigidbody* ignore) const {
     if (radius <= 0.0f) return Raycast(origin, direction, maxDistance, layerMask, hit, queryTriggers, ignore);
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
@@ -854,8 +890,8 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     return true;
 }
 
-void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask, std::vector<Collider*>& out,
-                                 bool queryTriggers) const {
+void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMask,
+                                 std::vector<Collider*>& out, bool queryTriggers) const {
     out.clear();
     if (!(radius > 0.0f)) return;
     FlushStructure();

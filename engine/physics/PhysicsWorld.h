@@ -26,7 +26,7 @@ class Rigidbody;
 struct BulletState;
 
 class PhysicsWorld final : public WorldSystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -69,7 +69,7 @@ public:
     void BodySettingsChanged(Rigidbody& body);
     void BodyVelocityWritten(Rigidbody& body);
 
-private:
+  private:
     struct PairKey {
         std::uint32_t a = 0, b = 0;  // collider ids, a < b
         bool operator==(const PairKey&) const = default;

@@ -11,7 +11,7 @@ class Rigidbody;
 struct RaycastHit {
     Vector3 point;
     Vector3 normal;
-    float distance = 0;             // from the cast origin along its direction
+    float distance = 0;  // from the cast origin along its direction
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the collider's body, or none when static
 };

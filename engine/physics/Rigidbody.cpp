@@ -12,8 +12,12 @@
 namespace rb {
 
 namespace {
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -37,7 +41,9 @@ void Rigidbody::ApplyToBody() {
 
 void Rigidbody::SetMass(float kg) {
     if (!(kg > 0.0f) || !std::isfinite(kg)) {
-        if (hasWorld()) world().Log("Rigidbody on '" + gameObject().name + "': a mass must be above 0, got " + std::to_string(kg));
+        if (hasWorld())
+            world().Log("Rigidbody on '" + gameObject().name + "': a mass must be above 0, got " +
+                        std::to_string(kg));
         return;
     }
     m_mass = kg;
@@ -69,7 +75,9 @@ void Rigidbody::SetConstraints(RigidbodyConstraints c) {
     ApplyToBody();
 }
 
-Vector3 Rigidbody::velocity() const { return m_body ? FromBt(m_body->getLinearVelocity()) : m_velocity; }
+Vector3 Rigidbody::velocity() const {
+    return m_body ? FromBt(m_body->getLinearVelocity()) : m_velocity;
+}
 
 void Rigidbody::SetVelocity(Vector3 v) {
     if (m_isKinematic) return;  // a kinematic body's velocity comes from its moves
@@ -81,7 +89,9 @@ void Rigidbody::SetVelocity(Vector3 v) {
     }
 }
 
-Vector3 Rigidbody::angularVelocity() const { return m_body ? FromBt(m_body->getAngularVelocity()) : m_angularVelocity; }
+Vector3 Rigidbody::angularVelocity() const {
+    return m_body ? FromBt(m_body->getAngularVelocity()) : m_angularVelocity;
+}
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (m_isKinematic) return;
@@ -106,10 +116,18 @@ Quaternion Rigidbody::rotation() const {
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     if (m_isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: m_force += f; break;
-        case ForceMode::Acceleration: m_force += f * static_cast<float>(m_mass); break;
-        case ForceMode::Impulse: SetVelocity(velocity() + f / static_cast<float>(m_mass)); return;
-        case ForceMode::VelocityChange: SetVelocity(velocity() + f); return;
+        case ForceMode::Force:
+            m_force += f;
+            break;
+        case ForceMode::Acceleration:
+            m_force += f * static_cast<float>(m_mass);
+            break;
+        case ForceMode::Impulse:
+            SetVelocity(velocity() + f / static_cast<float>(m_mass));
+            return;
+        case ForceMode::VelocityChange:
+            SetVelocity(velocity() + f);
+            return;
     }
     WakeUp();
 }
@@ -130,6 +148,8 @@ void Rigidbody::WakeUp() {
     if (m_body && !m_isKinematic) m_body->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const { return m_body && !m_isKinematic && !m_body->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return m_body && !m_isKinematic && !m_body->isActive();
+}
 
 }  // namespace rb

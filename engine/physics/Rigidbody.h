@@ -52,12 +52,13 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints flags) {
 
 template <>
 struct FieldCodec<RigidbodyConstraints> {
-    static constexpr const char* name = "constraints (an array of names such as \"FreezePositionX\", or an integer)";
+    static constexpr const char* name =
+        "constraints (an array of names such as \"FreezePositionX\", or an integer)";
     static void Read(const nlohmann::json& j, RigidbodyConstraints& out, LoadContext& ctx);
 };
 
 class Rigidbody final : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
     const char* TypeName() const override { return "Rigidbody"; }
@@ -81,7 +82,7 @@ public:
     void SetVelocity(Vector3 v);
     Vector3 angularVelocity() const;  // radians per second
     void SetAngularVelocity(Vector3 w);
-    Vector3 position() const;     // the body's pose as physics knows it
+    Vector3 position() const;  // the body's pose as physics knows it
     Quaternion rotation() const;
 
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
@@ -94,11 +95,11 @@ public:
 
     PhysicsWorld* physicsWorld() const { return m_physics; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
     friend struct BulletState;
@@ -129,11 +130,12 @@ private:
     Quaternion m_rotationTarget;
     bool m_shapeDirty = true;
     bool m_childMoved = false;
-    Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved relative to the body
+    Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved
+                             // relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
-    Vector3 m_frozenPosition;  // pose at the start of the step, for frozen axes
+    Vector3 m_frozenPosition;                 // pose at the start of the step, for frozen axes
     Quaternion m_frozenRotation;
-    Vector3 m_appliedScale;                   // of the transform when the compound was built
+    Vector3 m_appliedScale;  // of the transform when the compound was built
 };
 
 }  // namespace rb

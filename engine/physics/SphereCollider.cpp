@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace rb {
 
 btCollisionShape* SphereCollider::CreateShape(Vector3 scale) const {

@@ -7,13 +7,13 @@
 namespace rb {
 
 class SphereCollider final : public Collider {
-public:
+  public:
     const char* TypeName() const override { return "SphereCollider"; }
     SphereCollider() : Collider(Shape::Sphere) {}
 
     CheckedFloat<0.0f> radius{0.5f};
 
-protected:
+  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 

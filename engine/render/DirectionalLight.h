@@ -8,7 +8,7 @@
 namespace rb {
 
 class DirectionalLight : public Component {
-public:
+  public:
     Color color = Color::White();
     float intensity = 1.0f;
     float ambient = 0.45f;  // share of the material colour seen without direct light

@@ -12,10 +12,14 @@ namespace rb {
 
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
 #else
-    DriverAllocations() {}   // user-provided: a scope object, never "unused"
+    DriverAllocations() {}  // user-provided: a scope object, never "unused"
     ~DriverAllocations() {}
 #endif
     DriverAllocations(const DriverAllocations&) = delete;

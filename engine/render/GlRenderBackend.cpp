@@ -142,8 +142,8 @@ struct GlRenderBackend::Impl {
     };
     std::array<GpuMesh, 6> meshes{};
     GLuint meshProgram = 0, flatProgram = 0;
-    GLint uModel = -1, uViewProj = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uLit = -1,
-          uCameraPos = -1, uFog = -1, uFogColor = -1, uFogRange = -1, uMvp = -1, uAtlas = -1;
+    GLint uModel = -1, uViewProj = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1,
+          uLit = -1, uCameraPos = -1, uFog = -1, uFogColor = -1, uFogRange = -1, uMvp = -1, uAtlas = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint atlas = 0;
     // Multisampled target, and the resolved one that is read back and shown.
@@ -170,8 +170,10 @@ struct GlRenderBackend::Impl {
         auto rb = [](GLuint& id, GLenum format, int s, int rw, int rh) {
             glGenRenderbuffers(1, &id);
             glBindRenderbuffer(GL_RENDERBUFFER, id);
-            if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, rw, rh);
-            else glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
+            if (s > 1)
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, rw, rh);
+            else
+                glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
         };
         if (samples > 1) {
             glGenFramebuffers(1, &msFbo);
@@ -202,7 +204,8 @@ struct GlRenderBackend::Impl {
     }
 };
 
-GlRenderBackend::GlRenderBackend(Window& window, int samples) : m(std::make_unique<Impl>()), m_window(window) {
+GlRenderBackend::GlRenderBackend(Window& window, int samples)
+    : m(std::make_unique<Impl>()), m_window(window) {
     m->samples = std::max(1, samples);
 }
 
@@ -249,15 +252,18 @@ bool GlRenderBackend::Init(std::string& error) {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         g.indexCount = static_cast<GLsizei>(data.indices.size());
     }
 
@@ -266,18 +272,22 @@ bool GlRenderBackend::Init(std::string& error) {
     glGenBuffers(1, &m->flatVbo);
     glBindBuffer(GL_ARRAY_BUFFER, m->flatVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, r)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, r)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                          reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
     glBindVertexArray(0);
 
     const Font& font = Font::Default();
     glGenTextures(1, &m->atlas);
     glBindTexture(GL_TEXTURE_2D, m->atlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, font.atlas().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font.atlas().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -360,7 +370,8 @@ void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool 
     }
     glUseProgram(m->flatProgram);
     const Matrix4 mvp = worldSpace ? m->viewProj
-                                   : Matrix4::Ortho(0, static_cast<float>(m->setup.width), 0, static_cast<float>(m->setup.height));
+                                   : Matrix4::Ortho(0, static_cast<float>(m->setup.width), 0,
+                                                    static_cast<float>(m->setup.height));
     glUniformMatrix4fv(m->uMvp, 1, GL_FALSE, mvp.m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m->atlas);
@@ -368,7 +379,8 @@ void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool 
     glBindVertexArray(m->flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, m->flatVbo);
     // Orphan and refill: the driver hands back fresh storage instead of waiting on the last draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glDepthMask(GL_TRUE);
     (worldSpace ? m_stats.worldTriangles : m_stats.screenTriangles) += static_cast<int>(vertices.size() / 3);

@@ -13,7 +13,7 @@ namespace rb {
 class Window;
 
 class GlRenderBackend final : public RenderBackend {
-public:
+  public:
     // `window` is presented to after each frame; its drawable size is the viewport.
     explicit GlRenderBackend(Window& window, int samples = 4);
     ~GlRenderBackend() override;
@@ -29,7 +29,7 @@ public:
     void Finish() override;
     bool ReadPixels(PixelImage& out, std::string& error) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m;
     Window& m_window;

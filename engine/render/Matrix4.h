@@ -15,8 +15,8 @@ struct Matrix4 {
     float at(int row, int col) const { return m[col * 4 + row]; }
 
     Matrix4 operator*(const Matrix4& o) const;
-    Vector3 MultiplyPoint(Vector3 p) const;          // with the perspective divide
-    Vector3 MultiplyPoint3x4(Vector3 p) const;       // affine part only
+    Vector3 MultiplyPoint(Vector3 p) const;     // with the perspective divide
+    Vector3 MultiplyPoint3x4(Vector3 p) const;  // affine part only
     Vector3 MultiplyVector(Vector3 v) const;
 
     static Matrix4 Translate(Vector3 t);

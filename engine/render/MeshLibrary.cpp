@@ -35,13 +35,15 @@ void Surface(MeshData& m, int rings, int segments, Fn&& at) {
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= segments; ++s) {
             Vector3 p, n;
-            at(static_cast<float>(r) / static_cast<float>(rings), 2.0f * Mathf::Pi * static_cast<float>(s) / static_cast<float>(segments), p, n);
+            at(static_cast<float>(r) / static_cast<float>(rings),
+               2.0f * Mathf::Pi * static_cast<float>(s) / static_cast<float>(segments), p, n);
             Vert(m, p, n);
         }
     const auto row = static_cast<std::uint32_t>(segments + 1);
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            const std::uint32_t i = first + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
+            const std::uint32_t i =
+                first + static_cast<std::uint32_t>(r) * row + static_cast<std::uint32_t>(s);
             m.indices.insert(m.indices.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
         }
 }
@@ -65,8 +67,10 @@ void Disc(MeshData& m, float y, float radius, bool up) {
         Vert(m, {std::cos(a) * radius, y, std::sin(a) * radius}, n);
     }
     for (std::uint32_t s = 0; s < 32; ++s) {
-        if (up) m.indices.insert(m.indices.end(), {centre, centre + s + 2, centre + s + 1});
-        else m.indices.insert(m.indices.end(), {centre, centre + s + 1, centre + s + 2});
+        if (up)
+            m.indices.insert(m.indices.end(), {centre, centre + s + 2, centre + s + 1});
+        else
+            m.indices.insert(m.indices.end(), {centre, centre + s + 1, centre + s + 2});
     }
 }
 
@@ -75,9 +79,15 @@ void Disc(MeshData& m, float y, float radius, bool up) {
 MeshData BuildPrimitiveMesh(MeshPrimitive primitive) {
     MeshData m;
     switch (primitive) {
-        case MeshPrimitive::Box: Box(m); break;
-        case MeshPrimitive::Sphere: Sphere(m, 0.5f, 0, 0, 20); break;
-        case MeshPrimitive::Capsule: Sphere(m, 0.5f, 0.5f, -0.5f, 21); break;  // the odd ring count splits at the equator
+        case MeshPrimitive::Box:
+            Box(m);
+            break;
+        case MeshPrimitive::Sphere:
+            Sphere(m, 0.5f, 0, 0, 20);
+            break;
+        case MeshPrimitive::Capsule:
+            Sphere(m, 0.5f, 0.5f, -0.5f, 21);
+            break;  // the odd ring count splits at the equator
         case MeshPrimitive::Cylinder:
             Surface(m, 1, 32, [](float f, float a, Vector3& p, Vector3& n) {
                 n = {std::cos(a), 0, std::sin(a)};

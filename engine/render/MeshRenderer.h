@@ -9,7 +9,7 @@
 namespace rb {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshPrimitive mesh = MeshPrimitive::Box;
     Color color = Color::White();  // the material colour
     bool lit = true;               // false: drawn in its flat colour (markers, glows)

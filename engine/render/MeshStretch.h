@@ -7,7 +7,7 @@
 namespace rb {
 
 class MeshStretch : public Component {
-public:
+  public:
     float amount = 0;
 
     void SetAmount(float a) { amount = a; }

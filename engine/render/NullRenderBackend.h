@@ -7,7 +7,7 @@
 namespace rb {
 
 class NullRenderBackend final : public RenderBackend {
-public:
+  public:
     explicit NullRenderBackend(Vector2 size = {540, 960}) : m_size(size) {}
     const char* name() const override { return "null"; }
     Vector2 viewportSize() const override { return m_size; }
@@ -18,7 +18,7 @@ public:
     bool ReadPixels(PixelImage&, std::string& error) override;
     const std::vector<MeshDraw>& lastMeshes() const { return m_meshes; }
 
-private:
+  private:
     Vector2 m_size;
     std::vector<MeshDraw> m_meshes;
 };

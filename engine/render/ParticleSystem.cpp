@@ -34,9 +34,13 @@ void ParticleSystem::Play() {
     if (burstCount > 0) Emit(burstCount);
 }
 
-void ParticleSystem::Stop() { m_playing = false; }
+void ParticleSystem::Stop() {
+    m_playing = false;
+}
 
-void ParticleSystem::Clear() { m_count = 0; }
+void ParticleSystem::Clear() {
+    m_count = 0;
+}
 
 float ParticleSystem::NextRandom() {
     // xorshift32: cheap, and independent of the world's seeded source.
@@ -102,6 +106,8 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(world().time().deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(world().time().deltaTime());
+}
 
 }  // namespace rb

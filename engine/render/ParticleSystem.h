@@ -23,24 +23,24 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     // --- authored settings
     Color startColor = Color::White();
-    float startLifetime = 1.0f;   // seconds
-    float startSpeed = 4.0f;      // units per second
-    float startSize = 0.25f;      // world units
-    float gravity = 0.0f;         // multiplies the world's 9.81 downward pull
-    int burstCount = 0;           // particles emitted at once when the system starts
-    float emissionRate = 0.0f;    // particles per second while playing
-    float duration = 1.0f;        // seconds of emission per cycle
+    float startLifetime = 1.0f;  // seconds
+    float startSpeed = 4.0f;     // units per second
+    float startSize = 0.25f;     // world units
+    float gravity = 0.0f;        // multiplies the world's 9.81 downward pull
+    int burstCount = 0;          // particles emitted at once when the system starts
+    float emissionRate = 0.0f;   // particles per second while playing
+    float duration = 1.0f;       // seconds of emission per cycle
     bool loop = false;
     bool playOnAwake = true;
-    float coneAngle = 30.0f;      // degrees from up; 180 emits in every direction
+    float coneAngle = 30.0f;  // degrees from up; 180 emits in every direction
     int maxParticles = 256;
     Color materialColor = Color::White();  // the particle renderer's material: tints every particle
     Color trailColor = Color::White();     // the trail material
     bool trails = false;
-    float trailLength = 0.15f;    // seconds of movement the streak covers
+    float trailLength = 0.15f;  // seconds of movement the streak covers
 
     void SetStartColor(Color c) { startColor = c; }
     void SetMaterialColor(Color c) { materialColor = c; }
@@ -61,12 +61,12 @@ public:
 
     const char* TypeName() const override { return "ParticleSystem"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     void Reserve();
     float NextRandom();  // own stream: visual noise never moves the game's random numbers
 

@@ -46,7 +46,8 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     std::unique_ptr<Window> window;
     std::unique_ptr<RenderBackend> backend;
     if (o.headless) {
-        backend = std::make_unique<NullRenderBackend>(Vector2{static_cast<float>(o.width), static_cast<float>(o.height)});
+        backend = std::make_unique<NullRenderBackend>(
+            Vector2{static_cast<float>(o.width), static_cast<float>(o.height)});
     } else {
         window = std::make_unique<Window>();
         WindowOptions wo;
@@ -72,8 +73,10 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     if (!o.headless && o.audio && !o.offscreen) {
         auto sdl = std::make_unique<SdlAudioBackend>();
         std::string error;
-        if (sdl->Open(error)) audio = std::move(sdl);
-        else world.Log(error + "; the game plays silent");
+        if (sdl->Open(error))
+            audio = std::move(sdl);
+        else
+            world.Log(error + "; the game plays silent");
     }
     if (!audio) audio = std::make_unique<NullAudioBackend>();
     p.audio = world.AddSystem(std::make_unique<AudioSystem>(world, std::move(audio)));
@@ -84,7 +87,8 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
         UiSystem* ui = p.ui;
         win->onText = [ui](std::string_view typed) { ui->SubmitText(typed); };
         // An input script or the autoplay player, set before, keeps driving the game.
-        if (!win->offscreen() && !world.input().source()) world.input().SetSource(std::make_unique<WindowInput>(*win));
+        if (!win->offscreen() && !world.input().source())
+            world.input().SetSource(std::make_unique<WindowInput>(*win));
     }
     p.window = win;
     p.ok = true;

@@ -19,20 +19,20 @@ class UiSystem;
 class Window;
 
 struct PresentationOptions {
-    bool headless = true;      // null backends: no window, no audio device
-    bool offscreen = false;    // with headless false: GL into a hidden window, no display needed
-    std::string dataDir;       // analytics.jsonl goes here; empty writes no file
-    int width = 540;           // window (or offscreen frame) size
+    bool headless = true;    // null backends: no window, no audio device
+    bool offscreen = false;  // with headless false: GL into a hidden window, no display needed
+    std::string dataDir;     // analytics.jsonl goes here; empty writes no file
+    int width = 540;         // window (or offscreen frame) size
     int height = 960;
     std::string title = "Rebound";
-    bool audio = true;         // with headless false: open an audio device (a failure is logged)
+    bool audio = true;  // with headless false: open an audio device (a failure is logged)
     bool vsync = true;
-    int samples = 4;           // multisampling of the GL frame (1: none, cheaper in software GL)
+    int samples = 4;  // multisampling of the GL frame (1: none, cheaper in software GL)
 };
 
 struct Presentation {
     bool ok = false;
-    std::string error;  // when !ok: why the window or GL could not be had
+    std::string error;         // when !ok: why the window or GL could not be had
     Window* window = nullptr;  // null when headless
     Renderer* renderer = nullptr;
     UiSystem* ui = nullptr;

@@ -57,7 +57,7 @@ struct PixelImage {
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual Vector2 viewportSize() const = 0;  // pixels of the drawable area
@@ -83,7 +83,7 @@ public:
     };
     const Stats& stats() const { return m_stats; }
 
-protected:
+  protected:
     Stats m_stats;
 };
 

@@ -24,7 +24,8 @@ ColorVertex Vtx(Vector3 p, Color c, Vector2 uv) {
     return {p, b.r, b.g, b.b, b.a, uv};
 }
 
-void Quad(std::vector<ColorVertex>& out, const ColorVertex& tl, const ColorVertex& tr, const ColorVertex& br, const ColorVertex& bl) {
+void Quad(std::vector<ColorVertex>& out, const ColorVertex& tl, const ColorVertex& tr, const ColorVertex& br,
+          const ColorVertex& bl) {
     out.push_back(tl);
     out.push_back(tr);
     out.push_back(br);
@@ -45,7 +46,8 @@ bool StretchMatrix(const GameObject& o, Matrix4& out) {
     Matrix4 rt;
     for (int row = 0; row < 4; ++row)
         for (int c = 0; c < 4; ++c) rt.at(row, c) = r.at(c, row);
-    out = Matrix4::Translate(t.position()) * r * Matrix4::Scale({side, k, side}) * rt * Matrix4::Translate(-t.position());
+    out = Matrix4::Translate(t.position()) * r * Matrix4::Scale({side, k, side}) * rt *
+          Matrix4::Translate(-t.position());
     return true;
 }
 
@@ -82,8 +84,10 @@ void Renderer::AddParticles(const ParticleSystem& ps, Vector3 right, Vector3 up)
                  Vtx(tail + side, tailColor, white), Vtx(tail - side, tailColor, white));
         }
         const Vector3 r = right * h, u = up * h;
-        Quad(m_worldTris, Vtx(q.position - r + u, c, {disc.xMin(), disc.yMin()}), Vtx(q.position + r + u, c, {disc.xMax(), disc.yMin()}),
-             Vtx(q.position + r - u, c, {disc.xMax(), disc.yMax()}), Vtx(q.position - r - u, c, {disc.xMin(), disc.yMax()}));
+        Quad(m_worldTris, Vtx(q.position - r + u, c, {disc.xMin(), disc.yMin()}),
+             Vtx(q.position + r + u, c, {disc.xMax(), disc.yMin()}),
+             Vtx(q.position + r - u, c, {disc.xMax(), disc.yMax()}),
+             Vtx(q.position - r - u, c, {disc.xMin(), disc.yMax()}));
     }
 }
 
@@ -93,9 +97,11 @@ void Renderer::AddTrail(const TrailRenderer& trail, Vector3 camPos, float now) {
     const Vector2 white = Font::Default().whiteUv();
     auto edge = [&](int i, Vector3& a, Vector3& b, Color& c) {
         const auto& p = trail.point(i);
-        const Vector3 next = trail.point(std::min(i + 1, n - 1)).position, prev = trail.point(std::max(i - 1, 0)).position;
+        const Vector3 next = trail.point(std::min(i + 1, n - 1)).position,
+                      prev = trail.point(std::max(i - 1, 0)).position;
         const float f = std::clamp((now - p.time) / trail.time, 0.0f, 1.0f);
-        Vector3 side = Vector3::Cross(next - prev, camPos - p.position).Normalized() * (trail.width * 0.5f * (1.0f - f));
+        Vector3 side =
+            Vector3::Cross(next - prev, camPos - p.position).Normalized() * (trail.width * 0.5f * (1.0f - f));
         a = p.position - side;
         b = p.position + side;
         c = trail.color;

@@ -16,7 +16,7 @@ class Window;
 class UiSystem;
 
 class Renderer final : public WorldSystem {
-public:
+  public:
     Renderer(std::unique_ptr<RenderBackend> backend, std::unique_ptr<Window> window = nullptr);
     ~Renderer() override;
 
@@ -27,7 +27,7 @@ public:
     void SetUi(UiSystem* ui) { m_ui = ui; }
     const FrameSetup& lastSetup() const { return m_setup; }
 
-private:
+  private:
     void CollectScene(World& world);
     void AddParticles(const class ParticleSystem& ps, Vector3 camRight, Vector3 camUp);
     void AddTrail(const class TrailRenderer& trail, Vector3 camPos, float now);

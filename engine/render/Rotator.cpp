@@ -5,6 +5,8 @@
 
 namespace rb {
 
-void Rotator::Update() { transform().Rotate(degreesPerSecond * world().time().deltaTime()); }
+void Rotator::Update() {
+    transform().Rotate(degreesPerSecond * world().time().deltaTime());
+}
 
 }  // namespace rb

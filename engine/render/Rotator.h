@@ -8,11 +8,11 @@
 namespace rb {
 
 class Rotator : public Component {
-public:
+  public:
     Vector3 degreesPerSecond{0, 90, 0};
     const char* TypeName() const override { return "Rotator"; }
 
-protected:
+  protected:
     void Update() override;
 };
 

@@ -16,13 +16,15 @@ namespace rb {
 
 bool WritePng(const PixelImage& image, const std::string& path, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        image.rgba.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         error = "no image to write";
         return false;
     }
     // Rows are bottom-up in memory; a negative stride from the last row writes them top first.
     const int stride = image.width * 4;
-    const unsigned char* last = image.rgba.data() + static_cast<std::size_t>(image.height - 1) * static_cast<std::size_t>(stride);
+    const unsigned char* last =
+        image.rgba.data() + static_cast<std::size_t>(image.height - 1) * static_cast<std::size_t>(stride);
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, last, -stride)) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;

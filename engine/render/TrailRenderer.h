@@ -11,11 +11,11 @@
 namespace rb {
 
 class TrailRenderer : public Component {
-public:
-    float time = 0.5f;               // seconds a point lives
-    float width = 0.3f;              // at the head
+  public:
+    float time = 0.5f;   // seconds a point lives
+    float width = 0.3f;  // at the head
     Color color = Color::White();
-    bool emitting = true;            // false: no new points; the ribbon shrinks away
+    bool emitting = true;  // false: no new points; the ribbon shrinks away
     float minVertexDistance = 0.05f;
 
     void Clear() { m_count = 0; }
@@ -28,15 +28,17 @@ public:
     static constexpr int kCapacity = 128;
     int pointCount() const { return m_count; }
     // i = 0 is the newest point.
-    const Point& point(int i) const { return m_points[static_cast<std::size_t>((m_head - i + kCapacity) % kCapacity)]; }
+    const Point& point(int i) const {
+        return m_points[static_cast<std::size_t>((m_head - i + kCapacity) % kCapacity)];
+    }
 
     const char* TypeName() const override { return "TrailRenderer"; }
 
-protected:
+  protected:
     void OnEnable() override { Clear(); }
     void LateUpdate() override;
 
-private:
+  private:
     std::array<Point, kCapacity> m_points{};
     int m_head = 0;
     int m_count = 0;

@@ -9,15 +9,19 @@
 
 namespace rb {
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
     Close();
     const DriverAllocations driverSetUp;
     m_options = options;
     // Offscreen needs no display: SDL's offscreen driver renders through EGL (Mesa's llvmpipe).
-    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier offscreen window must not decide this one
+    if (options.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // an earlier offscreen window must not decide this one
     // The mouse already stands for the first touch; touches must not arrive twice as a mouse too,
     // nor the mouse as a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -79,7 +83,8 @@ void Window::Close() {
 
 Vector2 Window::drawableSize() const {
     if (!m_window) return {0, 0};
-    if (m_options.offscreen) return {static_cast<float>(m_options.width), static_cast<float>(m_options.height)};
+    if (m_options.offscreen)
+        return {static_cast<float>(m_options.width), static_cast<float>(m_options.height)};
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -108,19 +113,42 @@ void Window::ClearFrameEvents() {
 void Window::SetKey(int sym, bool down) {
     Key k = Key::Count;
     switch (sym) {
-        case SDLK_a: k = Key::A; break;
-        case SDLK_d: k = Key::D; break;
-        case SDLK_SPACE: k = Key::Space; break;
-        case SDLK_ESCAPE: k = Key::Escape; break;
-        case SDLK_p: k = Key::P; break;
-        case SDLK_LEFT: k = Key::Left; break;
-        case SDLK_RIGHT: k = Key::Right; break;
-        case SDLK_UP: k = Key::Up; break;
-        case SDLK_DOWN: k = Key::Down; break;
+        case SDLK_a:
+            k = Key::A;
+            break;
+        case SDLK_d:
+            k = Key::D;
+            break;
+        case SDLK_SPACE:
+            k = Key::Space;
+            break;
+        case SDLK_ESCAPE:
+            k = Key::Escape;
+            break;
+        case SDLK_p:
+            k = Key::P;
+            break;
+        case SDLK_LEFT:
+            k = Key::Left;
+            break;
+        case SDLK_RIGHT:
+            k = Key::Right;
+            break;
+        case SDLK_UP:
+            k = Key::Up;
+            break;
+        case SDLK_DOWN:
+            k = Key::Down;
+            break;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: k = Key::Enter; break;
-        case SDLK_F1: k = Key::F1; break;
-        default: break;
+        case SDLK_KP_ENTER:
+            k = Key::Enter;
+            break;
+        case SDLK_F1:
+            k = Key::F1;
+            break;
+        default:
+            break;
     }
     if (k == Key::Count) return;
     const auto i = static_cast<std::size_t>(k);
@@ -134,19 +162,24 @@ void Window::HandleEvent(const SDL_Event& e) {
     // Mouse coordinates are window points, top-left origin; the game wants drawable pixels,
     // bottom-left origin.
     const float sx = win.x > 0 ? drawable.x / win.x : 1, sy = win.y > 0 ? drawable.y / win.y : 1;
-    auto toPixels = [&](int x, int y) { return Vector2{static_cast<float>(x) * sx, drawable.y - static_cast<float>(y) * sy}; };
+    auto toPixels = [&](int x, int y) {
+        return Vector2{static_cast<float>(x) * sx, drawable.y - static_cast<float>(y) * sy};
+    };
     auto press = [&](Vector2 p) {
         m_input.pointerHeld = true;
         m_releasePending = false;
         m_input.pointerPosition = p;
     };
     switch (e.type) {
-        case SDL_QUIT: m_close = true; break;
+        case SDL_QUIT:
+            m_close = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_close = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) press(toPixels(e.button.x, e.button.y));
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                press(toPixels(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
@@ -155,7 +188,8 @@ void Window::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && m_touchFinger < 0) m_input.pointerPosition = toPixels(e.motion.x, e.motion.y);
+            if (e.motion.which != SDL_TOUCH_MOUSEID && m_touchFinger < 0)
+                m_input.pointerPosition = toPixels(e.motion.x, e.motion.y);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -168,8 +202,10 @@ void Window::HandleEvent(const SDL_Event& e) {
                 break;
             }
             const Vector2 p{e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y};
-            if (e.type == SDL_FINGERDOWN) press(p);
-            else m_input.pointerPosition = p;
+            if (e.type == SDL_FINGERDOWN)
+                press(p);
+            else
+                m_input.pointerPosition = p;
             if (e.type == SDL_FINGERUP) {
                 m_releasePending = true;
                 m_touchFinger = -1;
@@ -183,7 +219,9 @@ void Window::HandleEvent(const SDL_Event& e) {
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) onText("\n");
             }
             break;
-        case SDL_KEYUP: SetKey(e.key.keysym.sym, false); break;
+        case SDL_KEYUP:
+            SetKey(e.key.keysym.sym, false);
+            break;
         case SDL_TEXTINPUT:
             if (onText) onText(e.text.text);
             break;
@@ -206,15 +244,25 @@ void Window::HandleEvent(const SDL_Event& e) {
             // A pad steers the lanes and jumps like the keyboard.
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: SetKey(SDLK_a, down); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: SetKey(SDLK_d, down); break;
-                case SDL_CONTROLLER_BUTTON_A: SetKey(SDLK_SPACE, down); break;
-                case SDL_CONTROLLER_BUTTON_START: SetKey(SDLK_ESCAPE, down); break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    SetKey(SDLK_a, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    SetKey(SDLK_d, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    SetKey(SDLK_SPACE, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    SetKey(SDLK_ESCAPE, down);
+                    break;
+                default:
+                    break;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

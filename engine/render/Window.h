@@ -28,7 +28,7 @@ struct WindowOptions {
 };
 
 class Window final : public RumbleDevice {
-public:
+  public:
     Window() = default;
     ~Window() override;
     Window(const Window&) = delete;
@@ -69,7 +69,7 @@ public:
     // Test hook: feeds one SDL event as if it had arrived.
     void HandleEvent(const SDL_Event& e);
 
-private:
+  private:
     void SetKey(int sym, bool down);
 
     WindowOptions m_options;
@@ -85,11 +85,11 @@ private:
 
 // Fills each frame's input from the window.
 class WindowInput final : public InputSource {
-public:
+  public:
     explicit WindowInput(Window& window) : m_window(window) {}
     void Poll(InputFrame& frame, double realTime) override;
 
-private:
+  private:
     Window& m_window;
 };
 

@@ -10,7 +10,7 @@
 namespace rb {
 
 class WorldText : public Component {
-public:
+  public:
     std::string text;
     Color color = Color::White();
     float size = 1.0f;

@@ -18,7 +18,8 @@ bool RangeSensor::Accepts(const GameObject& o) const {
 }
 
 bool RangeSensor::IsDetected(const GameObject& o) const {
-    return std::any_of(m_detected.begin(), m_detected.end(), [&o](const Ref<GameObject>& r) { return r.Get() == &o; });
+    return std::any_of(m_detected.begin(), m_detected.end(),
+                       [&o](const Ref<GameObject>& r) { return r.Get() == &o; });
 }
 
 void RangeSensor::Pulse() {
@@ -26,14 +27,16 @@ void RangeSensor::Pulse() {
     if (!physics) return;
     const Vector3 s = transform().lossyScale();
     const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    physics->OverlapSphere(transform().position(), sensorRange * scale, detectsOnLayers, m_overlaps, detectsTriggers);
+    physics->OverlapSphere(transform().position(), sensorRange * scale, detectsOnLayers, m_overlaps,
+                           detectsTriggers);
     const Rigidbody* own = GetComponentInParent<Rigidbody>();
     m_found.clear();
     for (Collider* c : m_overlaps) {
         GameObject& o = c->gameObject();
         if (own && c->attachedRigidbody() == own) continue;
         if (!Accepts(o)) continue;
-        if (std::none_of(m_found.begin(), m_found.end(), [&o](const Ref<GameObject>& r) { return r.Get() == &o; }))
+        if (std::none_of(m_found.begin(), m_found.end(),
+                         [&o](const Ref<GameObject>& r) { return r.Get() == &o; }))
             m_found.emplace_back(&o);
     }
 
@@ -41,7 +44,8 @@ void RangeSensor::Pulse() {
     m_changed.clear();
     for (std::size_t i = 0; i < m_detected.size();) {
         GameObject* o = m_detected[i].Get();
-        const bool still = o && std::any_of(m_found.begin(), m_found.end(), [o](const Ref<GameObject>& r) { return r.Get() == o; });
+        const bool still = o && std::any_of(m_found.begin(), m_found.end(),
+                                            [o](const Ref<GameObject>& r) { return r.Get() == o; });
         if (still) {
             ++i;
             continue;
@@ -93,6 +97,8 @@ void RangeSensor::FixedUpdate() {
     if (updateMode == SensorUpdateMode::EachPhysicsStep) Pulse();
 }
 
-void RangeSensor::OnDisable() { m_detected.clear(); }
+void RangeSensor::OnDisable() {
+    m_detected.clear();
+}
 
 }  // namespace rb

@@ -25,7 +25,7 @@ struct EnumNames<SensorUpdateMode> {
 };
 
 class RangeSensor : public Component {
-public:
+  public:
     const char* TypeName() const override { return "RangeSensor"; }
 
     CheckedFloat<0.0f> sensorRange{5.0f};
@@ -49,17 +49,17 @@ public:
     std::vector<GameObject*> GetDetectedByTag(std::string_view tag) const;
     bool IsDetected(const GameObject& o) const;
 
-protected:
+  protected:
     void FixedUpdate() override;
     void OnDisable() override;
 
-private:
+  private:
     bool Accepts(const GameObject& o) const;
 
     std::vector<Ref<GameObject>> m_detected;
-    std::vector<Ref<GameObject>> m_found;     // scratch of the current test
-    std::vector<Collider*> m_overlaps;        // scratch
-    std::vector<Ref<GameObject>> m_changed;   // scratch
+    std::vector<Ref<GameObject>> m_found;       // scratch of the current test
+    std::vector<Collider*> m_overlaps;          // scratch
+    std::vector<Ref<GameObject>> m_changed;     // scratch
     std::vector<Ref<GameObject>> m_firingList;  // the changes whose events are being raised
     bool m_firing = false;
 };

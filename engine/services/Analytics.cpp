@@ -10,7 +10,9 @@ Analytics::Analytics(World& world, std::string dataDir) : m_world(world) {
     if (!dataDir.empty()) m_path = dataDir + (dataDir.back() == '/' ? "" : "/") + "analytics.jsonl";
 }
 
-void Analytics::LevelStarted(std::string level) { Event("level_started", {{"level", std::move(level)}}); }
+void Analytics::LevelStarted(std::string level) {
+    Event("level_started", {{"level", std::move(level)}});
+}
 
 void Analytics::LevelFinished(bool completed, int score) {
     // The service takes the score as a float.

@@ -12,7 +12,7 @@
 namespace rb {
 
 class Analytics final : public WorldSystem {
-public:
+  public:
     // An empty data folder writes no file (tests); the trace still gets every event.
     Analytics(World& world, std::string dataDir);
 
@@ -24,7 +24,7 @@ public:
     const std::string& filePath() const { return m_path; }
     int eventsWritten() const { return m_written; }
 
-private:
+  private:
     World& m_world;
     std::string m_path;
     int m_written = 0;

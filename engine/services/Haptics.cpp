@@ -8,9 +8,9 @@ namespace rb {
 namespace {
 // How each pattern feels on a gamepad: a strength and a length.
 constexpr HapticPattern kPatterns[] = {
-    {"Selection", 0.20f, 0.03f},    {"Success", 0.55f, 0.18f},      {"Warning", 0.65f, 0.22f},
-    {"Failure", 0.85f, 0.32f},      {"LightImpact", 0.30f, 0.05f},  {"MediumImpact", 0.55f, 0.07f},
-    {"HeavyImpact", 0.90f, 0.09f},  {"RigidImpact", 1.00f, 0.04f},  {"SoftImpact", 0.40f, 0.12f},
+    {"Selection", 0.20f, 0.03f},   {"Success", 0.55f, 0.18f},     {"Warning", 0.65f, 0.22f},
+    {"Failure", 0.85f, 0.32f},     {"LightImpact", 0.30f, 0.05f}, {"MediumImpact", 0.55f, 0.07f},
+    {"HeavyImpact", 0.90f, 0.09f}, {"RigidImpact", 1.00f, 0.04f}, {"SoftImpact", 0.40f, 0.12f},
 };
 }  // namespace
 
@@ -23,11 +23,13 @@ const HapticPattern* Haptics::FindPattern(std::string_view name) {
 bool Haptics::Play(std::string_view patternName) {
     const HapticPattern* p = FindPattern(patternName);
     if (!p) {
-        if (std::find(m_reportedUnknown.begin(), m_reportedUnknown.end(), patternName) == m_reportedUnknown.end()) {
+        if (std::find(m_reportedUnknown.begin(), m_reportedUnknown.end(), patternName) ==
+            m_reportedUnknown.end()) {
             m_reportedUnknown.emplace_back(patternName);
             std::string known;
             for (const auto& k : kPatterns) known += (known.empty() ? "" : ", ") + std::string(k.name);
-            m_world.Log("no haptic pattern named \"" + std::string(patternName) + "\" (patterns: " + known + ")");
+            m_world.Log("no haptic pattern named \"" + std::string(patternName) + "\" (patterns: " + known +
+                        ")");
         }
         return false;
     }

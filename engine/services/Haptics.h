@@ -21,7 +21,7 @@ struct HapticPattern {
 };
 
 class Haptics final : public WorldSystem {
-public:
+  public:
     explicit Haptics(World& world, RumbleDevice* device = nullptr) : m_world(world), m_device(device) {}
 
     // False (with a log line the first time) for an unknown pattern.
@@ -35,7 +35,7 @@ public:
     static const HapticPattern* FindPattern(std::string_view name);
     bool isPlaying() const { return m_playingUntil > m_world.time().unscaledTime(); }
 
-private:
+  private:
     World& m_world;
     RumbleDevice* m_device;
     bool m_enabled = true;

@@ -4,7 +4,7 @@
 namespace rb {
 
 class RumbleDevice {
-public:
+  public:
     virtual ~RumbleDevice() = default;
     virtual void Rumble(float strength, float seconds) = 0;  // strength 0..1
     virtual void StopRumble() = 0;

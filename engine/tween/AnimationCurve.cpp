@@ -7,7 +7,9 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }
+AnimationCurve AnimationCurve::Constant(float value) {
+    return AnimationCurve({{0, value, 0, 0}});
+}
 
 float AnimationCurve::Evaluate(float time) const {
     if (m_keys.empty()) return 0;
@@ -36,7 +38,8 @@ void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
     const nlohmann::json* list = &j;
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "keys") return ctx.Error("unknown key \"" + it.key() + "\" in a curve (keys: keys)");
+            if (it.key() != "keys")
+                return ctx.Error("unknown key \"" + it.key() + "\" in a curve (keys: keys)");
         if (!j.contains("keys")) return ctx.Error("a curve object needs \"keys\": an array of keys");
         list = &j["keys"];
         ctx.Push("keys");
@@ -58,7 +61,8 @@ void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
         Keyframe key;
         if (k.is_array()) {
             if (k.size() != 2 && k.size() != 4) {
-                ctx.Error("a key is [time, value] or [time, value, inTangent, outTangent], got " + DescribeJson(k));
+                ctx.Error("a key is [time, value] or [time, value, inTangent, outTangent], got " +
+                          DescribeJson(k));
                 ok = false;
             } else {
                 float* dst[4] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
@@ -77,8 +81,11 @@ void FieldCodec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& o
                              : it.key() == "outTangent" ? &key.outTangent
                                                         : nullptr;
                 ctx.Push(it.key());
-                if (!dst) ctx.Error("unknown key \"" + it.key() + "\" in a curve key (keys: time, value, inTangent, outTangent)");
-                else FieldCodec<float>::Read(it.value(), *dst, ctx);
+                if (!dst)
+                    ctx.Error("unknown key \"" + it.key() +
+                              "\" in a curve key (keys: time, value, inTangent, outTangent)");
+                else
+                    FieldCodec<float>::Read(it.value(), *dst, ctx);
                 ok = ctx.errors().size() == before;
                 ctx.Pop();
             }

@@ -16,7 +16,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys) : m_keys(std::move(keys)) {}
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);  // straight, tangents = slope
@@ -26,7 +26,7 @@ public:
     const std::vector<Keyframe>& keys() const { return m_keys; }
     bool empty() const { return m_keys.empty(); }
 
-private:
+  private:
     std::vector<Keyframe> m_keys;  // strictly increasing times
 };
 

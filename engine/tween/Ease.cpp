@@ -6,7 +6,7 @@ namespace rb {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kBack = 1.70158f;           // overshoot of the back eases (about 10 %)
+constexpr float kBack = 1.70158f;  // overshoot of the back eases (about 10 %)
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElasticPeriod = 0.3f;
 
@@ -43,28 +43,48 @@ float EvaluateEase(Ease ease, float t) {
     if (t == 1) return 1;
     if (ease == Ease::Unset) ease = kDefaultEase;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InQuad: return InPow(t, 2);
-        case Ease::OutQuad: return 1 - InPow(1 - t, 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - InPow(-2 * t + 2, 2) / 2;
-        case Ease::InCubic: return InPow(t, 3);
-        case Ease::OutCubic: return 1 - InPow(1 - t, 3);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * InPow(t, 3) : 1 - InPow(-2 * t + 2, 3) / 2;
-        case Ease::InQuart: return InPow(t, 4);
-        case Ease::OutQuart: return 1 - InPow(1 - t, 4);
-        case Ease::InOutQuart: return t < 0.5f ? 8 * InPow(t, 4) : 1 - InPow(-2 * t + 2, 4) / 2;
-        case Ease::InQuint: return InPow(t, 5);
-        case Ease::OutQuint: return 1 - InPow(1 - t, 5);
-        case Ease::InOutQuint: return t < 0.5f ? 16 * InPow(t, 5) : 1 - InPow(-2 * t + 2, 5) / 2;
-        case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InQuad:
+            return InPow(t, 2);
+        case Ease::OutQuad:
+            return 1 - InPow(1 - t, 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - InPow(-2 * t + 2, 2) / 2;
+        case Ease::InCubic:
+            return InPow(t, 3);
+        case Ease::OutCubic:
+            return 1 - InPow(1 - t, 3);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * InPow(t, 3) : 1 - InPow(-2 * t + 2, 3) / 2;
+        case Ease::InQuart:
+            return InPow(t, 4);
+        case Ease::OutQuart:
+            return 1 - InPow(1 - t, 4);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * InPow(t, 4) : 1 - InPow(-2 * t + 2, 4) / 2;
+        case Ease::InQuint:
+            return InPow(t, 5);
+        case Ease::OutQuint:
+            return 1 - InPow(1 - t, 5);
+        case Ease::InOutQuint:
+            return t < 0.5f ? 16 * InPow(t, 5) : 1 - InPow(-2 * t + 2, 5) / 2;
+        case Ease::InExpo:
+            return std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2
                             : (std::sqrt(1 - InPow(-2 * t + 2, 2)) + 1) / 2;
@@ -83,7 +103,8 @@ float EvaluateEase(Ease ease, float t) {
             if (u < 0) return -0.5f * std::pow(2.0f, 10 * u) * std::sin((u - s) * 2 * kPi / p);
             return 0.5f * std::pow(2.0f, -10 * u) * std::sin((u - s) * 2 * kPi / p) + 1;
         }
-        case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
+        case Ease::InBack:
+            return t * t * ((kBack + 1) * t - kBack);
         case Ease::OutBack: {
             const float u = t - 1;
             return u * u * ((kBack + 1) * u + kBack) + 1;
@@ -94,10 +115,14 @@ float EvaluateEase(Ease ease, float t) {
             const float v = u - 2;
             return 0.5f * (v * v * ((kBackInOut + 1) * v + kBackInOut) + 2);
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return InOut([](float x) { return 1 - OutBounce(1 - x); }, t);
-        default: return t;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return InOut([](float x) { return 1 - OutBounce(1 - x); }, t);
+        default:
+            return t;
     }
 }
 

@@ -22,7 +22,7 @@ struct EnumNames<LoopType> {
 };
 
 class Tween {
-public:
+  public:
     Tween() = default;
     Tween(TweenSystem* system, std::uint32_t index, std::uint32_t generation)
         : m_system(system), m_index(index), m_generation(generation) {}
@@ -54,12 +54,12 @@ public:
     bool isPlaying() const;
     bool isComplete() const;
     bool isBackwards() const;
-    float elapsed() const;   // in the current loop, seconds, without the delay
+    float elapsed() const;  // in the current loop, seconds, without the delay
     float duration() const;
 
     bool operator==(const Tween&) const = default;
 
-private:
+  private:
     TweenSystem* m_system = nullptr;
     std::uint32_t m_index = 0;
     std::uint32_t m_generation = 0;

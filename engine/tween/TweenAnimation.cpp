@@ -29,17 +29,21 @@ bool TweenAnimation::Ensure() {
             m_tween = tweens.Rotate(t, isRelative ? t.eulerAngles() + endValue : endValue, duration);
             break;
         case TweenAnimationType::LocalRotate:
-            m_tween = tweens.LocalRotate(t, isRelative ? t.localEulerAngles() + endValue : endValue, duration);
+            m_tween =
+                tweens.LocalRotate(t, isRelative ? t.localEulerAngles() + endValue : endValue, duration);
             break;
         case TweenAnimationType::Scale:
             m_tween = tweens.Scale(t, isRelative ? t.localScale() + endValue : endValue, duration);
             break;
         case TweenAnimationType::LocalMoveY:
-            m_tween = tweens.LocalMoveY(t, isRelative ? t.localPosition().y + endValue.y : endValue.y, duration);
+            m_tween =
+                tweens.LocalMoveY(t, isRelative ? t.localPosition().y + endValue.y : endValue.y, duration);
             break;
     }
-    if (!easeCurve.empty()) m_tween.SetEase(easeCurve);
-    else m_tween.SetEase(ease);
+    if (!easeCurve.empty())
+        m_tween.SetEase(easeCurve);
+    else
+        m_tween.SetEase(ease);
     m_tween.SetDelay(delay).SetLoops(loops, loopType).SetAutoKill(false).SetUnscaled(ignoreTimeScale);
     m_tween.Pause();  // commands and autoPlay decide when it runs
     return m_tween.IsValid();

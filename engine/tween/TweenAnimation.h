@@ -17,13 +17,13 @@ struct EnumNames<TweenAnimationType> {
 };
 
 class TweenAnimation : public TweenPlayer {
-public:
+  public:
     const char* TypeName() const override { return "TweenAnimation"; }
 
     Ref<GameObject> target;  // null: this object
     TweenAnimationType animationType = TweenAnimationType::LocalMove;
-    Vector3 endValue{};      // position, Euler degrees or scale; LocalMoveY reads y
-    bool isRelative = false; // endValue is added to the start value
+    Vector3 endValue{};       // position, Euler degrees or scale; LocalMoveY reads y
+    bool isRelative = false;  // endValue is added to the start value
     float duration = 1;
     float delay = 0;
     Ease ease = Ease::OutQuad;
@@ -33,10 +33,10 @@ public:
     bool autoPlay = true;
     bool ignoreTimeScale = false;
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     bool Ensure() override;
     bool m_built = false;
 };

@@ -7,7 +7,17 @@
 
 namespace rb {
 
-enum class TweenCommand { Play, PlayBackwards, PlayForward, Pause, TogglePause, Rewind, Restart, Complete, Kill };
+enum class TweenCommand {
+    Play,
+    PlayBackwards,
+    PlayForward,
+    Pause,
+    TogglePause,
+    Rewind,
+    Restart,
+    Complete,
+    Kill
+};
 
 template <>
 struct EnumNames<TweenCommand> {

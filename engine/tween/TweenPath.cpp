@@ -38,15 +38,17 @@ void TweenPath::BuildTable() {
             const auto m = static_cast<std::ptrdiff_t>(n - 1);
             return m_points[static_cast<std::size_t>(((i % m) + m) % m)];
         }
-        return m_points[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, static_cast<std::ptrdiff_t>(n) - 1))];
+        return m_points[static_cast<std::size_t>(
+            std::clamp<std::ptrdiff_t>(i, 0, static_cast<std::ptrdiff_t>(n) - 1))];
     };
     m_samples.push_back(m_points.front());
     for (std::size_t s = 0; s + 1 < n; ++s) {
         const auto i = static_cast<std::ptrdiff_t>(s);
         for (int k = 1; k <= kSamplesPerSegment; ++k) {
             const float f = static_cast<float>(k) / kSamplesPerSegment;
-            m_samples.push_back(pathType == PathType::Linear ? Vector3::LerpUnclamped(m_points[s], m_points[s + 1], f)
-                                                             : CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), f));
+            m_samples.push_back(pathType == PathType::Linear
+                                    ? Vector3::LerpUnclamped(m_points[s], m_points[s + 1], f)
+                                    : CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), f));
         }
     }
     float total = 0;
@@ -65,7 +67,8 @@ Vector3 TweenPath::PointAt(float f) const {
     const std::size_t i = std::max<std::size_t>(1, static_cast<std::size_t>(it - m_lengths.begin()));
     if (i >= m_samples.size()) return m_samples.back();
     const float seg = m_lengths[i] - m_lengths[i - 1];
-    return Vector3::LerpUnclamped(m_samples[i - 1], m_samples[i], seg > 0 ? (want - m_lengths[i - 1]) / seg : 0);
+    return Vector3::LerpUnclamped(m_samples[i - 1], m_samples[i],
+                                  seg > 0 ? (want - m_lengths[i - 1]) / seg : 0);
 }
 
 bool TweenPath::Ensure() {
@@ -88,12 +91,16 @@ bool TweenPath::Ensure() {
                 const Vector3 ahead = PointAt(std::min(1.0f, f + 0.01f)) - p;
                 if (ahead.SqrMagnitude() > 1e-8f) {
                     const Quaternion look = Quaternion::LookRotation(ahead.Normalized());
-                    if (local) o->transform().SetLocalRotation(look);
-                    else o->transform().SetRotation(look);
+                    if (local)
+                        o->transform().SetLocalRotation(look);
+                    else
+                        o->transform().SetRotation(look);
                 }
             }
-            if (local) o->transform().SetLocalPosition(p);
-            else o->transform().SetPosition(p);
+            if (local)
+                o->transform().SetLocalPosition(p);
+            else
+                o->transform().SetPosition(p);
         },
         1.0f, duration);
     m_tween.SetEase(ease).SetDelay(delay).SetLoops(loops, loopType).SetAutoKill(false);

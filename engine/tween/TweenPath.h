@@ -18,7 +18,7 @@ struct EnumNames<PathType> {
 };
 
 class TweenPath : public TweenPlayer {
-public:
+  public:
     const char* TypeName() const override { return "TweenPath"; }
 
     Ref<GameObject> target;  // null: this object
@@ -37,14 +37,14 @@ public:
     // The point at fraction f (0..1) of the way, by length.
     Vector3 PointAt(float f) const;
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     bool Ensure() override;
     void BuildTable();
-    std::vector<Vector3> m_points;     // start, then the waypoints (and the start again if closed)
-    std::vector<float> m_lengths;      // cumulative length at each sample
+    std::vector<Vector3> m_points;  // start, then the waypoints (and the start again if closed)
+    std::vector<float> m_lengths;   // cumulative length at each sample
     std::vector<Vector3> m_samples;
     float m_progress = 0;
     bool m_built = false;

@@ -9,7 +9,7 @@
 namespace rb {
 
 class TweenPlayer : public Component {
-public:
+  public:
     // The nine commands (bindable).
     void Play() { Send(TweenCommand::Play); }
     void PlayBackwards() { Send(TweenCommand::PlayBackwards); }
@@ -31,7 +31,7 @@ public:
     Tween tween() const { return m_tween; }
     bool isKilled() const { return m_killed; }
 
-protected:
+  protected:
     virtual bool Ensure() = 0;  // builds the tween on first need
 
     Tween m_tween;

@@ -8,7 +8,19 @@
 
 namespace rb {
 
-enum class TweenKind { Float, Move, LocalMove, LocalAxis, Jump, LocalJump, Rotate, LocalRotate, Scale, ShakeScale, PunchScale };
+enum class TweenKind {
+    Float,
+    Move,
+    LocalMove,
+    LocalAxis,
+    Jump,
+    LocalJump,
+    Rotate,
+    LocalRotate,
+    Scale,
+    ShakeScale,
+    PunchScale
+};
 
 struct TweenSystem::Core {
     std::uint32_t generation = 1;
@@ -60,9 +72,15 @@ struct TweenSystem::Core {
 };
 
 namespace {
-Vector3 Snap(Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
-float Axis(Vector3 v, int a) { return a == 0 ? v.x : (a == 1 ? v.y : v.z); }
-void SetAxis(Vector3& v, int a, float f) { (a == 0 ? v.x : (a == 1 ? v.y : v.z)) = f; }
+Vector3 Snap(Vector3 v) {
+    return {std::round(v.x), std::round(v.y), std::round(v.z)};
+}
+float Axis(Vector3 v, int a) {
+    return a == 0 ? v.x : (a == 1 ? v.y : v.z);
+}
+void SetAxis(Vector3& v, int a, float f) {
+    (a == 0 ? v.x : (a == 1 ? v.y : v.z)) = f;
+}
 }  // namespace
 
 TweenSystem::TweenSystem(World& world) : m_world(world) {}
@@ -122,10 +140,10 @@ Tween TweenSystem::To(const Object* target, std::function<float()> getter, std::
     return h;
 }
 
-#define RB_TRANSFORM_TWEEN(KIND)            \
-    Tween h;                                \
+#define RB_TRANSFORM_TWEEN(KIND)                     \
+    Tween h;                                         \
     Core& c = NewCore(&t.gameObject(), duration, h); \
-    c.kind = TweenKind::KIND;               \
+    c.kind = TweenKind::KIND;                        \
     c.transform = &t;
 
 Tween TweenSystem::Move(Transform& t, Vector3 endValue, float duration, bool snapping) {
@@ -150,7 +168,8 @@ Tween TweenSystem::LocalMoveAxis(Transform& t, int axis, float endValue, float d
     return h;
 }
 
-Tween TweenSystem::Jump(Transform& t, Vector3 endValue, float power, int count, float duration, bool snapping) {
+Tween TweenSystem::Jump(Transform& t, Vector3 endValue, float power, int count, float duration,
+                        bool snapping) {
     RB_TRANSFORM_TWEEN(Jump)
     c.to = endValue;
     c.power = power;
@@ -159,7 +178,8 @@ Tween TweenSystem::Jump(Transform& t, Vector3 endValue, float power, int count, 
     return h;
 }
 
-Tween TweenSystem::LocalJump(Transform& t, Vector3 endValue, float power, int count, float duration, bool snapping) {
+Tween TweenSystem::LocalJump(Transform& t, Vector3 endValue, float power, int count, float duration,
+                             bool snapping) {
     RB_TRANSFORM_TWEEN(LocalJump)
     c.to = endValue;
     c.power = power;
@@ -212,15 +232,29 @@ void TweenSystem::Capture(Core& c) {
     c.started = true;
     Transform* t = c.transform;
     switch (c.kind) {
-        case TweenKind::Float: c.fFrom = c.getter ? c.getter() : 0.0f; break;
+        case TweenKind::Float:
+            c.fFrom = c.getter ? c.getter() : 0.0f;
+            break;
         case TweenKind::Move:
-        case TweenKind::Jump: c.from = t->position(); break;
+        case TweenKind::Jump:
+            c.from = t->position();
+            break;
         case TweenKind::LocalMove:
-        case TweenKind::LocalJump: c.from = t->localPosition(); break;
-        case TweenKind::LocalAxis: c.fFrom = Axis(t->localPosition(), c.axis); break;
-        case TweenKind::Rotate: c.qFrom = t->rotation(); break;
-        case TweenKind::LocalRotate: c.qFrom = t->localRotation(); break;
-        case TweenKind::Scale: c.from = t->localScale(); break;
+        case TweenKind::LocalJump:
+            c.from = t->localPosition();
+            break;
+        case TweenKind::LocalAxis:
+            c.fFrom = Axis(t->localPosition(), c.axis);
+            break;
+        case TweenKind::Rotate:
+            c.qFrom = t->rotation();
+            break;
+        case TweenKind::LocalRotate:
+            c.qFrom = t->localRotation();
+            break;
+        case TweenKind::Scale:
+            c.from = t->localScale();
+            break;
         case TweenKind::ShakeScale: {
             c.from = t->localScale();
             const int n = std::max(2, static_cast<int>(std::lround(c.vibrato * c.duration)));
@@ -236,7 +270,9 @@ void TweenSystem::Capture(Core& c) {
             c.shake.push_back(Vector3::Zero());  // the last leg comes home
             break;
         }
-        case TweenKind::PunchScale: c.from = t->localScale(); break;
+        case TweenKind::PunchScale:
+            c.from = t->localScale();
+            break;
     }
 }
 
@@ -247,8 +283,12 @@ void TweenSystem::Apply(Core& c, float e) {
         case TweenKind::Float:
             if (c.setter) c.setter(c.fFrom + (c.fTo - c.fFrom) * e);
             break;
-        case TweenKind::Move: t->SetPosition(place(Vector3::LerpUnclamped(c.from, c.to, e))); break;
-        case TweenKind::LocalMove: t->SetLocalPosition(place(Vector3::LerpUnclamped(c.from, c.to, e))); break;
+        case TweenKind::Move:
+            t->SetPosition(place(Vector3::LerpUnclamped(c.from, c.to, e)));
+            break;
+        case TweenKind::LocalMove:
+            t->SetLocalPosition(place(Vector3::LerpUnclamped(c.from, c.to, e)));
+            break;
         case TweenKind::LocalAxis: {
             Vector3 p = t->localPosition();
             float v = c.fFrom + (c.fTo - c.fFrom) * e;
@@ -264,13 +304,21 @@ void TweenSystem::Apply(Core& c, float e) {
             float f = u - std::floor(u);
             if (u >= static_cast<float>(c.count)) f = 0;
             p.y += c.power * 4.0f * f * (1.0f - f);
-            if (c.kind == TweenKind::Jump) t->SetPosition(place(p));
-            else t->SetLocalPosition(place(p));
+            if (c.kind == TweenKind::Jump)
+                t->SetPosition(place(p));
+            else
+                t->SetLocalPosition(place(p));
             break;
         }
-        case TweenKind::Rotate: t->SetRotation(Quaternion::SlerpUnclamped(c.qFrom, c.qTo, e)); break;
-        case TweenKind::LocalRotate: t->SetLocalRotation(Quaternion::SlerpUnclamped(c.qFrom, c.qTo, e)); break;
-        case TweenKind::Scale: t->SetLocalScale(Vector3::LerpUnclamped(c.from, c.to, e)); break;
+        case TweenKind::Rotate:
+            t->SetRotation(Quaternion::SlerpUnclamped(c.qFrom, c.qTo, e));
+            break;
+        case TweenKind::LocalRotate:
+            t->SetLocalRotation(Quaternion::SlerpUnclamped(c.qFrom, c.qTo, e));
+            break;
+        case TweenKind::Scale:
+            t->SetLocalScale(Vector3::LerpUnclamped(c.from, c.to, e));
+            break;
         case TweenKind::ShakeScale: {
             const int n = static_cast<int>(c.shake.size());
             const float u = Mathf::Clamp01(e) * static_cast<float>(n);
@@ -282,7 +330,8 @@ void TweenSystem::Apply(Core& c, float e) {
         }
         case TweenKind::PunchScale: {
             const float x = Mathf::Clamp01(e);
-            const float halves = static_cast<float>(1 + 2 * std::max(1, static_cast<int>(c.vibrato * c.duration / 2)));
+            const float halves =
+                static_cast<float>(1 + 2 * std::max(1, static_cast<int>(c.vibrato * c.duration / 2)));
             const float phase = x * halves;
             const float swing = std::sin(phase * Mathf::Pi) * (1.0f - x);
             const float back = static_cast<int>(phase) % 2 == 1 ? c.elasticity : 1.0f;
@@ -408,7 +457,9 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     return killed;
 }
 
-int TweenSystem::Kill(const Transform& t, bool complete) { return Kill(&t.gameObject(), complete); }
+int TweenSystem::Kill(const Transform& t, bool complete) {
+    return Kill(&t.gameObject(), complete);
+}
 
 void TweenSystem::KillAll() {
     for (auto& c : m_slots)
@@ -423,13 +474,15 @@ int TweenSystem::activeCount() const {
 
 // ---------------------------------------------------------------- Tween handle
 
-#define RB_CORE(ret)                                                        \
+#define RB_CORE(ret)                                                         \
     Core* c = m_system ? m_system->Resolve(m_index, m_generation) : nullptr; \
     if (!c) return ret;
 
 using Core = TweenSystem::Core;
 
-bool Tween::IsValid() const { return m_system && m_system->Resolve(m_index, m_generation); }
+bool Tween::IsValid() const {
+    return m_system && m_system->Resolve(m_index, m_generation);
+}
 
 Tween& Tween::SetEase(Ease ease) {
     RB_CORE(*this)
@@ -501,8 +554,10 @@ void Tween::Pause() {
 }
 void Tween::TogglePause() {
     RB_CORE()
-    if (c->playing) c->playing = false;
-    else Play();
+    if (c->playing)
+        c->playing = false;
+    else
+        Play();
 }
 void Tween::Rewind() {
     RB_CORE()

@@ -19,7 +19,7 @@
 namespace rb {
 
 class TweenSystem final : public WorldSystem {
-public:
+  public:
     explicit TweenSystem(World& world);
     ~TweenSystem() override;
 
@@ -27,8 +27,8 @@ public:
     static TweenSystem& Of(World& world);
 
     // A float between a getter and a setter; `target` owns the tween (it may be null).
-    Tween To(const Object* target, std::function<float()> getter, std::function<void(float)> setter, float endValue,
-             float duration);
+    Tween To(const Object* target, std::function<float()> getter, std::function<void(float)> setter,
+             float endValue, float duration);
     Tween Move(Transform& t, Vector3 endValue, float duration, bool snapping = false);
     Tween LocalMove(Transform& t, Vector3 endValue, float duration, bool snapping = false);
     // One axis of the local position (0 x, 1 y, 2 z); the other axes are left alone.
@@ -38,7 +38,8 @@ public:
     }
     // Hops to endValue: `count` arcs of height `power` (negative dips); a count below 1 is 1.
     Tween Jump(Transform& t, Vector3 endValue, float power, int count, float duration, bool snapping = false);
-    Tween LocalJump(Transform& t, Vector3 endValue, float power, int count, float duration, bool snapping = false);
+    Tween LocalJump(Transform& t, Vector3 endValue, float power, int count, float duration,
+                    bool snapping = false);
     // To Euler angles in degrees, by the shortest way.
     Tween Rotate(Transform& t, Vector3 eulerDegrees, float duration);
     Tween LocalRotate(Transform& t, Vector3 eulerDegrees, float duration);
@@ -61,7 +62,7 @@ public:
 
     struct Core;  // one tween's state, reused slot by slot
 
-private:
+  private:
     friend class Tween;
     Core* Resolve(std::uint32_t index, std::uint32_t generation) const;
     Core& NewCore(const Object* target, float duration, Tween& handle);

@@ -13,7 +13,7 @@ namespace rb {
 class Graphic;
 
 class Button : public Component {
-public:
+  public:
     Binding onClick;
     bool interactable = true;
     float pressedScale = 0.94f;  // the button's object shrinks a little while it is held
@@ -26,7 +26,7 @@ public:
 
     const char* TypeName() const override { return "Button"; }
 
-private:
+  private:
     friend class UiSystem;
     std::vector<std::function<void()>> m_listeners;
     int m_clicks = 0;

@@ -9,7 +9,7 @@
 namespace rb {
 
 class Canvas : public Component {
-public:
+  public:
     Vector2 referenceResolution{540, 960};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;  // higher canvases draw later, over lower ones

@@ -30,7 +30,8 @@ const Font& Font::Default() {
     static const Font font = [] {
         Font f;
         std::string error;
-        if (!f.Load(kDefaultPath, error)) std::fprintf(stderr, "rebound: %s; texts are drawn as boxes\n", error.c_str());
+        if (!f.Load(kDefaultPath, error))
+            std::fprintf(stderr, "rebound: %s; texts are drawn as boxes\n", error.c_str());
         return f;
     }();
     return font;
@@ -43,11 +44,13 @@ void Font::BuildShapes() {
     m_whiteUv = {8.0f / kAtlasSize, 458.0f / kAtlasSize};
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f, dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
+            const float dx = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f,
+                        dy = (static_cast<float>(y) + 0.5f) / 32.0f - 1.0f;
             const float r = std::sqrt(dx * dx + dy * dy);
             // Solid to 80% of the radius, then a short soft edge.
             const float a = r < 0.8f ? 1.0f : (r < 1.0f ? (1.0f - r) / 0.2f : 0.0f);
-            m_atlas[static_cast<std::size_t>((448 + y) * kAtlasSize + 64 + x)] = static_cast<std::uint8_t>(a * 255.0f);
+            m_atlas[static_cast<std::size_t>((448 + y) * kAtlasSize + 64 + x)] =
+                static_cast<std::uint8_t>(a * 255.0f);
         }
     m_discUv = {64.0f / kAtlasSize, 448.0f / kAtlasSize, 64.0f / kAtlasSize, 64.0f / kAtlasSize};
 }
@@ -84,8 +87,8 @@ bool Font::Load(const std::string& path, std::string& error) {
     }
     stbtt_bakedchar baked[kCharCount];
     std::vector<std::uint8_t> glyphs(static_cast<std::size_t>(kAtlasSize) * kGlyphRows, 0);
-    if (stbtt_BakeFontBitmap(data.data(), 0, kBakePixels, glyphs.data(), kAtlasSize, kGlyphRows, kFirstChar, kCharCount,
-                             baked) <= 0) {
+    if (stbtt_BakeFontBitmap(data.data(), 0, kBakePixels, glyphs.data(), kAtlasSize, kGlyphRows, kFirstChar,
+                             kCharCount, baked) <= 0) {
         error = "the font " + path + " does not fit its atlas";
         return false;
     }

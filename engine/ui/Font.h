@@ -15,14 +15,14 @@
 namespace rb {
 
 struct Glyph {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;   // quad relative to the pen on the baseline, y up, pixels
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;   // atlas coordinates (v0 top of the glyph)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad relative to the pen on the baseline, y up, pixels
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates (v0 top of the glyph)
     float advance = 0;
     bool visible = false;
 };
 
 class Font {
-public:
+  public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     static constexpr int kAtlasSize = 512;
     static constexpr float kBakePixels = 48.0f;
@@ -46,7 +46,7 @@ public:
 
     Font();
 
-private:
+  private:
     void BuildShapes();
     void FallbackMetrics();
 

@@ -12,7 +12,9 @@ void Graphic::SetColor(Color c) {
     m_dirty = true;
 }
 
-RectLayout* Graphic::rectLayout() const { return GetComponent<RectLayout>(); }
+RectLayout* Graphic::rectLayout() const {
+    return GetComponent<RectLayout>();
+}
 
 Rect Graphic::rect() const {
     if (const RectLayout* r = rectLayout()) return r->rect();

@@ -13,7 +13,7 @@ namespace rb {
 class RectLayout;
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;  // hit by the pointer
 
@@ -35,14 +35,14 @@ public:
     // True when the canvas point lies inside the graphic's rectangle.
     bool Contains(Vector2 canvasPoint) const;
 
-protected:
+  protected:
     // Fills the vertex list with the graphic's own mesh (before effects).
     virtual void OnPopulateMesh(VertexList& vh) = 0;
     // True when a setting written straight into a field needs a new mesh (labels compare theirs).
     virtual bool ContentChanged() const { return false; }
     void OnEnable() override { m_dirty = true; }
 
-private:
+  private:
     VertexList m_mesh;
     Rect m_builtRect{};
     Color m_builtColor;

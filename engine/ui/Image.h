@@ -22,7 +22,7 @@ struct EnumNames<ImageShape> {
 };
 
 class Image : public Graphic {
-public:
+  public:
     ImageFill fillMethod = ImageFill::None;
     ImageShape shape = ImageShape::Rectangle;
     bool fillFromEnd = false;  // fill from the right (or top) instead of the left (or bottom)
@@ -33,10 +33,10 @@ public:
 
     const char* TypeName() const override { return "Image"; }
 
-protected:
+  protected:
     void OnPopulateMesh(VertexList& vh) override;
 
-private:
+  private:
     friend struct ImageFields;
     float m_fillAmount = 1.0f;
 };

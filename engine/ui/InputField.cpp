@@ -8,7 +8,9 @@
 
 namespace rb {
 
-void InputField::Awake() { Refresh(); }
+void InputField::Awake() {
+    Refresh();
+}
 
 void InputField::SetText(std::string t) {
     m_text.clear();
@@ -28,7 +30,8 @@ bool InputField::Accepts(char c) const {
             if (c == '-') return m_text.empty();
             if (c == '.') return m_text.find('.') == std::string::npos;
             return false;
-        case InputContentType::Standard: break;
+        case InputContentType::Standard:
+            break;
     }
     return true;
 }
@@ -51,7 +54,8 @@ void InputField::TypeText(std::string_view typed) {
     for (char c : typed) {
         if (c == '\b') {
             // Remove one whole UTF-8 character.
-            while (!m_text.empty() && (static_cast<unsigned char>(m_text.back()) & 0xC0) == 0x80) m_text.pop_back();
+            while (!m_text.empty() && (static_cast<unsigned char>(m_text.back()) & 0xC0) == 0x80)
+                m_text.pop_back();
             if (!m_text.empty()) m_text.pop_back();
         } else if (c == '\n' || c == '\r') {
             DeactivateInputField();
@@ -75,6 +79,8 @@ void InputField::Update() {
     if (Text* t = textComponent.Get(); t && t->text() != m_text) t->SetText(m_text);
 }
 
-bool InputField::caretVisible() const { return m_focused && std::fmod(m_blink, 1.0f) < 0.5f; }
+bool InputField::caretVisible() const {
+    return m_focused && std::fmod(m_blink, 1.0f) < 0.5f;
+}
 
 }  // namespace rb

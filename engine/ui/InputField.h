@@ -23,7 +23,7 @@ struct EnumNames<InputContentType> {
 };
 
 class InputField : public Component {
-public:
+  public:
     Ref<Text> textComponent;
     Ref<Text> placeholder;
     InputContentType contentType = InputContentType::Standard;
@@ -41,11 +41,11 @@ public:
 
     const char* TypeName() const override { return "InputField"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     friend struct InputFieldFields;
     bool Accepts(char c) const;
     void Refresh();

@@ -5,7 +5,9 @@
 
 namespace rb {
 
-Graphic* MeshEffect::graphic() const { return GetComponent<Graphic>(); }
+Graphic* MeshEffect::graphic() const {
+    return GetComponent<Graphic>();
+}
 
 void MeshEffect::OnEnable() {
     if (Graphic* g = graphic()) g->SetVerticesDirty();

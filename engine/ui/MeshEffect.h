@@ -10,12 +10,12 @@ namespace rb {
 class Graphic;
 
 class MeshEffect : public Component {
-public:
+  public:
     virtual void ModifyMesh(VertexList& vh) = 0;
     // The graphic on the same object, or nullptr.
     Graphic* graphic() const;
 
-protected:
+  protected:
     // Changing an effect's settings or enabling it rebuilds the graphic.
     void OnEnable() override;
     void OnDisable() override;

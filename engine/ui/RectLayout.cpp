@@ -8,8 +8,8 @@
 namespace rb {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 bool Affine2::Invert(Affine2& out) const {
@@ -24,7 +24,8 @@ void RectLayout::Layout(const Rect& parent, const Affine2& parentToCanvas) {
     const Vector2 pmin{parent.xMin(), parent.yMin()};
     const Vector2 amin{pmin.x + parent.width * anchorMin.x, pmin.y + parent.height * anchorMin.y};
     const Vector2 amax{pmin.x + parent.width * anchorMax.x, pmin.y + parent.height * anchorMax.y};
-    const Vector2 size{std::max(0.0f, amax.x - amin.x + sizeDelta.x), std::max(0.0f, amax.y - amin.y + sizeDelta.y)};
+    const Vector2 size{std::max(0.0f, amax.x - amin.x + sizeDelta.x),
+                       std::max(0.0f, amax.y - amin.y + sizeDelta.y)};
     // The pivot sits at the anchors' reference point (their span weighted by the pivot) plus the
     // anchored position, as in a layout where stretched anchors split the size difference by pivot.
     const Vector2 pivotPos{amin.x + (amax.x - amin.x) * pivot.x + anchoredPosition.x,

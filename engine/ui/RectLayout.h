@@ -20,7 +20,7 @@ struct Affine2 {
 };
 
 class RectLayout : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -39,7 +39,7 @@ public:
 
     const char* TypeName() const override { return "RectLayout"; }
 
-private:
+  private:
     Rect m_rect{-50, -50, 100, 100};
     Affine2 m_toCanvas;
 };

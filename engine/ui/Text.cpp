@@ -22,7 +22,8 @@ bool Text::ContentChanged() const {
 
 void Text::OnPopulateMesh(VertexList& vh) {
     m_built = {fontSize, alignment, richText, lineSpacing};
-    m_quads = LayoutText(Font::Default(), m_text, m_built, rect(), color.ToColor32(), vh, &m_caret, &m_caretHeight);
+    m_quads =
+        LayoutText(Font::Default(), m_text, m_built, rect(), color.ToColor32(), vh, &m_caret, &m_caretHeight);
 }
 
 }  // namespace rb

@@ -9,7 +9,7 @@
 namespace rb {
 
 class Text : public Graphic {
-public:
+  public:
     float fontSize = 36;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool richText = true;
@@ -26,11 +26,11 @@ public:
 
     const char* TypeName() const override { return "Text"; }
 
-protected:
+  protected:
     void OnPopulateMesh(VertexList& vh) override;
     bool ContentChanged() const override;
 
-private:
+  private:
     friend struct TextFields;
     std::string m_text;
     Vector2 m_caret;

@@ -23,7 +23,8 @@ bool ParseSizeTag(std::string_view text, std::size_t i, float baseSize, std::siz
     while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == '.')) ++j;
     if (j == numStart || j - numStart > 8) return false;
     char buf[16] = {};
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(numStart), text.begin() + static_cast<std::ptrdiff_t>(j), buf);
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(numStart),
+              text.begin() + static_cast<std::ptrdiff_t>(j), buf);
     const float value = std::strtof(buf, nullptr);
     bool percent = false;
     if (j < text.size() && text[j] == '%') {
@@ -62,8 +63,8 @@ void Walk(std::string_view text, const TextLayoutSettings& s, Fn&& onChar) {
 
 }  // namespace
 
-int LayoutText(const Font& font, std::string_view text, const TextLayoutSettings& s, const Rect& rect, Color32 color,
-               VertexList& out, Vector2* caret, float* caretHeight) {
+int LayoutText(const Font& font, std::string_view text, const TextLayoutSettings& s, const Rect& rect,
+               Color32 color, VertexList& out, Vector2* caret, float* caretHeight) {
     // Authored sizes out of reason (negative mirrors, huge overflows) are held to a sane range.
     const float base = std::clamp(s.fontSize, 0.0f, 4096.0f) / font.lineHeight();
     // Pass 1: line widths and scales (a fixed table; lines beyond it share its last entry).

@@ -17,12 +17,23 @@ namespace rb {
 
 class Font;
 
-enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 template <>
 struct EnumNames<TextAlignment> {
-    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
-                                      "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr std::array names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 struct TextLayoutSettings {

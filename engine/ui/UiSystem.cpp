@@ -12,9 +12,13 @@
 
 namespace rb {
 
-InputField* UiSystem::focused() const { return m_focused.Get(); }
+InputField* UiSystem::focused() const {
+    return m_focused.Get();
+}
 
-void UiSystem::SubmitText(std::string_view typed) { m_typed.append(typed); }
+void UiSystem::SubmitText(std::string_view typed) {
+    m_typed.append(typed);
+}
 
 void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale) {
     GameObject& o = t.gameObject();
@@ -139,7 +143,8 @@ void UiSystem::AppendTriangles(std::vector<ColorVertex>& out) const {
             if (idx >= verts.size()) continue;
             const UIVertex& v = verts[idx];
             const Vector2 p = n.toCanvas.Apply({v.position.x, v.position.y});
-            out.push_back({{p.x * n.scale, p.y * n.scale, 0}, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0});
+            out.push_back(
+                {{p.x * n.scale, p.y * n.scale, 0}, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0});
         }
         if (n.graphic == caretText) {
             // The caret: a thin bar where the next character goes, in the label's colour.

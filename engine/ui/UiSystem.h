@@ -19,7 +19,7 @@ class Graphic;
 class InputField;
 
 class UiSystem final : public WorldSystem {
-public:
+  public:
     void Render(World& world) override;
 
     // Typed text for the focused input field (the window sends it; tests call it).
@@ -31,7 +31,7 @@ public:
     bool pointerOverUi() const { return m_pointerOverUi; }
     InputField* focused() const;
 
-private:
+  private:
     struct Node {
         GameObject* object;
         Graphic* graphic;  // may be null

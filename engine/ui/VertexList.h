@@ -11,7 +11,7 @@
 namespace rb {
 
 class VertexList {
-public:
+  public:
     int currentVertCount() const { return static_cast<int>(m_vertices.size()); }
     int currentIndexCount() const { return static_cast<int>(m_indices.size()); }
     void PopulateUIVertex(UIVertex& out, int i) const { out = m_vertices[static_cast<std::size_t>(i)]; }
@@ -29,7 +29,7 @@ public:
     const std::vector<UIVertex>& vertices() const { return m_vertices; }
     const std::vector<std::uint32_t>& indices() const { return m_indices; }
 
-private:
+  private:
     std::vector<UIVertex> m_vertices;
     std::vector<std::uint32_t> m_indices;
 };

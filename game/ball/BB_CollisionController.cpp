@@ -11,7 +11,9 @@
 
 namespace game {
 
-void BB_CollisionController::Awake() { bbb = GetComponentInParent<BasketBallBrain>(); }
+void BB_CollisionController::Awake() {
+    bbb = GetComponentInParent<BasketBallBrain>();
+}
 
 void BB_CollisionController::OnCollisionEnter(const rb::Collision& collision) {
     BasketBallBrain* brain = bbb.Get();
@@ -24,9 +26,11 @@ void BB_CollisionController::OnCollisionEnter(const rb::Collision& collision) {
         brain->PlayerAICollision(ai);
     }
     if (other->CompareTag("Obstacle")) {
-        const rb::Vector3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
+        const rb::Vector3 point =
+            collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
         const rb::Vector3 away = point - transform().position();
-        if (auto* damager = other->GetComponentInParent<Obstacle_Damager>()) brain->PlayerObstacleCollision(damager, away);
+        if (auto* damager = other->GetComponentInParent<Obstacle_Damager>())
+            brain->PlayerObstacleCollision(damager, away);
         if (brain->HasStack && brain->ActiveStack) brain->ActiveStack->KillStack();
     }
 }
@@ -36,7 +40,8 @@ void BB_CollisionController::OnTriggerEnter(rb::Collider& otherCollider) {
     if (!brain) return;
     rb::GameObject& other = otherCollider.gameObject();
     if (other.CompareTag("PlayerStackPickup")) {
-        if (auto* stack = other.GetComponentInParent<PlayerStackBrain>(); stack && !brain->HasStack && !stack->isPicked) {
+        if (auto* stack = other.GetComponentInParent<PlayerStackBrain>();
+            stack && !brain->HasStack && !stack->isPicked) {
             if (FXManager* fx = FXManager::fx.Get()) fx->FX_StackPickUp(transform().position());
             brain->PlayerStackPicked(stack);
         }

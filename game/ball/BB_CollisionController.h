@@ -9,7 +9,7 @@ class BasketBallBrain;
 class AIChaser_Brain;
 
 class BB_CollisionController : public rb::Component {
-public:
+  public:
     rb::Ref<BasketBallBrain> bbb;
     rb::Ref<AIChaser_Brain> LastCollidedAI;
 
@@ -18,7 +18,7 @@ public:
 
     const char* TypeName() const override { return "BB_CollisionController"; }
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -18,7 +18,9 @@ void BB_GroundDetection::Update() {
     const ::rb::Vector3 origin = transform().position();
     if (auto* physics = world().GetSystem<::rb::PhysicsWorld>()) {
         ::rb::RaycastHit hit;
-        if (physics->Raycast(origin, -transform().up(), ::rb::Mathf::Infinity, targetMask, hit, false, rb.Get()) && GroundPoint)
+        if (physics->Raycast(origin, -transform().up(), ::rb::Mathf::Infinity, targetMask, hit, false,
+                             rb.Get()) &&
+            GroundPoint)
             GroundPoint->transform().SetPosition(hit.point + offsetFactor);
     }
     // After a miss the height is measured against the last ground point.

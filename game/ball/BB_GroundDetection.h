@@ -16,7 +16,7 @@ class BB_rigidbodyJump;
 class Wex_GroundDetection;
 
 class BB_GroundDetection : public ::rb::Component {
-public:
+  public:
     ::rb::Ref<Wex_GroundDetection> gd;
     ::rb::Ref<BB_rigidbodyJump> bbrbj;
     ::rb::Ref<::rb::Rigidbody> rb;
@@ -33,7 +33,7 @@ public:
 
     const char* TypeName() const override { return "BB_GroundDetection"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 };

@@ -71,7 +71,8 @@ void BB_rigidbodyFly::FlyBall() {
     float rampedDrag = flyDrag;
     while (rb && rb->drag() >= 0.0f && ReduceDrag) {
         world().Log("in loop");
-        rampedDrag = std::clamp(rampedDrag - 20.0f * world().time().deltaTime(), 0.0f, std::max(flyDrag, 0.0f));
+        rampedDrag =
+            std::clamp(rampedDrag - 20.0f * world().time().deltaTime(), 0.0f, std::max(flyDrag, 0.0f));
         rb->SetDrag(rampedDrag);
         ReduceDrag = !(gd && gd->isGrounded());
         co_await ::rb::WaitNextFrame{};

@@ -18,7 +18,7 @@ class Wex_GroundDetection;
 class BB_rigidbodyJump;
 
 class BB_rigidbodyFly : public ::rb::Component {
-public:
+  public:
     ::rb::Ref<BasketBallBrain> bbb;
     ::rb::Ref<PlayerMovementController> pmc;
     ::rb::Ref<Wex_GroundDetection> gd;
@@ -35,10 +35,10 @@ public:
 
     const char* TypeName() const override { return "BB_rigidbodyFly"; }
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     ::rb::Routine KinematicToPeak();
     ::rb::Routine SlowFall();
     void Phase(const char* name);  // traced, for tools and tests

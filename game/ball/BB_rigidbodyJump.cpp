@@ -49,7 +49,8 @@ void BB_rigidbodyJump::JumpImpulse() {
             if (ballDead() || isJumping) return;
             target = SqueezeBendValue * 0.45f;  // a softer squash while dribbled
             break;
-        default: return;
+        default:
+            return;
     }
     if (FXManager* fx = FXManager::fx.Get()) fx->FX_BallLanded(transform().position());
     isJumping = true;

@@ -20,7 +20,7 @@ class BB_GroundDetection;
 class Wex_GroundDetection;
 
 class BB_rigidbodyJump : public ::rb::Component {
-public:
+  public:
     ::rb::Ref<::rb::Rigidbody> rb;
     ::rb::Ref<BB_GroundDetection> bbgd;
     ::rb::Ref<Wex_GroundDetection> gd;
@@ -54,11 +54,11 @@ public:
 
     const char* TypeName() const override { return "BB_rigidbodyJump"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     bool m_ballDead = false;
 };
 

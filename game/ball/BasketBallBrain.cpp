@@ -118,7 +118,8 @@ void BasketBallBrain::PlayerObstacleCollision(Obstacle_Damager* obd, rb::Vector3
             BallKilleD();
             if (bbjrb) bbjrb->BallDiscarded(bbjrb->transform().position());
             break;
-        default: break;  // an authored value outside the kinds does nothing
+        default:
+            break;  // an authored value outside the kinds does nothing
     }
 }
 
@@ -140,9 +141,14 @@ void BasketBallBrain::BallPermaDeath(AIChaser_Brain* aiBrain) {
     if (!bbjrb || bbjrb->ActiveState() != BasketBallStates::NormalMode) return;
     SetIsDead(true);
     switch (answer) {
-        case BasketBallCollisionType::Capture: bbjrb->BallCaptured(); break;
-        case BasketBallCollisionType::thrown: bbjrb->BallDiscarded(bbjrb->transform().position()); break;
-        default: break;
+        case BasketBallCollisionType::Capture:
+            bbjrb->BallCaptured();
+            break;
+        case BasketBallCollisionType::thrown:
+            bbjrb->BallDiscarded(bbjrb->transform().position());
+            break;
+        default:
+            break;
     }
 }
 

@@ -18,7 +18,7 @@ class Obstacle_Damager;
 class AIChaser_Brain;
 
 class BasketBallBrain : public rb::Component {
-public:
+  public:
     BasketBallStates ActiveState = BasketBallStates::NormalMode;
     rb::Ref<PlayerMovementController> pmc;
     rb::Ref<PlayerSwerveMovement> psm;
@@ -45,11 +45,11 @@ public:
 
     const char* TypeName() const override { return "BasketBallBrain"; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     static void SetActive(const rb::Ref<rb::GameObject>& o, bool on);
     bool m_isDead = false;
     float TimeSinceLostStack = 0.0f;

@@ -7,7 +7,13 @@
 
 namespace game {
 
-enum class BasketBallStates { NormalMode = 0, StackPicked = 1, DeadState = 2, Flying = 3, TrampolineTransition = 4 };
+enum class BasketBallStates {
+    NormalMode = 0,
+    StackPicked = 1,
+    DeadState = 2,
+    Flying = 3,
+    TrampolineTransition = 4
+};
 
 // A chaser's answer to a dead ball.
 enum class BasketBallCollisionType { Capture = 0, thrown = 1, unknown = 2 };
@@ -16,7 +22,8 @@ enum class BasketBallCollisionType { Capture = 0, thrown = 1, unknown = 2 };
 
 template <>
 struct rb::EnumNames<game::BasketBallStates> {
-    static constexpr std::array names{"NormalMode", "StackPicked", "DeadState", "Flying", "TrampolineTransition"};
+    static constexpr std::array names{"NormalMode", "StackPicked", "DeadState", "Flying",
+                                      "TrampolineTransition"};
 };
 template <>
 struct rb::EnumNames<game::BasketBallCollisionType> {

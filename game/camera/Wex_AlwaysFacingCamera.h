@@ -6,10 +6,10 @@
 namespace game {
 
 class Wex_AlwaysFacingCamera : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Wex_AlwaysFacingCamera"; }
 
-protected:
+  protected:
     void LateUpdate() override;
 };
 

@@ -9,7 +9,9 @@ void Wex_DynamicCamera::Start() {
     transposer = vcam;
 }
 
-void Wex_DynamicCamera::Update() { UpdateCamera(); }
+void Wex_DynamicCamera::Update() {
+    UpdateCamera();
+}
 
 void Wex_DynamicCamera::UpdateCamera() {
     yMultiplier = YCurve.Evaluate(Multiplier);

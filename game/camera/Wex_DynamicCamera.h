@@ -10,7 +10,7 @@
 namespace game {
 
 class Wex_DynamicCamera : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Wex_DynamicCamera"; }
 
     float Multiplier = 0;
@@ -25,11 +25,11 @@ public:
     rb::AnimationCurve ZCurve;
     rb::Vector2 MinMax_ZOffset{};
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void UpdateCamera();
     rb::Ref<rb::VirtualCamera> vcam;
     // The part of the virtual camera that holds the follow offset: the camera itself here.

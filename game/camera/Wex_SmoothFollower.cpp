@@ -15,7 +15,8 @@ void Wex_SmoothFollower::Follow(UpdateMode tick) {
     if (!CanFollow || Mode != tick || !FollowObj) return;
     const rb::Vector3 target = FollowObj->transform().position() + FollowOffset;
     // 9999 × elapsed lands on the target for any real step and holds still while paused.
-    transform().SetPosition(rb::Vector3::Lerp(transform().position(), target, 9999.0f * world().time().deltaTime()));
+    transform().SetPosition(
+        rb::Vector3::Lerp(transform().position(), target, 9999.0f * world().time().deltaTime()));
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@
 namespace game {
 
 class Wex_SmoothFollower : public rb::Component {
-public:
+  public:
     enum class UpdateMode { EveryFrame = 0, EveryPhysicsStep = 1, AfterEveryFrame = 2 };
 
     UpdateMode Mode = UpdateMode::EveryFrame;
@@ -21,13 +21,13 @@ public:
 
     const char* TypeName() const override { return "Wex_SmoothFollower"; }
 
-protected:
+  protected:
     void Start() override;
     void Update() override { Follow(UpdateMode::EveryFrame); }
     void FixedUpdate() override { Follow(UpdateMode::EveryPhysicsStep); }
     void LateUpdate() override { Follow(UpdateMode::AfterEveryFrame); }
 
-private:
+  private:
     void Follow(UpdateMode tick);
 };
 

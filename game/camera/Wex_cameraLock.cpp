@@ -5,7 +5,8 @@
 
 namespace game {
 
-void Wex_cameraLock::PostPipelineStage(rb::VirtualCamera&, rb::CameraStage stage, rb::CameraState& state, float) {
+void Wex_cameraLock::PostPipelineStage(rb::VirtualCamera&, rb::CameraStage stage, rb::CameraState& state,
+                                       float) {
     if (stage != rb::CameraStage::Body && stage != rb::CameraStage::Finalize) return;
     if (freezeX) state.position.x = m_XPosition;
     if (freezeY) state.position.y = m_YPosition;
@@ -27,7 +28,8 @@ void Wex_cameraLock::Update() {
 void Wex_cameraLock::SetLane() {
     // A running lane tween is not stopped: the newest one writes last each frame.
     rb::TweenSystem::Of(world())
-        .To(this, [this] { return m_XPosition; }, [this](float x) { m_XPosition = x; },
+        .To(
+            this, [this] { return m_XPosition; }, [this](float x) { m_XPosition = x; },
             LaneBasedPos * static_cast<float>(Lane), Duration)
         .SetEase(EaseType);
 }

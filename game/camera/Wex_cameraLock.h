@@ -9,7 +9,7 @@
 namespace game {
 
 class Wex_cameraLock : public rb::VirtualCameraExtension {
-public:
+  public:
     const char* TypeName() const override { return "Wex_cameraLock"; }
 
     bool freezeX = false;
@@ -26,10 +26,10 @@ public:
     void PostPipelineStage(rb::VirtualCamera& vcam, rb::CameraStage stage, rb::CameraState& state,
                            float deltaTime) override;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void SetLane();
 };
 

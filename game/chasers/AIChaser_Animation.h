@@ -9,7 +9,7 @@
 namespace game {
 
 class AIChaser_Animation : public rb::Component {
-public:
+  public:
     using AIEscaped = std::function<void()>;
     // The one class-wide event of the game: raised once per chaser that the player escapes.
     static int SubscribeEscape(AIEscaped handler);
@@ -18,7 +18,7 @@ public:
 
     const char* TypeName() const override { return "AIChaser_Animation"; }
 
-private:
+  private:
     static std::vector<std::pair<int, AIEscaped>>& Listeners();
 };
 

@@ -10,7 +10,7 @@ namespace game {
 class BasketBallBrain;
 
 class AIChaser_Brain : public rb::Component {
-public:
+  public:
     bool InactiveAI = false;
     bool ballAcquiured = false;
     rb::Ref<BasketBallBrain> bbb;

@@ -41,16 +41,20 @@ void rb::FieldCodec<std::map<game::MaterialsColors, game::ColorHolder>>::Read(
         for (std::size_t i = 0; i < names.size(); ++i)
             if (it.key() == names[i]) index = i;
         if (index == names.size()) {
-            ctx.Error("unknown palette colour \"" + it.key() + "\" (colours: red, yellow, blue, orange, purple)");
+            ctx.Error("unknown palette colour \"" + it.key() +
+                      "\" (colours: red, yellow, blue, orange, purple)");
         } else if (!it.value().is_object()) {
             ctx.Error("expected {\"material\": colour, \"color\": colour}, got " + DescribeJson(it.value()));
         } else {
             game::ColorHolder pair;
             for (auto f = it.value().begin(); f != it.value().end(); ++f) {
                 ctx.Push(f.key());
-                if (f.key() == "material") FieldCodec<Color>::Read(f.value(), pair.material, ctx);
-                else if (f.key() == "color") FieldCodec<Color>::Read(f.value(), pair.color, ctx);
-                else ctx.Error("unknown key \"" + f.key() + "\" in a palette entry (keys: material, color)");
+                if (f.key() == "material")
+                    FieldCodec<Color>::Read(f.value(), pair.material, ctx);
+                else if (f.key() == "color")
+                    FieldCodec<Color>::Read(f.value(), pair.color, ctx);
+                else
+                    ctx.Error("unknown key \"" + f.key() + "\" in a palette entry (keys: material, color)");
                 ctx.Pop();
             }
             dict[static_cast<game::MaterialsColors>(index)] = pair;

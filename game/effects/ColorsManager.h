@@ -19,7 +19,7 @@ struct ColorHolder {
 };
 
 class ColorsManager : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "ColorsManager"; }
 
     std::map<MaterialsColors, ColorHolder> ColorsHolderDict;

@@ -24,7 +24,8 @@ void RegisterEffectsTypes(rb::Registries& r) {
         .Operation("Haptic_RigidImpact", static_cast<Op>(&VM::Haptic_RigidImpact))
         .Operation("Haptic_LightImpact", static_cast<Op>(&VM::Haptic_LightImpact))
         .Operation("Haptic_Selection", static_cast<Op>(&VM::Haptic_Selection));
-    r.components.Register<ColorsManager>("ColorsManager").Field("ColorsHolderDict", &ColorsManager::ColorsHolderDict);
+    r.components.Register<ColorsManager>("ColorsManager")
+        .Field("ColorsHolderDict", &ColorsManager::ColorsHolderDict);
     r.components.Register<Wex_ParticleSystem>("Wex_ParticleSystem")
         .Field("MaterialsToChange", &Wex_ParticleSystem::MaterialsToChange)
         .Field("SecondaryMaterialsToChange", &Wex_ParticleSystem::SecondaryMaterialsToChange)
@@ -51,7 +52,8 @@ void RegisterEffectsTypes(rb::Registries& r) {
         .Field("Offset", &WexFeedbackPFXCustomColor::Offset)
         .Field("SetParent", &WexFeedbackPFXCustomColor::SetParent)
         .Operation("SetColor", &WexFeedbackPFXCustomColor::SetColor);
-    rb::RegisterFeedback<WexFeedbackTweenAnim>(r, "WexFeedbackTweenAnim").Field("TweenObj", &WexFeedbackTweenAnim::TweenObj);
+    rb::RegisterFeedback<WexFeedbackTweenAnim>(r, "WexFeedbackTweenAnim")
+        .Field("TweenObj", &WexFeedbackTweenAnim::TweenObj);
     rb::RegisterFeedback<TweenAnimationFeedback>(r, "TweenAnimationFeedback")
         .Field("TargetTweenAnimation", &TweenAnimationFeedback::TargetTweenAnimation)
         .Field("Mode", &TweenAnimationFeedback::Mode);

@@ -14,7 +14,7 @@ class Prefab;
 namespace game {
 
 class FXManager : public rb::Component {
-public:
+  public:
     static rb::Ref<FXManager> fx;  // the first live hub
 
     rb::Ref<rb::ParticleSystem> SpeedLinesPFX;
@@ -37,7 +37,7 @@ public:
     rb::FeedbackList FB_StackPickUp;
     rb::FeedbackList FB_PlayerDeath;
 
-protected:
+  protected:
     void Awake() override;
 };
 

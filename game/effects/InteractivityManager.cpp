@@ -10,7 +10,9 @@ namespace game {
 
 rb::Ref<InteractivityManager> InteractivityManager::im;
 
-void InteractivityManager::Awake() { im = this; }
+void InteractivityManager::Awake() {
+    im = this;
+}
 
 void InteractivityManager::OnEnable() {
     m_escapeToken = AIChaser_Animation::SubscribeEscape([this] { Interactivity_AIEscape(); });
@@ -21,7 +23,9 @@ void InteractivityManager::OnDisable() {
     m_escapeToken = 0;
 }
 
-void InteractivityManager::Update() { TimeSinceLastPoint += world().time().deltaTime(); }
+void InteractivityManager::Update() {
+    TimeSinceLastPoint += world().time().deltaTime();
+}
 
 void InteractivityManager::SpawnSmallText(const std::string& Text, rb::Vector3 SpawnPos) {
     if (rb::FloatingTextFeedback* t = SmallText.Get()) t->SetText(Text);
@@ -34,7 +38,8 @@ void InteractivityManager::SpawnBigText(bool useRandom, const std::string& Text)
     if (t) {
         // An empty list has nothing to draw from: the given text stands in.
         if (useRandom && !RandomTexts.empty())
-            t->SetText(RandomTexts[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(RandomTexts.size())))]);
+            t->SetText(RandomTexts[static_cast<std::size_t>(
+                world().random().Range(0, static_cast<int>(RandomTexts.size())))]);
         else
             t->SetText(Text);
     }

@@ -14,7 +14,7 @@
 namespace game {
 
 class InteractivityManager : public rb::Component {
-public:
+  public:
     static rb::Ref<InteractivityManager> im;  // the last one created
 
     rb::FeedbackList FB_SmallTextSpawn;
@@ -32,13 +32,13 @@ public:
 
     const char* TypeName() const override { return "InteractivityManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void Interactivity_AIEscape();
     int m_escapeToken = 0;
 };

@@ -16,8 +16,10 @@ void ParentSpawned(F& f, rb::GameObject& system) {
     if (f.PositionMode == Mode::FeedbackPosition) {
         if (rb::GameObject* own = f.gameObject()) system.transform().SetParent(&own->transform(), true);
     } else if (f.PositionMode == Mode::Transform) {
-        if (rb::GameObject* anchor = f.InstantiatedPosition.Get()) system.transform().SetParent(&anchor->transform(), true);
-        else if (rb::World* w = f.world()) w->Log("Set Parent Transform in Inspector");
+        if (rb::GameObject* anchor = f.InstantiatedPosition.Get())
+            system.transform().SetParent(&anchor->transform(), true);
+        else if (rb::World* w = f.world())
+            w->Log("Set Parent Transform in Inspector");
     }
 }
 
@@ -27,20 +29,25 @@ rb::Vector3 SpawnPosition(F& f, rb::Vector3 position, bool& reportedNoAnchor) {
     rb::GameObject* own = f.gameObject();
     const rb::Vector3 ownPosition = own ? own->transform().position() : rb::Vector3{};
     switch (f.PositionMode) {
-        case Mode::FeedbackPosition: return ownPosition + f.Offset;
+        case Mode::FeedbackPosition:
+            return ownPosition + f.Offset;
         case Mode::Transform:
-            if (rb::GameObject* anchor = f.InstantiatedPosition.Get()) return anchor->transform().position() + f.Offset;
+            if (rb::GameObject* anchor = f.InstantiatedPosition.Get())
+                return anchor->transform().position() + f.Offset;
             // No anchor: the effect shows at the feedback's own object rather than nowhere.
             if (!reportedNoAnchor)
                 if (rb::World* w = f.world()) {
                     reportedNoAnchor = true;
                     w->Log(std::string(f.TypeName()) +
-                           ": Transform mode without InstantiatedPosition; spawning at the feedback's own position");
+                           ": Transform mode without InstantiatedPosition; spawning at the feedback's own "
+                           "position");
                 }
             return ownPosition + f.Offset;
-        case Mode::WorldPosition: return f.TargetWorldPosition + f.Offset;
+        case Mode::WorldPosition:
+            return f.TargetWorldPosition + f.Offset;
         case Mode::Script:
-        default: return position + f.Offset;
+        default:
+            return position + f.Offset;
     }
 }
 

@@ -7,8 +7,18 @@
 namespace game {
 
 class TweenAnimationFeedback : public rb::Feedback {
-public:
-    enum class Modes { Play, PlayBackwards, PlayForward, Pause, TogglePause, Rewind, Restart, Complete, Kill };
+  public:
+    enum class Modes {
+        Play,
+        PlayBackwards,
+        PlayForward,
+        Pause,
+        TogglePause,
+        Rewind,
+        Restart,
+        Complete,
+        Kill
+    };
 
     const char* TypeName() const override { return "TweenAnimationFeedback"; }
     rb::Ref<rb::TweenAnimation> TargetTweenAnimation;

@@ -12,7 +12,7 @@ class World;
 namespace game {
 
 class VibrationsManager : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "VibrationsManager"; }
 
     static void Haptic_Success(rb::World& world);

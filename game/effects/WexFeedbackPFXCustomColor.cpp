@@ -37,13 +37,17 @@ rb::Vector3 WexFeedbackPFXCustomColor::GetPosition(rb::Vector3 position) {
     return detail::SpawnPosition(*this, position, m_reportedNoAnchor);
 }
 
-void WexFeedbackPFXCustomColor::SetColor(MaterialsColors materialsColors) { StartRoutine(SetColorCo(materialsColors)); }
+void WexFeedbackPFXCustomColor::SetColor(MaterialsColors materialsColors) {
+    StartRoutine(SetColorCo(materialsColors));
+}
 
 rb::Routine WexFeedbackPFXCustomColor::SetColorCo(MaterialsColors materialsColors) {
     co_await rb::WaitUntil{[this] { return isSpawned; }};
     rb::World* w = world();
-    if (ColorsManager* palette = colorsManager.Get()) palette->ChangeColors(SpawnedObject.Get(), materialsColors);
-    else if (w) w->Log("WexFeedbackPFXCustomColor: no colorsManager set; the clone keeps its colours");
+    if (ColorsManager* palette = colorsManager.Get())
+        palette->ChangeColors(SpawnedObject.Get(), materialsColors);
+    else if (w)
+        w->Log("WexFeedbackPFXCustomColor: no colorsManager set; the clone keeps its colours");
     if (w) w->Log("xxxx");
 }
 

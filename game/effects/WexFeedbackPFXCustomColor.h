@@ -14,7 +14,7 @@
 namespace game {
 
 class WexFeedbackPFXCustomColor : public rb::Feedback {
-public:
+  public:
     enum class PositionModes { FeedbackPosition = 0, Transform = 1, WorldPosition = 2, Script = 3 };
 
     const char* TypeName() const override { return "WexFeedbackPFXCustomColor"; }
@@ -23,17 +23,17 @@ public:
     rb::Ref<ColorsManager> colorsManager;
     std::shared_ptr<const rb::Prefab> ParticlesPrefab;  // a template whose root carries a Wex_ParticleSystem
 
-private:
+  private:
     rb::Ref<Wex_ParticleSystem> SpawnedObject;
 
-public:
+  public:
     float DespawnTime = 3;
     float SpawnDelay = 0.1f;
 
-private:
+  private:
     bool isSpawned = false;
 
-public:
+  public:
     PositionModes PositionMode = PositionModes::FeedbackPosition;
     rb::Ref<rb::GameObject> InstantiatedPosition;
     rb::Vector3 TargetWorldPosition{};
@@ -46,11 +46,11 @@ public:
     Wex_ParticleSystem* spawnedObject() const { return SpawnedObject.Get(); }
     bool spawned() const { return isSpawned; }
 
-protected:
+  protected:
     virtual void PositionParticleSystem(rb::GameObject* system, rb::Vector3 FeedbackPos);
     virtual rb::Vector3 GetPosition(rb::Vector3 position);
 
-private:
+  private:
     rb::Routine InstantiateParticleSystem(rb::Vector3 FeedbackPos);
     rb::Routine SetColorCo(MaterialsColors materialsColors);
     bool m_reportedNoAnchor = false;

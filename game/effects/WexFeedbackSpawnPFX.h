@@ -11,7 +11,7 @@
 namespace game {
 
 class WexFeedbackSpawnPFX : public rb::Feedback {
-public:
+  public:
     enum class PositionModes { FeedbackPosition = 0, Transform = 1, WorldPosition = 2, Script = 3 };
 
     const char* TypeName() const override { return "WexFeedbackSpawnPFX"; }
@@ -19,10 +19,10 @@ public:
     // Fields in their authored order.
     std::shared_ptr<const rb::Prefab> ParticlesPrefab;
 
-private:
+  private:
     rb::Ref<rb::GameObject> SpawnedObject;
 
-public:
+  public:
     float DespawnTime = 3;
     float SpawnDelay = 0.1f;
     PositionModes PositionMode = PositionModes::FeedbackPosition;
@@ -34,11 +34,11 @@ public:
     void PlayFeedback(rb::Vector3 position, float intensity) override;
     rb::GameObject* spawnedObject() const { return SpawnedObject.Get(); }
 
-protected:
+  protected:
     virtual void PositionParticleSystem(rb::GameObject* system, rb::Vector3 FeedbackPos);
     virtual rb::Vector3 GetPosition(rb::Vector3 position);
 
-private:
+  private:
     rb::Routine InstantiateParticleSystem(rb::Vector3 FeedbackPos);
     bool m_reportedNoAnchor = false;
 };

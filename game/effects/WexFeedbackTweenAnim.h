@@ -7,7 +7,7 @@
 namespace game {
 
 class WexFeedbackTweenAnim : public rb::Feedback {
-public:
+  public:
     const char* TypeName() const override { return "WexFeedbackTweenAnim"; }
     rb::Ref<rb::TweenAnimation> TweenObj;
     void PlayFeedback(rb::Vector3 position, float intensity) override;

@@ -11,7 +11,7 @@
 namespace game {
 
 class Wex_ParticleSystem : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Wex_ParticleSystem"; }
 
     std::vector<rb::Ref<rb::ParticleSystem>> MaterialsToChange;

@@ -30,9 +30,13 @@ void GameManager::OnDisable() {
     m_sceneLoadedToken = 0;
 }
 
-void GameManager::StartGame() { GameStarted = true; }
+void GameManager::StartGame() {
+    GameStarted = true;
+}
 
-void GameManager::UnStartGame() { GameStarted = false; }
+void GameManager::UnStartGame() {
+    GameStarted = false;
+}
 
 void GameManager::OnSceneLoaded(int buildIndex) {
     rb::SettingsStore& s = world().settings();
@@ -62,16 +66,21 @@ void GameManager::LoadNextLevel(bool RandomizeLevels, int Min, int Max, bool Onl
     const int upper = std::min({LastLevelIndex, Max, sceneCount});
     const int lower = std::max(Min, 1);
     if (lower >= upper) {
-        world().Log("no level in the random range [" + std::to_string(Min) + ", " + std::to_string(std::min(LastLevelIndex, Max)) +
-                    "); replaying level " + std::to_string(CurrentLevel));
+        world().Log("no level in the random range [" + std::to_string(Min) + ", " +
+                    std::to_string(std::min(LastLevelIndex, Max)) + "); replaying level " +
+                    std::to_string(CurrentLevel));
         Load(CurrentLevel);
         return;
     }
     Load(world().random().Range(lower, upper));
 }
 
-void GameManager::RestartLevel() { Load(CurrentLevel); }
+void GameManager::RestartLevel() {
+    Load(CurrentLevel);
+}
 
-void GameManager::Load(int buildIndex) { world().LoadScene(buildIndex); }
+void GameManager::Load(int buildIndex) {
+    world().LoadScene(buildIndex);
+}
 
 }  // namespace game

@@ -9,7 +9,7 @@
 namespace game {
 
 class GameManager : public rb::Component {
-public:
+  public:
     static rb::Ref<GameManager> GameManagerInstance;  // the first live instance
 
     bool GameStarted = false;
@@ -26,12 +26,12 @@ public:
 
     const char* TypeName() const override { return "GameManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnSceneLoaded(int buildIndex);
     void Load(int buildIndex);
 

@@ -7,10 +7,10 @@
 namespace game {
 
 class Level : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Level"; }
 
-protected:
+  protected:
     void Start() override;
 };
 

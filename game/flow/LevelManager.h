@@ -8,7 +8,7 @@
 namespace game {
 
 class LevelManager : public rb::Component {
-public:
+  public:
     static inline rb::Ref<LevelManager> lm;  // the first live instance
 
     rb::Ref<rb::GameObject> PlayerPos;
@@ -18,7 +18,7 @@ public:
 
     const char* TypeName() const override { return "LevelManager"; }
 
-protected:
+  protected:
     void Awake() override {
         if (!lm) lm = this;
     }

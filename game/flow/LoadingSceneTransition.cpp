@@ -8,8 +8,10 @@ void LoadingSceneTransition::Start() {
     const int highest = world().settings().GetInt("HighestIndex", 1);
     // Past the six levels every build has, resume at a random one of them. A stored value below 1
     // (an edited or salvaged file) would reload this boot scene forever: start at level 1.
-    if (highest > 6) world().LoadScene(world().random().Range(1, 7));
-    else world().LoadScene(highest < 1 ? 1 : highest);
+    if (highest > 6)
+        world().LoadScene(world().random().Range(1, 7));
+    else
+        world().LoadScene(highest < 1 ? 1 : highest);
 }
 
 }  // namespace game

@@ -6,10 +6,10 @@
 namespace game {
 
 class LoadingSceneTransition : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "LoadingSceneTransition"; }
 
-protected:
+  protected:
     void Start() override;
 };
 

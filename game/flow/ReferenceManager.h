@@ -8,14 +8,14 @@ namespace game {
 class BasketBallBrain;
 
 class ReferenceManager : public rb::Component {
-public:
+  public:
     static inline rb::Ref<ReferenceManager> rm;  // the first live instance
 
     rb::Ref<BasketBallBrain> Player_BasketBallBrain;
 
     const char* TypeName() const override { return "ReferenceManager"; }
 
-protected:
+  protected:
     void Awake() override {
         if (!rm) rm = this;
     }

@@ -6,10 +6,10 @@
 namespace game {
 
 class SetPhysicsLayersMatrix : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "SetPhysicsLayersMatrix"; }
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class LevelEndTrigger : public rb::Component {
-public:
+  public:
     rb::FeedbackList LevelCompletedFeedback;
 
     void LevelCompleted() { LevelCompletedFeedback.Play(); }

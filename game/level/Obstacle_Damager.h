@@ -10,7 +10,7 @@
 namespace game {
 
 class Obstacle_Damager : public rb::Component {
-public:
+  public:
     enum class DamageType { push = 0, kill = 1 };
 
     DamageType ObstacleDamageType = DamageType::push;

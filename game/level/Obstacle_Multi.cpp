@@ -25,14 +25,18 @@ void Obstacle_Multi::EnableObstacle() {
     if (DisplayValue) DisplayValue->SetActive(false);
     DisableAllObstacles();
     const int count = static_cast<int>(ObstacleTypes.size());
-    if (doRandom) GetRandomIndex();
-    else ActiveIndex = m_InitialIndex;
+    if (doRandom)
+        GetRandomIndex();
+    else
+        ActiveIndex = m_InitialIndex;
     if (ActiveIndex >= 0 && ActiveIndex < count) {
-        if (ObstacleTypes[static_cast<std::size_t>(ActiveIndex)]) ObstacleTypes[static_cast<std::size_t>(ActiveIndex)]->SetActive(true);
+        if (ObstacleTypes[static_cast<std::size_t>(ActiveIndex)])
+            ObstacleTypes[static_cast<std::size_t>(ActiveIndex)]->SetActive(true);
         return;
     }
     // An initial index outside the list would index past it: show nothing rather than crash.
-    if (m_InitialIndex >= 0 && m_InitialIndex < count && ObstacleTypes[static_cast<std::size_t>(m_InitialIndex)])
+    if (m_InitialIndex >= 0 && m_InitialIndex < count &&
+        ObstacleTypes[static_cast<std::size_t>(m_InitialIndex)])
         ObstacleTypes[static_cast<std::size_t>(m_InitialIndex)]->SetActive(true);
 }
 

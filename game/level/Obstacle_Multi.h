@@ -9,7 +9,7 @@
 namespace game {
 
 class Obstacle_Multi : public rb::Component {
-public:
+  public:
     bool doRandom = true;
     rb::Ref<rb::GameObject> DisplayValue;  // the editing label, hidden at run time
     int m_InitialIndex = 0;
@@ -23,7 +23,7 @@ public:
 
     const char* TypeName() const override { return "Obstacle_Multi"; }
 
-protected:
+  protected:
     void Start() override { EnableObstacle(); }
 };
 

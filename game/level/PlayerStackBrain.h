@@ -11,7 +11,7 @@ namespace game {
 class BasketBallBrain;
 
 class PlayerStackBrain : public rb::Component {
-public:
+  public:
     bool isPicked = false;
     bool isDead = false;
     rb::Ref<BasketBallBrain> CurrentBall;

@@ -6,7 +6,7 @@
 namespace game {
 
 class WaterDeath : public rb::Component {
-public:
+  public:
     void GameOverSequence(rb::Collider& other);
     void OnTriggerEnter(rb::Collider& other) override;
 

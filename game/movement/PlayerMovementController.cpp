@@ -23,7 +23,8 @@ void PlayerMovementController::SetMovementState(BasketBallStates State) {
             Current_Acceleration = fever_Acceleration;
             ForceMove = true;
             break;
-        default: break;  // the current pair stays and is handed over again
+        default:
+            break;  // the current pair stays and is handed over again
     }
     SetSpeed(Current_Speed);
     SetAcceleration(Current_Acceleration);

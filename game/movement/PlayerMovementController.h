@@ -9,7 +9,7 @@
 namespace game {
 
 class PlayerMovementController : public rb::CharacterController {
-public:
+  public:
     BasketBallStates ActiveState = BasketBallStates::NormalMode;
     bool canMove = true;
     bool ForceMove = false;
@@ -24,7 +24,7 @@ public:
 
     const char* TypeName() const override { return "PlayerMovementController"; }
 
-protected:
+  protected:
     void HandleInput() override;
 };
 

@@ -29,7 +29,9 @@ void PlayerSwerveMovement::Move(bool DualMovement) {
     isMoving = true;
 }
 
-void PlayerSwerveMovement::LateUpdate() { lastMouseDelta = Pointer(); }
+void PlayerSwerveMovement::LateUpdate() {
+    lastMouseDelta = Pointer();
+}
 
 void PlayerSwerveMovement::FixedUpdate() {
     if (AllowMovement) FixedForwardMovement();

@@ -8,7 +8,7 @@
 namespace game {
 
 class PlayerSwerveMovement : public rb::Component {
-public:
+  public:
     rb::Vector3 Delta{};
     rb::Vector3 lastMouseDelta{};  // the pointer position at the end of the previous frame
     rb::Vector3 DesiredPos{};
@@ -23,12 +23,12 @@ public:
 
     const char* TypeName() const override { return "PlayerSwerveMovement"; }
 
-protected:
+  protected:
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
 
-private:
+  private:
     void Move(bool DualMovement);
     void FixedForwardMovement();
     rb::Vector3 Pointer() const;

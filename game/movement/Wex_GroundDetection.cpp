@@ -11,30 +11,64 @@ namespace {
 const rb::GroundHit kNoGround{};
 }
 
-void Wex_GroundDetection::Awake() { groundDetection = GetComponent<rb::GroundDetector>(); }
+void Wex_GroundDetection::Awake() {
+    groundDetection = GetComponent<rb::GroundDetector>();
+}
 
 const rb::GroundHit& Wex_GroundDetection::Hit() const {
     const rb::GroundDetector* d = groundDetection.Get();
     return d ? d->groundHit() : kNoGround;
 }
 
-bool Wex_GroundDetection::isOnGround() const { return Hit().isOnGround; }
-bool Wex_GroundDetection::isValidGround() const { return Hit().isValidGround; }
-rb::Vector3 Wex_GroundDetection::groundPoint() const { return Hit().point; }
-rb::Vector3 Wex_GroundDetection::groundNormal() const { return Hit().normal; }
-rb::Vector3 Wex_GroundDetection::surfaceNormal() const { return Hit().surfaceNormal; }
-float Wex_GroundDetection::groundDistance() const { return Hit().distance; }
-rb::Collider* Wex_GroundDetection::groundCollider() const { return Hit().collider.Get(); }
-rb::Rigidbody* Wex_GroundDetection::groundRigidbody() const { return Hit().rigidbody.Get(); }
-bool Wex_GroundDetection::isOnLedgeSolidSide() const { return Hit().isOnLedgeSolidSide; }
-bool Wex_GroundDetection::isOnLedgeEmptySide() const { return Hit().isOnLedgeEmptySide; }
-float Wex_GroundDetection::ledgeDistance() const { return Hit().ledgeDistance; }
-bool Wex_GroundDetection::isOnStep() const { return Hit().isOnStep; }
-float Wex_GroundDetection::stepHeight() const { return Hit().stepHeight; }
-bool Wex_GroundDetection::isOnSlope() const { return Hit().isOnSlope; }
-float Wex_GroundDetection::groundAngle() const { return Hit().groundAngle; }
+bool Wex_GroundDetection::isOnGround() const {
+    return Hit().isOnGround;
+}
+bool Wex_GroundDetection::isValidGround() const {
+    return Hit().isValidGround;
+}
+rb::Vector3 Wex_GroundDetection::groundPoint() const {
+    return Hit().point;
+}
+rb::Vector3 Wex_GroundDetection::groundNormal() const {
+    return Hit().normal;
+}
+rb::Vector3 Wex_GroundDetection::surfaceNormal() const {
+    return Hit().surfaceNormal;
+}
+float Wex_GroundDetection::groundDistance() const {
+    return Hit().distance;
+}
+rb::Collider* Wex_GroundDetection::groundCollider() const {
+    return Hit().collider.Get();
+}
+rb::Rigidbody* Wex_GroundDetection::groundRigidbody() const {
+    return Hit().rigidbody.Get();
+}
+bool Wex_GroundDetection::isOnLedgeSolidSide() const {
+    return Hit().isOnLedgeSolidSide;
+}
+bool Wex_GroundDetection::isOnLedgeEmptySide() const {
+    return Hit().isOnLedgeEmptySide;
+}
+float Wex_GroundDetection::ledgeDistance() const {
+    return Hit().ledgeDistance;
+}
+bool Wex_GroundDetection::isOnStep() const {
+    return Hit().isOnStep;
+}
+float Wex_GroundDetection::stepHeight() const {
+    return Hit().stepHeight;
+}
+bool Wex_GroundDetection::isOnSlope() const {
+    return Hit().isOnSlope;
+}
+float Wex_GroundDetection::groundAngle() const {
+    return Hit().groundAngle;
+}
 
-bool Wex_GroundDetection::isGrounded() const { return isOnGround() && isValidGround(); }
+bool Wex_GroundDetection::isGrounded() const {
+    return isOnGround() && isValidGround();
+}
 
 bool Wex_GroundDetection::wasGrounded() const {
     const rb::GroundDetector* d = groundDetection.Get();
@@ -52,7 +86,8 @@ bool Wex_GroundDetection::GetGroundedInfo() {
     isOnPlatform = false;
     isSliding = false;
     if (d) d->DetectGround();
-    if (const rb::Collider* c = groundCollider()) HitLayer.value = static_cast<std::uint32_t>(c->gameObject().layer);
+    if (const rb::Collider* c = groundCollider())
+        HitLayer.value = static_cast<std::uint32_t>(c->gameObject().layer);
     return isGrounded();
 }
 

@@ -16,7 +16,7 @@ class Rigidbody;
 namespace game {
 
 class Wex_GroundDetection : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Wex_GroundDetection"; }
 
     rb::Ref<rb::GroundDetector> groundDetection;  // looked up on creation on this object
@@ -56,11 +56,11 @@ public:
     void SlopeDirection();
     void SinceGrounded();
 
-protected:
+  protected:
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     const rb::GroundHit& Hit() const;
 };
 

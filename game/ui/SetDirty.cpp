@@ -4,7 +4,9 @@
 
 namespace game {
 
-void SetDirty::Reset() { m_graphic = GetComponent<rb::Graphic>(); }
+void SetDirty::Reset() {
+    m_graphic = GetComponent<rb::Graphic>();
+}
 
 // Content has no editor reset: an unset graphic is looked up once the object is live.
 void SetDirty::Awake() {

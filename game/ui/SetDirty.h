@@ -8,12 +8,12 @@
 namespace game {
 
 class SetDirty : public rb::Component {
-public:
+  public:
     rb::Ref<rb::Graphic> m_graphic;  // the graphic on this object when not set
 
     const char* TypeName() const override { return "SetDirty"; }
 
-protected:
+  protected:
     void Reset();
     void Awake() override;
     void Update() override;

@@ -14,8 +14,9 @@ void UICornersGradient::ModifyMesh(rb::VertexList& vh) {
     for (int i = 0; i < vh.currentVertCount(); ++i) {
         vh.PopulateUIVertex(v, i);
         const rb::Vector2 p = m * rb::Vector2{v.position.x, v.position.y};
-        v.color = UIGradientUtils::Tint(
-            v.color, UIGradientUtils::Bilerp(m_bottomLeftColor, m_bottomRightColor, m_topLeftColor, m_topRightColor, p));
+        v.color =
+            UIGradientUtils::Tint(v.color, UIGradientUtils::Bilerp(m_bottomLeftColor, m_bottomRightColor,
+                                                                   m_topLeftColor, m_topRightColor, p));
         vh.SetUIVertex(v, i);
     }
 }

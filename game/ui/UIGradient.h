@@ -8,7 +8,7 @@
 namespace game {
 
 class UIGradient : public rb::MeshEffect {
-public:
+  public:
     rb::Color m_color1 = rb::Color::White();  // at gradient position 1
     rb::Color m_color2 = rb::Color::White();  // at gradient position 0
     float m_angle = 0;                        // degrees

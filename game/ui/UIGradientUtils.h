@@ -12,7 +12,7 @@
 namespace game {
 
 class UIGradientUtils {
-public:
+  public:
     UIGradientUtils() = delete;
 
     struct Matrix2x3 {
@@ -32,7 +32,8 @@ public:
     static rb::Vector2 RotationDir(float angle);
     static rb::Vector2 CompensateAspectRatio(const rb::Rect& rect, rb::Vector2 dir);
     static Matrix2x3 LocalPositionMatrix(const rb::Rect& rect, rb::Vector2 dir);
-    static rb::Color Bilerp(const rb::Color& a1, const rb::Color& a2, const rb::Color& b1, const rb::Color& b2, rb::Vector2 t);
+    static rb::Color Bilerp(const rb::Color& a1, const rb::Color& a2, const rb::Color& b1,
+                            const rb::Color& b2, rb::Vector2 t);
     static float InverseLerp(float a, float b, float v);
     static void Lerp(const rb::UIVertex& a, const rb::UIVertex& b, float t, rb::UIVertex& c);
 
@@ -41,7 +42,7 @@ public:
         return (rb::Color::FromColor32(vertex) * gradient).ToColor32();
     }
 
-private:
+  private:
     static const std::array<rb::Vector2, 4> ms_verticesPositions;
 };
 

@@ -40,18 +40,24 @@ void UIManager::Show(Screen screen) {
     m_shown = screen;
 }
 
-void UIManager::OnLoad_GameCompletedUI() { Show(Screen::Completed); }
+void UIManager::OnLoad_GameCompletedUI() {
+    Show(Screen::Completed);
+}
 
-void UIManager::OnLoad_GameLostUI() { Show(Screen::Lost); }
+void UIManager::OnLoad_GameLostUI() {
+    Show(Screen::Lost);
+}
 
 void UIManager::ButtonPress_OnLoad_GameCompletedFinish() {
-    if (auto* analytics = world().GetSystem<rb::Analytics>()) analytics->LevelFinished(true, gm ? gm->LevelScore : 0);
+    if (auto* analytics = world().GetSystem<rb::Analytics>())
+        analytics->LevelFinished(true, gm ? gm->LevelScore : 0);
     Show(Screen::None);
     if (gm) gm->LoadNextLevel(true, 2, 6, false);
 }
 
 void UIManager::ButtonPress_OnLoad_GameLostFinish() {
-    if (auto* analytics = world().GetSystem<rb::Analytics>()) analytics->LevelFinished(false, gm ? gm->LevelScore : 0);
+    if (auto* analytics = world().GetSystem<rb::Analytics>())
+        analytics->LevelFinished(false, gm ? gm->LevelScore : 0);
     Show(Screen::None);
     if (gm) gm->RestartLevel();
 }

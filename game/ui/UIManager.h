@@ -14,7 +14,7 @@ namespace game {
 class GameManager;
 
 class UIManager : public rb::Component {
-public:
+  public:
     static inline rb::Ref<UIManager> UIMInstance;
 
     rb::Ref<GameManager> gm;
@@ -31,12 +31,12 @@ public:
 
     const char* TypeName() const override { return "UIManager"; }
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     enum class Screen { None, Completed, Lost };
     void Show(Screen screen);
     void OnSceneLoaded(int buildIndex);

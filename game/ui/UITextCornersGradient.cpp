@@ -10,8 +10,9 @@ void UITextCornersGradient::ModifyMesh(rb::VertexList& vh) {
     rb::UIVertex v;
     for (int i = 0; i < vh.currentVertCount(); ++i) {
         vh.PopulateUIVertex(v, i);
-        const rb::Color g = UIGradientUtils::Bilerp(m_bottomLeftColor, m_bottomRightColor, m_topLeftColor, m_topRightColor,
-                                                    corners[static_cast<std::size_t>(i % 4)]);
+        const rb::Color g =
+            UIGradientUtils::Bilerp(m_bottomLeftColor, m_bottomRightColor, m_topLeftColor, m_topRightColor,
+                                    corners[static_cast<std::size_t>(i % 4)]);
         v.color = UIGradientUtils::Tint(v.color, g);
         vh.SetUIVertex(v, i);
     }

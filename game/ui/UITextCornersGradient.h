@@ -8,7 +8,7 @@
 namespace game {
 
 class UITextCornersGradient : public rb::MeshEffect {
-public:
+  public:
     rb::Color m_topLeftColor = rb::Color::White();
     rb::Color m_topRightColor = rb::Color::White();
     rb::Color m_bottomRightColor = rb::Color::White();

@@ -7,7 +7,7 @@
 namespace game {
 
 class UITextGradient : public rb::MeshEffect {
-public:
+  public:
     rb::Color m_color1 = rb::Color::White();
     rb::Color m_color2 = rb::Color::White();
     float m_angle = 0;

@@ -44,7 +44,8 @@ TEST(CameraTest, ScreenAndWorldPointsRoundTrip) {
     r.camObj->transform().SetPositionAndRotation({1, 2, 3}, rb::Quaternion::Euler(20, 30, 0));
     r.world.input().SetScreenSize({540, 960});
     // The screen's centre at depth d is d along the view direction.
-    ExpectNear(r.cam->ScreenToWorldPoint({270, 480, 10}), rb::Vector3{1, 2, 3} + r.camObj->transform().forward() * 10);
+    ExpectNear(r.cam->ScreenToWorldPoint({270, 480, 10}),
+               rb::Vector3{1, 2, 3} + r.camObj->transform().forward() * 10);
     const rb::Vector3 points[] = {{0, 0, 5}, {540, 960, 20}, {100, 700, 1}, {270, 0, 50}};
     for (rb::Vector3 s : points) {
         const rb::Vector3 w = r.cam->ScreenToWorldPoint(s);
@@ -79,7 +80,8 @@ TEST(VirtualCameraTest, FollowsAtTheOffsetAndMovesTheMainCamera) {
     r.target->transform().SetPosition({2, 1, 10});
     r.world.Frame(kFrame);
     ExpectNear(r.camObj->transform().position(), {2, 5, 2});
-    EXPECT_NEAR(rb::Quaternion::Angle(r.camObj->transform().rotation(), rb::Quaternion::Euler(25, 0, 0)), 0, 1e-2f);
+    EXPECT_NEAR(rb::Quaternion::Angle(r.camObj->transform().rotation(), rb::Quaternion::Euler(25, 0, 0)), 0,
+                1e-2f);
     // The offset is written every frame and read at once.
     r.vcam->SetFollowOffset({1, 3, -6});
     r.world.Frame(kFrame);
@@ -110,7 +112,8 @@ TEST(VirtualCameraTest, DampingClosesTheGapOverTime) {
 struct LockX : rb::VirtualCameraExtension {
     std::vector<rb::CameraStage> stages;
     float pinned = 7;
-    void PostPipelineStage(rb::VirtualCamera&, rb::CameraStage stage, rb::CameraState& state, float dt) override {
+    void PostPipelineStage(rb::VirtualCamera&, rb::CameraStage stage, rb::CameraState& state,
+                           float dt) override {
         stages.push_back(stage);
         EXPECT_GT(dt, 0.0f);
         if (stage == rb::CameraStage::Body || stage == rb::CameraStage::Finalize) state.position.x = pinned;

@@ -32,22 +32,27 @@ std::string Repeat(const std::string& s, int n) {
 
 // The bad fixtures copied into scratch/content, with an outside.json beside the folder.
 class ContentErrorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rbtest::RegisterContentTestTypes(registries);
         fs::copy(rbtest::FixtureDir("bad"), content, fs::copy_options::recursive);
-        WriteFile(scratch.path() / "outside.json", R"({"name": "Outside", "components": [{"type": "Marker"}]})");
+        WriteFile(scratch.path() / "outside.json",
+                  R"({"name": "Outside", "components": [{"type": "Marker"}]})");
         constexpr int kDeep = 100000;
-        WriteFile(content / "deep.json", R"({"objects": [{"name": "A", "components": [{"type": "Mover", "steps": )" +
-                                             std::string(kDeep, '[') + std::string(kDeep, ']') + "}]}]}");
-        WriteFile(content / "deep_children.json",
-                  R"({"objects": [)" + Repeat(R"({"name": "A", "children": [)", kDeep) + Repeat("]}", kDeep) + "]}");
-        const nlohmann::json absolute = {{"objects", {{{"template", (content / "templates" / "ok.json").string()}}}}};
+        WriteFile(content / "deep.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Mover", "steps": )" +
+                      std::string(kDeep, '[') + std::string(kDeep, ']') + "}]}]}");
+        WriteFile(content / "deep_children.json", R"({"objects": [)" +
+                                                      Repeat(R"({"name": "A", "children": [)", kDeep) +
+                                                      Repeat("]}", kDeep) + "]}");
+        const nlohmann::json absolute = {
+            {"objects", {{{"template", (content / "templates" / "ok.json").string()}}}}};
         WriteFile(content / "template_absolute.json", absolute.dump());
         fs::create_symlink(scratch.path() / "outside.json", content / "link.json");
         WriteFile(content / "template_symlink.json", R"({"objects": [{"template": "link.json"}]})");
         fs::create_symlink(scratch.path(), content / "linkdir");
-        WriteFile(content / "template_symlink_dir.json", R"({"objects": [{"template": "linkdir/outside.json"}]})");
+        WriteFile(content / "template_symlink_dir.json",
+                  R"({"objects": [{"template": "linkdir/outside.json"}]})");
         fs::create_symlink(content / "templates" / "ok.json", content / "alias.json");
         WriteFile(content / "template_alias.json", R"({"objects": [{"template": "alias.json"}]})");
     }
@@ -76,10 +81,12 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"layer_40.json", "/objects/0/layer", "a layer is a number from 0 to 31, got 40"},
         // wrong field types
         {"wrong_type.json", (m + "/speed"), "expected a number, got the string \"fast\""},
-        {"wrong_type_long_text.json", (m + "/speed"), "expected a number, got the string \"a" + Repeat("é", 19) + "...\""},
+        {"wrong_type_long_text.json", (m + "/speed"),
+         "expected a number, got the string \"a" + Repeat("é", 19) + "...\""},
         {"wrong_vector.json", (m + "/offset"), "expected an array of 3 numbers, got an array of 2"},
         {"wrong_colour.json", (m + "/tint"), "expected a colour"},
-        {"wrong_enum.json", (m + "/mode"), "expected one of \"Walk\", \"Run\", \"Fly\", got the string \"Sprint\""},
+        {"wrong_enum.json", (m + "/mode"),
+         "expected one of \"Walk\", \"Run\", \"Fly\", got the string \"Sprint\""},
         {"wrong_list_item.json", (m + "/steps/1"), "expected an integer, got the string \"two\""},
         {"int_beyond_range.json", (m + "/count"), "out of range"},
         {"enum_beyond_range.json", (m + "/mode"), "out of range"},
@@ -105,7 +112,8 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"template_bad_field.json", "/objects/0/template",
          "templates/bad_field.json: /components/0/speed: expected a number"},
         {"override_unknown_path.json", "/objects/0/overrides/Nope", "the template has no object at \"Nope\""},
-        {"override_missing_component.json", "/objects/0/overrides/./Marker", "has no Marker component to override"},
+        {"override_missing_component.json", "/objects/0/overrides/./Marker",
+         "has no Marker component to override"},
         {"override_twice.json", "/objects/0/overrides/Child", "overridden twice"},
         // bindings
         {"binding_not_object.json", (m + "/onHit"), "expected a binding"},
@@ -137,7 +145,8 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         EXPECT_EQ(error.jsonPath, c.jsonPath) << c.file << ": " << error.Format();
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.file << ": " << error.Format();
         EXPECT_EQ(error.Format().rfind(c.file + ": ", 0), 0u) << error.Format();
-        EXPECT_NO_THROW((void)nlohmann::json(error.Format()).dump()) << c.file << ": the message fits in the trace";
+        EXPECT_NO_THROW((void)nlohmann::json(error.Format()).dump())
+            << c.file << ": the message fits in the trace";
         EXPECT_TRUE(out.empty()) << c.file << ": nothing half-loaded";
         EXPECT_EQ(rb::Object::LiveCount(), live) << c.file << ": no object stays alive";
     }
@@ -194,7 +203,8 @@ TEST_F(ContentErrorTest, TheWorldRefusesABadSceneAndStaysInTheCurrentOne) {
     EXPECT_NE(world.Find("Boot"), nullptr);
     EXPECT_EQ(rb::Object::LiveCount(), live);
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("half_loaded.json: /objects/3/components/0/count: expected an integer"), std::string::npos)
+    EXPECT_NE(logs[0].find("half_loaded.json: /objects/3/components/0/count: expected an integer"),
+              std::string::npos)
         << logs[0];
 }
 

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ContentFuzz : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rbtest::RegisterContentTestTypes(registries);
         fs::copy(rbtest::FixtureDir("good"), content, fs::copy_options::recursive);

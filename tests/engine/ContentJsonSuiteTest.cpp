@@ -42,10 +42,11 @@ bool FitsInTrace(const std::string& message) {
 }
 
 class ContentJsonSuite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files = SuiteFiles();
-        if (files.empty()) GTEST_SKIP() << "no JSON test suite at " << SuiteDir() << " (set REBOUND_JSON_SUITE)";
+        if (files.empty())
+            GTEST_SKIP() << "no JSON test suite at " << SuiteDir() << " (set REBOUND_JSON_SUITE)";
         rbtest::RegisterContentTestTypes(registries);
         fs::create_directories(content);
     }

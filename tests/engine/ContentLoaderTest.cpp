@@ -14,7 +14,7 @@ using rb::StagedObjects;
 using rbtest::Mover;
 
 class ContentLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { rbtest::RegisterContentTestTypes(registries); }
 
     GameObject* Named(const StagedObjects& objects, const std::string& name) {
@@ -100,9 +100,11 @@ TEST_F(ContentLoaderTest, ATemplateIsPlacedWithItsOverridesAndExtraChildren) {
     GameObject* crate = Named(out, "Crate");
     EXPECT_EQ(crate->transform().parent(), &Named(out, "Muzzle")->transform());
     EXPECT_EQ(crate->tag, "Obstacle");
-    EXPECT_FALSE(crate->GetComponent<Mover>()->enabled()) << "an override reaches a template placed in a template";
+    EXPECT_FALSE(crate->GetComponent<Mover>()->enabled())
+        << "an override reaches a template placed in a template";
     EXPECT_EQ(crate->GetComponent<Mover>()->target.Get(), crate);
-    ASSERT_NE(crate->GetComponent<Mover>()->spawn, nullptr) << "a template may name itself as a template to place later";
+    ASSERT_NE(crate->GetComponent<Mover>()->spawn, nullptr)
+        << "a template may name itself as a template to place later";
     EXPECT_EQ(crate->GetComponent<Mover>()->spawn->name(), "templates/Crate.json");
     EXPECT_EQ(Named(out, "Extra")->transform().parent(), &spawner->transform());
 }

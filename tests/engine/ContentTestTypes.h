@@ -31,7 +31,7 @@ struct Palette final : rb::Asset {
 };
 
 class Mover final : public rb::Component {
-public:
+  public:
     float speed = 1;
     int count = 0;
     bool flag = false;
@@ -61,7 +61,7 @@ public:
 };
 
 class Marker final : public rb::Component {
-public:
+  public:
     const char* TypeName() const override { return "Marker"; }
 };
 

@@ -22,10 +22,10 @@ Routine Waits(rb::World& world, int& laps) {
 }
 
 class Spinner final : public rb::Component {
-public:
+  public:
     int laps = 0;
 
-protected:
+  protected:
     void Start() override { StartRoutine(Waits(world(), laps)); }
     void FixedUpdate() override { transform().Translate({0, 0, world().time().deltaTime()}); }
     void Update() override { transform().Rotate({0, 90 * world().time().deltaTime(), 0}); }

@@ -62,8 +62,8 @@ TEST(CoreFrame, OneFrameRunsItsPartsInOrder) {
 
     log.clear();
     world.Frame(0.02);
-    EXPECT_EQ(log, (Log{"input", "C.FixedUpdate", "physics step", "step routine", "C.Update", "frame routine", "tweens",
-                        "C.LateUpdate", "camera", "render", "V.OnDisable", "V.OnDestroy"}));
+    EXPECT_EQ(log, (Log{"input", "C.FixedUpdate", "physics step", "step routine", "C.Update", "frame routine",
+                        "tweens", "C.LateUpdate", "camera", "render", "V.OnDisable", "V.OnDestroy"}));
 }
 
 struct TickCase {
@@ -77,11 +77,11 @@ struct TickCase {
 };
 
 class Ticker final : public rb::Component {
-public:
+  public:
     int ticks = 0;
     bool stepReadsAsDelta = true;
 
-protected:
+  protected:
     void FixedUpdate() override {
         ++ticks;
         const rb::Time& t = world().time();
@@ -111,7 +111,8 @@ TEST(CoreFrame, PhysicsTicksFollowGameTime) {
         EXPECT_EQ(t->ticks, c.ticks) << c.what;
         EXPECT_EQ(world.time().fixedTickCount(), c.ticks) << c.what;
         EXPECT_NEAR(world.time().time(), c.gameTime, 1e-6) << c.what;
-        EXPECT_NEAR(world.time().unscaledTime(), c.frameTime * c.frames, 1e-6) << c.what << ": real time keeps running";
+        EXPECT_NEAR(world.time().unscaledTime(), c.frameTime * c.frames, 1e-6)
+            << c.what << ": real time keeps running";
         EXPECT_TRUE(t->stepReadsAsDelta) << c.what << ": inside a tick the frame time reads as the step";
     }
 }

@@ -31,7 +31,7 @@ TEST(CoreInput, PointerEdgesAndKeysLastOneFrame) {
     auto script = std::make_unique<Script>();
     script->frames = {Held(false), Held(true, {Key::Space}), Held(true), Held(false), Held(false)};
     const Expect expected[] = {
-        {false, false, false, false}, {true, true, false, true}, {true, false, false, false},
+        {false, false, false, false}, {true, true, false, true},    {true, false, false, false},
         {false, false, true, false},  {false, false, false, false},
     };
     rb::World world;

@@ -44,9 +44,10 @@ TEST(CoreLifecycle, LoadWakesActiveObjectsInHierarchyOrderAndStartsThemBeforeThe
     ASSERT_TRUE(world.LoadScene(0));
     EXPECT_TRUE(log.empty()) << "a load waits for the next frame";
     world.Frame(kStep);
-    EXPECT_EQ(log, (Log{"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "B1.Awake", "B1.OnEnable", "D2.Awake",
-                        "D2.OnEnable", "loaded 0", "A1.Start", "A2.Start", "B1.Start", "D2.Start", "A1.FixedUpdate",
-                        "D2.FixedUpdate", "A1.Update", "D2.Update", "A1.LateUpdate", "D2.LateUpdate"}));
+    EXPECT_EQ(
+        log, (Log{"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "B1.Awake", "B1.OnEnable", "D2.Awake",
+                  "D2.OnEnable", "loaded 0", "A1.Start", "A2.Start", "B1.Start", "D2.Start", "A1.FixedUpdate",
+                  "D2.FixedUpdate", "A1.Update", "D2.Update", "A1.LateUpdate", "D2.LateUpdate"}));
 }
 
 TEST(CoreLifecycle, ActivationAndEnablingCallTheHooksOnceEach) {
@@ -70,19 +71,26 @@ TEST(CoreLifecycle, ActivationAndEnablingCallTheHooksOnceEach) {
     };
     const Step steps[] = {
         {"nothing wakes under an inactive parent", [] {}, {}},
-        {"activate the parent", [&] { parent->SetActive(true); }, {"P1.Awake", "P1.OnEnable", "K1.Awake", "K1.OnEnable"}},
+        {"activate the parent",
+         [&] { parent->SetActive(true); },
+         {"P1.Awake", "P1.OnEnable", "K1.Awake", "K1.OnEnable"}},
         {"the first frame", [&] { world.Frame(kStep); }, {"P1.Start", "K1.Start"}},
         {"deactivate the parent", [&] { parent->SetActive(false); }, {"P1.OnDisable", "K1.OnDisable"}},
         {"deactivate the child under the inactive parent", [&] { kid->SetActive(false); }, {}},
-        {"re-activate the parent: OnEnable only, the child stays off", [&] { parent->SetActive(true); }, {"P1.OnEnable"}},
+        {"re-activate the parent: OnEnable only, the child stays off",
+         [&] { parent->SetActive(true); },
+         {"P1.OnEnable"}},
         {"re-activate the child", [&] { kid->SetActive(true); }, {"K1.OnEnable"}},
         {"disable a component", [&] { p1->SetEnabled(false); }, {"P1.OnDisable"}},
         {"enable it again", [&] { p1->SetEnabled(true); }, {"P1.OnEnable"}},
         {"a frame: Start never runs twice", [&] { world.Frame(kStep); }, {}},
         {"a component added to a live object wakes at once",
-         [&] { later = kid->AddComponent<Recorder>(&log, "L1"); }, {"L1.Awake", "L1.OnEnable"}},
+         [&] { later = kid->AddComponent<Recorder>(&log, "L1"); },
+         {"L1.Awake", "L1.OnEnable"}},
         {"and starts in the next frame", [&] { world.Frame(kStep); }, {"L1.Start"}},
-        {"a disabled component stays asleep when its object activates", [&] { sleeper->SetActive(true); }, {}},
+        {"a disabled component stays asleep when its object activates",
+         [&] { sleeper->SetActive(true); },
+         {}},
         {"and wakes when first enabled", [&] { z1->SetEnabled(true); }, {"Z1.Awake", "Z1.OnEnable"}},
     };
     for (const Step& s : steps) {
@@ -120,7 +128,8 @@ TEST(CoreLifecycle, DestructionWaitsForTheEndOfTheFrameAndReferencesThenReadAbse
                    r.world().Destroy(targetRef.Get());  // twice is harmless
                })
         .When(Hook::LateUpdate, [&](Recorder& r) {
-            if (r.world().time().frameCount() == 2 && targetRef && kidRef && t1Ref) r.log().push_back("still there");
+            if (r.world().time().frameCount() == 2 && targetRef && kidRef && t1Ref)
+                r.log().push_back("still there");
         });
     world.Frame(kStep);
     const auto liveBefore = rb::Object::LiveCount();
@@ -222,15 +231,16 @@ TEST(CoreLifecycle, ASurvivingObjectKeepsItsChildrenAndALaterDuplicateDiesInAwak
     log.clear();
     world.LoadScene(1);
     world.Frame(kStep);
-    EXPECT_EQ(log, (Log{"Floor1.OnDisable", "Floor1.OnDestroy", "Other.Awake", "Other.OnEnable", "Other.Start"}));
+    EXPECT_EQ(log,
+              (Log{"Floor1.OnDisable", "Floor1.OnDestroy", "Other.Awake", "Other.OnEnable", "Other.Start"}));
     EXPECT_TRUE(instance);
     EXPECT_TRUE(screen);
 
     log.clear();
     world.LoadScene(0);
     world.Frame(kStep);
-    EXPECT_EQ(log, (Log{"Other.OnDisable", "Other.OnDestroy", "Manager2.Awake", "Floor2.Awake", "Floor2.OnEnable",
-                        "Floor2.Start", "Manager2.OnDestroy"}));
+    EXPECT_EQ(log, (Log{"Other.OnDisable", "Other.OnDestroy", "Manager2.Awake", "Floor2.Awake",
+                        "Floor2.OnEnable", "Floor2.Start", "Manager2.OnDestroy"}));
     EXPECT_EQ(instance->label(), "Manager1");
     EXPECT_TRUE(screen);
     int managers = 0, screens = 0;

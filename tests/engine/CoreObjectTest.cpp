@@ -49,7 +49,8 @@ TEST(CoreObject, WorldValuesFollowTheParentChain) {
     ExpectNear(child->transform().forward(), {1, 0, 0});
     const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 7}};
     for (const Vector3& p : points) {
-        ExpectNear(child->transform().InverseTransformPoint(child->transform().TransformPoint(p)), p, "round trip");
+        ExpectNear(child->transform().InverseTransformPoint(child->transform().TransformPoint(p)), p,
+                   "round trip");
         child->transform().SetPosition(p);
         ExpectNear(child->transform().position(), p, "SetPosition is in world space");
     }
@@ -93,9 +94,9 @@ TEST(CoreObject, PathsNameChildrenInOrder) {
         const char* path;
         GameObject* expected;
     };
-    const Case cases[] = {{"Body", body}, {"Body/Trail", trail}, {"./Body/Trail", trail}, {"Twin", twin1},
-                          {"", root},     {".", root},           {"Nope", nullptr},      {"Body/Nope", nullptr},
-                          {"Trail", nullptr}};
+    const Case cases[] = {
+        {"Body", body}, {"Body/Trail", trail}, {"./Body/Trail", trail}, {"Twin", twin1},   {"", root},
+        {".", root},    {"Nope", nullptr},     {"Body/Nope", nullptr},  {"Trail", nullptr}};
     for (const Case& c : cases) {
         rb::Transform* t = root->transform().Find(c.path);
         EXPECT_EQ(t ? &t->gameObject() : nullptr, c.expected) << "\"" << c.path << "\"";
@@ -105,7 +106,7 @@ TEST(CoreObject, PathsNameChildrenInOrder) {
 }
 
 class Tagged final : public rb::Component {
-public:
+  public:
     explicit Tagged(int i = 0) : id(i) {}
     int id;
 };

@@ -27,8 +27,9 @@ using Log = std::vector<std::string>;
 // Writes "<label>.<Hook>" for each lifecycle hook; the per-frame hooks only when `frames` is set,
 // so that logs of lifecycle tests stay short. A test can attach behaviour to any hook.
 class Recorder : public rb::Component {
-public:
-    Recorder(Log* log, std::string label, bool frames = false) : m_log(log), m_label(std::move(label)), m_frames(frames) {}
+  public:
+    Recorder(Log* log, std::string label, bool frames = false)
+        : m_log(log), m_label(std::move(label)), m_frames(frames) {}
 
     Recorder& When(Hook h, std::function<void(Recorder&)> fn) {
         m_on[static_cast<int>(h)] = std::move(fn);
@@ -38,7 +39,7 @@ public:
     Log& log() { return *m_log; }
     const char* TypeName() const override { return "Recorder"; }
 
-protected:
+  protected:
     void Awake() override { Hit(Hook::Awake); }
     void OnEnable() override { Hit(Hook::OnEnable); }
     void Start() override { Hit(Hook::Start); }
@@ -48,7 +49,7 @@ protected:
     void OnDisable() override { Hit(Hook::OnDisable); }
     void OnDestroy() override { Hit(Hook::OnDestroy); }
 
-private:
+  private:
     void Hit(Hook h) {
         const bool perFrame = h == Hook::FixedUpdate || h == Hook::Update || h == Hook::LateUpdate;
         if (m_log && (!perFrame || m_frames)) m_log->push_back(m_label + "." + HookName(h));
@@ -70,7 +71,7 @@ inline rb::GameObject* Stage(rb::StagedObjects& out, std::string name, rb::GameO
 
 // Scenes written as functions that stage their objects.
 class CodeScenes final : public rb::SceneSource {
-public:
+  public:
     using Builder = std::function<void(rb::StagedObjects&)>;
     void Add(std::string name, Builder build) { m_scenes.emplace_back(std::move(name), std::move(build)); }
     int SceneCount() const override { return static_cast<int>(m_scenes.size()); }
@@ -80,14 +81,15 @@ public:
         return true;
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, Builder>> m_scenes;
 };
 
 // A fresh folder under the system's temporary folder (or `base`), removed with everything in it.
 class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& tag, const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+  public:
+    explicit ScratchDir(const std::string& tag,
+                        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / ("rebound-" + tag + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data())) m_path = pattern;
     }
@@ -100,7 +102,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     std::string str() const { return m_path.string(); }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

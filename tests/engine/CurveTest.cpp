@@ -17,8 +17,8 @@ TEST(Curve, HermiteBetweenKeysMatchesHandComputedValues) {
     const Case cases[] = {
         {0.0f, 0.0f},
         {0.5f, (-2 * 0.015625f + 3 * 0.0625f) * 4 + (0.015625f - 0.0625f) * 12},  // s = 0.25
-        {1.0f, (-2 * 0.125f + 3 * 0.25f) * 4 + (0.125f - 0.25f) * 12},             // s = 0.5: 2 - 1.5
-        {1.5f, (-2 * 0.421875f + 3 * 0.5625f) * 4 + (0.421875f - 0.5625f) * 12},   // s = 0.75
+        {1.0f, (-2 * 0.125f + 3 * 0.25f) * 4 + (0.125f - 0.25f) * 12},            // s = 0.5: 2 - 1.5
+        {1.5f, (-2 * 0.421875f + 3 * 0.5625f) * 4 + (0.421875f - 0.5625f) * 12},  // s = 0.75
         {2.0f, 4.0f},
     };
     for (const auto& k : cases) EXPECT_NEAR(c.Evaluate(k.t), k.expected, 1e-5f) << "t = " << k.t;
@@ -76,7 +76,8 @@ TEST(Curve, ContentFormsAndErrors) {
             EXPECT_EQ(curve.Evaluate(-1.0f), 0.0f);  // replaced: every case starts at 0 (or is empty)
         } else {
             ASSERT_TRUE(ctx.failed());
-            EXPECT_NE(ctx.errors().front().reason.find(c.error), std::string::npos) << ctx.errors().front().Format();
+            EXPECT_NE(ctx.errors().front().reason.find(c.error), std::string::npos)
+                << ctx.errors().front().Format();
             EXPECT_EQ(ctx.errors().front().jsonPath.rfind("/YCurve", 0), 0u);
             EXPECT_EQ(curve.Evaluate(0.5f), 5.0f);  // left as it was
         }

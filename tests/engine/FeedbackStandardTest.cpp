@@ -31,7 +31,7 @@ struct Player : Component {
 };
 
 class StandardFeedbackTest : public ::testing::Test {
-protected:
+  protected:
     StandardFeedbackTest() {
         InstallTweens(world);
         InstallPresentation(world, {});
@@ -85,7 +85,8 @@ TEST_F(StandardFeedbackTest, CallInvokesItsBindingAndSkipsAGoneTarget) {
     Frames(1);
     player->list.Play();  // reported, no crash
     bool logged = false;
-    for (const auto& e : Events("log")) logged = logged || e["text"].get<std::string>().find("Other.Player.Count") != std::string::npos;
+    for (const auto& e : Events("log"))
+        logged = logged || e["text"].get<std::string>().find("Other.Player.Count") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -160,10 +161,11 @@ TEST_F(StandardFeedbackTest, FloatingTextPositionModes) {
         bool withAnchor;
         Vector3 expected;
     };
-    const Case cases[] = {{FloatingTextPosition::PlayPosition, true, {5, 5, 5}},
-                          {FloatingTextPosition::TargetTransform, true, {0, 9, 0}},
-                          {FloatingTextPosition::TargetTransform, false, {5, 5, 5}},  // no anchor: the play position
-                          {FloatingTextPosition::OwnerPosition, true, {0, 1, 0}}};
+    const Case cases[] = {
+        {FloatingTextPosition::PlayPosition, true, {5, 5, 5}},
+        {FloatingTextPosition::TargetTransform, true, {0, 9, 0}},
+        {FloatingTextPosition::TargetTransform, false, {5, 5, 5}},  // no anchor: the play position
+        {FloatingTextPosition::OwnerPosition, true, {0, 1, 0}}};
     for (const auto& c : cases) {
         f->positionMode = c.mode;
         f->SetTargetTransform(c.withAnchor ? &anchor->transform() : nullptr);
@@ -248,7 +250,8 @@ TEST_F(StandardFeedbackTest, ProgressBarMovesItsFillTowardsTheValue) {
     struct Case {
         float in, target;
     };
-    const Case cases[] = {{1.7f, 1}, {-3, 0}, {std::numeric_limits<float>::infinity(), 0}, {std::nanf(""), 0}, {0.3f, 0.3f}};
+    const Case cases[] = {
+        {1.7f, 1}, {-3, 0}, {std::numeric_limits<float>::infinity(), 0}, {std::nanf(""), 0}, {0.3f, 0.3f}};
     for (const auto& c : cases) {
         pb->UpdateBar(c.in);
         EXPECT_FLOAT_EQ(pb->targetValue(), c.target) << c.in;

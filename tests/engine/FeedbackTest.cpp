@@ -18,19 +18,19 @@ struct PlayLog {
 PlayLog g_log;
 
 class RecordFeedback : public Feedback {
-public:
+  public:
     const char* TypeName() const override { return "Record"; }
     std::string tag = "?";
     void PlayFeedback(Vector3 position, float intensity) override {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%s@%.0f,%.0f,%.0f*%.1f%s", tag.c_str(), position.x, position.y, position.z,
-                      intensity, reversed() ? "r" : "");
+        std::snprintf(buf, sizeof buf, "%s@%.0f,%.0f,%.0f*%.1f%s", tag.c_str(), position.x, position.y,
+                      position.z, intensity, reversed() ? "r" : "");
         g_log.entries.push_back(buf);
     }
 };
 
 class Holder : public Component {
-public:
+  public:
     const char* TypeName() const override { return "Holder"; }
     FeedbackList FB_Test;
     FeedbackList FB_Other;
@@ -38,7 +38,7 @@ public:
 };
 
 class FeedbackTest : public ::testing::Test {
-protected:
+  protected:
     FeedbackTest() {
         g_log.entries.clear();
         world.trace().SetListener([this](const nlohmann::json& e) {
@@ -124,14 +124,16 @@ TEST_F(FeedbackTest, AnUnboundListPlaysNothingAndDoesNotCrash) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(g_log.entries.empty());
     // Said once, not at every play.
-    EXPECT_EQ(said, "feedback list '(unbound feedback list)' played without an owner: call SetOwner(component, field)\n");
+    EXPECT_EQ(
+        said,
+        "feedback list '(unbound feedback list)' played without an owner: call SetOwner(component, field)\n");
     EXPECT_EQ(loose.label(), "(unbound feedback list)");
 }
 
 // ---------------------------------------------------------------- content
 
 class FeedbackContentTest : public FeedbackTest {
-protected:
+  protected:
     FeedbackContentTest() {
         dir = std::filesystem::temp_directory_path() /
               ("rb_feedback_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
@@ -187,16 +189,17 @@ TEST_F(FeedbackContentTest, ListsFindTheirOwnersAnywhereInTheFile) {
     Find("Inner")->FB_Test.Play();
     Find("Extra")->FB_Test.Play();
     Seconds(0.3);
-    EXPECT_EQ(g_log.entries, (std::vector<std::string>{"a@0,0,0*1.0", "c2b@0,0,0*1.0", "root@0,0,0*1.0",
-                                                       "overridden@0,0,0*1.0", "extra@0,0,0*1.0", "other@0,0,0*1.0"}));
+    EXPECT_EQ(g_log.entries,
+              (std::vector<std::string>{"a@0,0,0*1.0", "c2b@0,0,0*1.0", "root@0,0,0*1.0",
+                                        "overridden@0,0,0*1.0", "extra@0,0,0*1.0", "other@0,0,0*1.0"}));
     std::vector<std::string> labels;
     std::vector<std::string> objects;
     for (const auto& e : events) {
         labels.push_back(e["list"]);
         objects.push_back(e["object"]);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Holder.FB_Test", "Holder.FB_Other", "Holder.FB_Test", "Holder.FB_Test",
-                                                "Holder.FB_Test", "Holder.FB_Test"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Holder.FB_Test", "Holder.FB_Other", "Holder.FB_Test",
+                                                "Holder.FB_Test", "Holder.FB_Test", "Holder.FB_Test"}));
     EXPECT_EQ(objects, (std::vector<std::string>{"A", "A", "C", "Placed", "Inner", "Extra"}));
     EXPECT_EQ(cs[1]->FB_Test.owner(), cs[1]);
     EXPECT_EQ(cs[0]->FB_Test.size(), 0u);
@@ -223,7 +226,8 @@ TEST_F(FeedbackContentTest, BadContentIsReportedWithFileAndPath) {
     };
     const Case cases[] = {
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": [{"type": "Boom"}]}]}]})",
-         "scene.json: /objects/0/components/0/FB_Test/0/type: unknown feedback type \"Boom\" (types: Record)"},
+         "scene.json: /objects/0/components/0/FB_Test/0/type: unknown feedback type \"Boom\" (types: "
+         "Record)"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": [{"tag": "x"}]}]}]})",
          "scene.json: /objects/0/components/0/FB_Test/0: a feedback needs \"type\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": {"type": "Record"}}]}]})",

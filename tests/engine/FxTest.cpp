@@ -14,7 +14,7 @@ namespace rb {
 namespace {
 
 class FxTest : public ::testing::Test {
-protected:
+  protected:
     FxTest() {
         InstallPhysics(world);
         world.trace().SetListener([this](const nlohmann::json& e) { events.push_back(e); });

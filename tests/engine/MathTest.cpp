@@ -47,7 +47,8 @@ TEST(Math, SmoothDampFollowsTheCriticallyDampedSpringWithoutOvershoot) {
                     const float exact = target + d * (1.0f + omega * t) * std::exp(-omega * t);
                     worst = std::max(worst, std::fabs(x - exact) / std::fabs(d));
                 }
-                SCOPED_TRACE(::testing::Message() << "smooth " << smooth << ", dt " << dt << ", from " << start);
+                SCOPED_TRACE(::testing::Message()
+                             << "smooth " << smooth << ", dt " << dt << ", from " << start);
                 EXPECT_FALSE(overshot);
                 EXPECT_FALSE(receded) << "from rest it only ever closes in";
                 EXPECT_LT(worst, 0.03f) << "close to the closed form";
@@ -72,7 +73,8 @@ TEST(Math, SmoothDampKeepsToItsSpeedLimitAndNeverOvershootsAFastApproach) {
             if (i > 0) fastest = std::max(fastest, std::fabs(x - before) / dt);
             overshot = overshot || (startsBelow ? x > target : x < target);
         }
-        SCOPED_TRACE(::testing::Message() << "from " << c.start << " at " << c.velocity << ", limit " << c.maxSpeed);
+        SCOPED_TRACE(::testing::Message()
+                     << "from " << c.start << " at " << c.velocity << ", limit " << c.maxSpeed);
         EXPECT_FALSE(overshot);
         EXPECT_NEAR(x, target, 1e-3f);
         if (c.velocity == 0) {
@@ -136,9 +138,9 @@ TEST(Math, EulerAnglesApplyRollThenPitchThenYaw) {
                     ExpectNear(q * p, AboutY(AboutX(AboutZ(p, z), x), y));
                 }
             }
-    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), {1, 0, 0});  // yaw right
-    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), {0, -1, 0}); // pitch down
-    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), {0, 1, 0});    // roll left
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), {1, 0, 0});   // yaw right
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), {0, -1, 0});  // pitch down
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), {0, 1, 0});     // roll left
 }
 
 TEST(Math, EulerAnglesRoundTrip) {
@@ -148,7 +150,8 @@ TEST(Math, EulerAnglesRoundTrip) {
             for (float z = -180; z <= 180; z += 30) {
                 const Vector3 e = Quaternion::Euler(x, y, z).EulerAngles();
                 EXPECT_TRUE(same(e.x, x) && same(e.y, y) && same(e.z, z))
-                    << "(" << x << ", " << y << ", " << z << ") came back as (" << e.x << ", " << e.y << ", " << e.z << ")";
+                    << "(" << x << ", " << y << ", " << z << ") came back as (" << e.x << ", " << e.y << ", "
+                    << e.z << ")";
                 EXPECT_TRUE(e.x >= 0 && e.x < 360 && e.y >= 0 && e.y < 360 && e.z >= 0 && e.z < 360)
                     << "each angle in [0, 360): " << e.x << " " << e.y << " " << e.z;
             }
@@ -163,7 +166,8 @@ TEST(Math, EulerAnglesRoundTrip) {
 }
 
 TEST(Math, FromToAndLookRotationsPointWhereAsked) {
-    const Vector3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 2, 3}, {-3, 0.5f, 2}};
+    const Vector3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
+                            {0, 0, 1}, {0, 0, -1}, {1, 2, 3}, {-3, 0.5f, 2}};
     for (const Vector3& a : dirs)
         for (const Vector3& b : dirs) {
             ExpectNear(Quaternion::FromToRotation(a, b) * a.Normalized(), b.Normalized());
@@ -178,8 +182,10 @@ TEST(Math, FromToAndLookRotationsPointWhereAsked) {
 TEST(Math, SlerpAndRotateTowards) {
     const Quaternion a = Quaternion::Identity(), b = Quaternion::Euler(0, 90, 0);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 0.5f), Quaternion::Euler(0, 45, 0)), 0.0f, 0.05f);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 2.0f), b), 0.0f, 0.05f) << "the fraction is clamped";
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::SlerpUnclamped(a, b, 2.0f), Quaternion::Euler(0, 180, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, b, 2.0f), b), 0.0f, 0.05f)
+        << "the fraction is clamped";
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::SlerpUnclamped(a, b, 2.0f), Quaternion::Euler(0, 180, 0)), 0.0f,
+                0.05f);
     EXPECT_NEAR(Quaternion::Angle(a, Quaternion::RotateTowards(a, b, 30.0f)), 30.0f, 0.05f);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::RotateTowards(a, b, 500.0f), b), 0.0f, 0.05f);
 }
@@ -199,13 +205,16 @@ TEST(Math, ScalarHelpers) {
     EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
     EXPECT_TRUE(Mathf::Approximately(0.0f, 1e-7f));
     EXPECT_FALSE(Mathf::Approximately(0.0f, 1e-3f));
-    const float deltas[][3] = {{0, 90, 90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {0, -180, 180}, {720, 0, 0}};
-    for (const auto& d : deltas) EXPECT_FLOAT_EQ(Mathf::DeltaAngle(d[0], d[1]), d[2]) << d[0] << " -> " << d[1];
+    const float deltas[][3] = {{0, 90, 90},   {350, 10, 20},  {10, 350, -20},
+                               {0, 180, 180}, {0, -180, 180}, {720, 0, 0}};
+    for (const auto& d : deltas)
+        EXPECT_FLOAT_EQ(Mathf::DeltaAngle(d[0], d[1]), d[2]) << d[0] << " -> " << d[1];
 }
 
 TEST(Math, ColourChannelsBecomeBytesByRoundingClampedValues) {
-    const std::pair<float, int> cases[] = {{0.0f, 0},     {1.0f, 255},   {0.5f, 128},   {0.2f, 51},   {-1.0f, 0},
-                                           {2.0f, 255},   {1.0f / 255, 1}, {0.499f / 255, 0}, {0.501f / 255, 1},
+    const std::pair<float, int> cases[] = {{0.0f, 0},           {1.0f, 255},         {0.5f, 128},
+                                           {0.2f, 51},          {-1.0f, 0},          {2.0f, 255},
+                                           {1.0f / 255, 1},     {0.499f / 255, 0},   {0.501f / 255, 1},
                                            {254.5f / 255, 255}, {254.49f / 255, 254}};
     for (const auto& [c, byte] : cases) EXPECT_EQ(rb::Color::ToByte(c), byte) << c;
     for (int b = 0; b < 256; ++b) {
@@ -234,7 +243,8 @@ TEST(Math, RandomIntegersExcludeTheUpperBound) {
             if (static_cast<long long>(c.max) - c.min <= 16) seen.insert(v);
         }
         if (static_cast<long long>(c.max) - c.min <= 16) {
-            EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.max - c.min)) << c.min << ".." << c.max << ": every value";
+            EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.max - c.min))
+                << c.min << ".." << c.max << ": every value";
         }
     }
     EXPECT_EQ(r.Range(5, 5), 5) << "an empty range gives its minimum";

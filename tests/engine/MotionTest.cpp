@@ -14,23 +14,23 @@ namespace {
 
 // A controller whose hook reads a direction set by the test.
 class ScriptedController : public CharacterController {
-public:
+  public:
     Vector3 wanted;
 
-protected:
+  protected:
     void HandleInput() override { SetMoveDirection(wanted); }
 };
 
 // Gives the body a fixed upward speed at each landing, as the game's bounce does: once it has
 // been grounded for more than 0.05 s, then not again before it has been airborne for 0.2 s.
 class Bouncer : public Component {
-public:
+  public:
     float speed = 5.0f;
     GroundDetector* detector = nullptr;
     Rigidbody* body = nullptr;
     int bounces = 0;
 
-protected:
+  protected:
     void FixedUpdate() override {
         const float step = world().time().deltaTime();
         if (detector->DetectGround()) {
@@ -49,13 +49,13 @@ protected:
         }
     }
 
-private:
+  private:
     float grounded = 0, airborne = 0;
     bool latched = false;
 };
 
 class MotionTest : public PhysicsFixture {
-protected:
+  protected:
     // A ball with the whole kit on it, resting above a wide floor.
     GameObject* Character(Vector3 at) {
         GameObject* o = Ball("character", at);

@@ -19,16 +19,18 @@ std::atomic<long> g_allocations{0};
 void* CountedBulletAlloc(size_t size, int alignment) {
     if (g_counting) ++g_allocations;
     return std::aligned_alloc(static_cast<size_t>(alignment), (size + static_cast<size_t>(alignment) - 1) &
-                                                                   ~(static_cast<size_t>(alignment) - 1));
+                                                                  ~(static_cast<size_t>(alignment) - 1));
 }
-void CountedBulletFree(void* p) { std::free(p); }
+void CountedBulletFree(void* p) {
+    std::free(p);
+}
 }  // namespace
 
 namespace rb::testing {
 namespace {
 
 class EventCounter : public Component {
-public:
+  public:
     int events = 0;
     void OnCollisionEnter(const Collision&) override { ++events; }
     void OnCollisionExit(const Collision&) override { ++events; }
@@ -37,10 +39,10 @@ public:
 };
 
 class Bounce : public Component {
-public:
+  public:
     Rigidbody* body = nullptr;
 
-protected:
+  protected:
     void FixedUpdate() override {
         const Vector3 v = body->velocity();
         if (transform().position().y < 0.45f && v.y <= 0.0f) body->SetVelocity({v.x, 5.0f, v.z});
@@ -50,17 +52,24 @@ protected:
 // Bullet's allocations go through the counter for the whole suite, so that every block is freed
 // by the allocator that made it.
 class PhysicsAllocationTest : public PhysicsFixture {
-public:
+  public:
     static void SetUpTestSuite() { btAlignedAllocSetCustomAligned(CountedBulletAlloc, CountedBulletFree); }
     static void TearDownTestSuite() { btAlignedAllocSetCustomAligned(nullptr, nullptr); }
 };
 
 TEST_F(PhysicsAllocationTest, SteadyTicksAllocateNothing) {
     std::vector<EventCounter*> counters;
-    for (int i = 0; i < 60; ++i) Box("floor", {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f}, {1, 1, 2});
-    for (int i = 0; i < 6; ++i) Box("zone", {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f, 2.0f * static_cast<float>(i)}, {1.5f, 2, 1.5f}, 0, true);
+    for (int i = 0; i < 60; ++i)
+        Box("floor", {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f},
+            {1, 1, 2});
+    for (int i = 0; i < 6; ++i)
+        Box("zone", {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f, 2.0f * static_cast<float>(i)},
+            {1.5f, 2, 1.5f}, 0, true);
     for (int i = 0; i < 10; ++i) {
-        GameObject* o = Ball("ball", {static_cast<float>(i % 5) - 2.0f, 1.0f + 0.1f * static_cast<float>(i), static_cast<float>(i)}, 0.4f);
+        GameObject* o = Ball(
+            "ball",
+            {static_cast<float>(i % 5) - 2.0f, 1.0f + 0.1f * static_cast<float>(i), static_cast<float>(i)},
+            0.4f);
         counters.push_back(o->AddComponent<EventCounter>());
         o->AddComponent<Bounce>()->body = o->GetComponent<Rigidbody>();
         auto* d = o->AddComponent<GroundDetector>();

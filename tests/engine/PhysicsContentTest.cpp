@@ -18,7 +18,7 @@ namespace rb {
 namespace {
 
 class PhysicsContentTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsContentTest() : loader(std::filesystem::temp_directory_path().string(), registries) {
         RegisterPhysicsTypes(registries);
     }
@@ -42,7 +42,10 @@ protected:
 TEST_F(PhysicsContentTest, GoodValuesLand) {
     std::unique_ptr<Component> c;
     ASSERT_EQ(Read("Rigidbody",
-                   {{"mass", 3}, {"drag", 1}, {"useGravity", false}, {"isKinematic", true},
+                   {{"mass", 3},
+                    {"drag", 1},
+                    {"useGravity", false},
+                    {"isKinematic", true},
                     {"constraints", {"FreezePositionX", "FreezeRotation"}}},
                    c),
               "");
@@ -51,15 +54,20 @@ TEST_F(PhysicsContentTest, GoodValuesLand) {
     EXPECT_FLOAT_EQ(body.drag(), 1.0f);
     EXPECT_FALSE(body.useGravity());
     EXPECT_TRUE(body.isKinematic());
-    EXPECT_EQ(body.constraints(), RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(body.constraints(),
+              RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation);
 
-    ASSERT_EQ(Read("CapsuleCollider", {{"radius", 0.3}, {"height", 1.5}, {"direction", 2}, {"isTrigger", true}}, c), "");
+    ASSERT_EQ(
+        Read("CapsuleCollider", {{"radius", 0.3}, {"height", 1.5}, {"direction", 2}, {"isTrigger", true}}, c),
+        "");
     EXPECT_EQ(static_cast<CapsuleCollider&>(*c).direction, 2);
 
     ASSERT_EQ(Read("GroundDetector", {{"groundMask", {0, 8}}, {"slopeLimit", 45}}, c), "");
     EXPECT_EQ(static_cast<GroundDetector&>(*c).groundMask.value, (1u << 0) | (1u << 8));
 
-    ASSERT_EQ(Read("RangeSensor", {{"sensorRange", 4}, {"detectsOnLayers", "Everything"}, {"updateMode", "Manual"}}, c), "");
+    ASSERT_EQ(Read("RangeSensor",
+                   {{"sensorRange", 4}, {"detectsOnLayers", "Everything"}, {"updateMode", "Manual"}}, c),
+              "");
     EXPECT_EQ(static_cast<RangeSensor&>(*c).updateMode, SensorUpdateMode::Manual);
 }
 
@@ -72,13 +80,25 @@ TEST_F(PhysicsContentTest, BadValuesAreNamed) {
     const Case cases[] = {
         {"Rigidbody", {{"mass", -1}}, "level.json: /components/0/mass: must be above 0, got -1"},
         {"Rigidbody", {{"drag", -0.5}}, "level.json: /components/0/drag: must be at least 0, got -0.5"},
-        {"Rigidbody", {{"constraints", {"FreezeEverything"}}}, "level.json: /components/0/constraints/0: expected one of"},
+        {"Rigidbody",
+         {{"constraints", {"FreezeEverything"}}},
+         "level.json: /components/0/constraints/0: expected one of"},
         {"SphereCollider", {{"radius", -2}}, "level.json: /components/0/radius: must be at least 0, got -2"},
-        {"CapsuleCollider", {{"direction", 3}}, "level.json: /components/0/direction: must be an integer from 0 to 2, got 3"},
-        {"GroundDetector", {{"groundMask", {0, 32}}}, "level.json: /components/0/groundMask/1: a layer is a number from 0 to 31, got 32"},
-        {"GroundDetector", {{"slopeLimit", 120}}, "level.json: /components/0/slopeLimit: must be from 0 to 90, got 120"},
-        {"RangeSensor", {{"detectsOnLayers", -5}}, "level.json: /components/0/detectsOnLayers: a layer mask integer"},
-        {"RangeSensor", {{"updateMode", "Sometimes"}}, "level.json: /components/0/updateMode: expected one of"},
+        {"CapsuleCollider",
+         {{"direction", 3}},
+         "level.json: /components/0/direction: must be an integer from 0 to 2, got 3"},
+        {"GroundDetector",
+         {{"groundMask", {0, 32}}},
+         "level.json: /components/0/groundMask/1: a layer is a number from 0 to 31, got 32"},
+        {"GroundDetector",
+         {{"slopeLimit", 120}},
+         "level.json: /components/0/slopeLimit: must be from 0 to 90, got 120"},
+        {"RangeSensor",
+         {{"detectsOnLayers", -5}},
+         "level.json: /components/0/detectsOnLayers: a layer mask integer"},
+        {"RangeSensor",
+         {{"updateMode", "Sometimes"}},
+         "level.json: /components/0/updateMode: expected one of"},
         {"BoxCollider", {{"size", {1, 2}}}, "level.json: /components/0/size: expected an array of 3 numbers"},
     };
     for (const Case& k : cases) {
@@ -91,7 +111,8 @@ TEST_F(PhysicsContentTest, BadValuesAreNamed) {
 // A scene file read by the loader: fields land before the components go live, so the ball is
 // heavy, the floor wide and the matrix untouched from the first step.
 TEST(PhysicsSceneFile, LoadsAndSimulates) {
-    const auto dir = std::filesystem::temp_directory_path() / ("rebound_physics_scene_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("rebound_physics_scene_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "level.json") << R"({"objects": [
         {"name": "floor", "layer": 8, "position": [0, -0.5, 0],

@@ -52,7 +52,8 @@ std::uint64_t RunLevel() {
     for (int i = 0; i < 24; ++i) {
         GameObject* o = world.CreateObject("body");
         o->layer = i % 3 == 0 ? 2 : 0;
-        o->transform().SetPosition({static_cast<float>(i % 6) - 2.5f, 2.0f + static_cast<float>(i / 6), static_cast<float>(i % 4) - 1.5f});
+        o->transform().SetPosition({static_cast<float>(i % 6) - 2.5f, 2.0f + static_cast<float>(i / 6),
+                                    static_cast<float>(i % 4) - 1.5f});
         if (i % 2 == 0) {
             o->AddComponent<SphereCollider>()->radius = 0.3f + 0.05f * static_cast<float>(i % 3);
         } else {
@@ -73,8 +74,9 @@ std::uint64_t RunLevel() {
         sweeperBody->MovePosition({-10.0f + 20.0f * phase, 0.5f, -8.0f + 16.0f * phase});
         if (t % 150 == 0)
             for (std::size_t i = 0; i < bodies.size(); ++i)
-                bodies[i]->AddForce({static_cast<float>(i % 3) - 1.0f, 4.0f, static_cast<float>(i % 5) - 2.0f},
-                                    i % 2 ? ForceMode::VelocityChange : ForceMode::Impulse);
+                bodies[i]->AddForce(
+                    {static_cast<float>(i % 3) - 1.0f, 4.0f, static_cast<float>(i % 5) - 2.0f},
+                    i % 2 ? ForceMode::VelocityChange : ForceMode::Impulse);
         world.Frame(0.02);
         for (const Rigidbody* b : bodies) {
             const Vector3 p = b->transform().position();
@@ -99,14 +101,15 @@ TEST(PhysicsDeterminism, RebuiltWorldGivesIdenticalPositions) {
 
 // Run by the test below in a child process; prints its hash when asked to.
 TEST(PhysicsDeterminism, ChildRun) {
-    if (!std::getenv("REBOUND_DETERMINISM_CHILD")) GTEST_SKIP() << "run by SecondProcessGivesIdenticalPositions";
+    if (!std::getenv("REBOUND_DETERMINISM_CHILD"))
+        GTEST_SKIP() << "run by SecondProcessGivesIdenticalPositions";
     std::printf("determinism-hash=%llu\n", static_cast<unsigned long long>(FirstRun()));
 }
 
 TEST(PhysicsDeterminism, SecondProcessGivesIdenticalPositions) {
     if (std::getenv("REBOUND_DETERMINISM_CHILD")) GTEST_SKIP();
-    const std::string cmd =
-        "REBOUND_DETERMINISM_CHILD=1 /proc/" + std::to_string(::getpid()) + "/exe --gtest_filter=PhysicsDeterminism.ChildRun";
+    const std::string cmd = "REBOUND_DETERMINISM_CHILD=1 /proc/" + std::to_string(::getpid()) +
+                            "/exe --gtest_filter=PhysicsDeterminism.ChildRun";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
     char line[512];

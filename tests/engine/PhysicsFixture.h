@@ -19,7 +19,7 @@ namespace rb::testing {
 
 // Writes down every contact hook it receives, in order.
 class ContactRecorder : public Component {
-public:
+  public:
     struct Entry {
         std::string what;   // "enter", "exit", "trigger enter", "trigger exit"
         std::string other;  // the other collider's object
@@ -37,12 +37,14 @@ public:
         entries.push_back({"enter", c.gameObject->name, c.contacts, c.relativeVelocity});
     }
     void OnCollisionExit(const Collision& c) override { entries.push_back({"exit", c.gameObject->name, {}}); }
-    void OnTriggerEnter(Collider& c) override { entries.push_back({"trigger enter", c.gameObject().name, {}}); }
+    void OnTriggerEnter(Collider& c) override {
+        entries.push_back({"trigger enter", c.gameObject().name, {}});
+    }
     void OnTriggerExit(Collider& c) override { entries.push_back({"trigger exit", c.gameObject().name, {}}); }
 };
 
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 0.02f;
 
     PhysicsFixture() : physics(*InstallPhysics(world)) {}
@@ -51,7 +53,8 @@ protected:
         for (int i = 0; i < n; ++i) world.Frame(kStep);
     }
 
-    GameObject* Box(const std::string& name, Vector3 position, Vector3 size, int layer = 0, bool trigger = false) {
+    GameObject* Box(const std::string& name, Vector3 position, Vector3 size, int layer = 0,
+                    bool trigger = false) {
         GameObject* o = world.CreateObject(name);
         o->layer = layer;
         o->transform().SetPosition(position);
@@ -62,7 +65,8 @@ protected:
     }
 
     // A dynamic sphere with a body (radius 0.5, mass 1 unless told).
-    GameObject* Ball(const std::string& name, Vector3 position, float radius = 0.5f, float mass = 1.0f, int layer = 0) {
+    GameObject* Ball(const std::string& name, Vector3 position, float radius = 0.5f, float mass = 1.0f,
+                     int layer = 0) {
         GameObject* o = world.CreateObject(name);
         o->layer = layer;
         o->transform().SetPosition(position);

@@ -51,7 +51,7 @@ TEST_F(PhysicsTest, KinematicBodyIsMovedOnlyByItsOwner) {
     GameObject* ball = Ball("ball", {0, 2, 0}, 0.5f, 50.0f);
     Tick(100);
     EXPECT_EQ(platform->transform().position(), (Vector3{0, 0, 0}));  // gravity and the heavy ball do nothing
-    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.05f);           // the ball rests on it
+    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.05f);        // the ball rests on it
 
     // Moved by its owner, it carries the ball up.
     for (int i = 1; i <= 25; ++i) {
@@ -122,7 +122,8 @@ TEST_F(PhysicsTest, OneContactEntryPerPairThatBeginsToTouch) {
     EXPECT_NEAR(mine.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].point.x, 0.0f, 0.05f);
     EXPECT_NEAR(mine.contacts[0].normal.y, 1.0f, 1e-3f);  // from the floor towards the ball
-    EXPECT_LT(mine.relativeVelocity.y, -5.0f) << mine.relativeVelocity.y;  // the falling speed, not the rest after
+    EXPECT_LT(mine.relativeVelocity.y, -5.0f)
+        << mine.relativeVelocity.y;  // the falling speed, not the rest after
     EXPECT_EQ(floorLog->entries.front().other, "ball");
     EXPECT_NEAR(floorLog->entries.front().contacts[0].normal.y, -1.0f, 1e-3f);
 
@@ -310,7 +311,7 @@ TEST_F(PhysicsTest, RaycastRespectsTheMaskAndTriggers) {
     };
     const Case cases[] = {
         {LayerMask::Everything(), false, "near", 1.5f}, {LayerMask::Layer(3), false, "far", 5.5f},
-        {LayerMask::Layer(3), true, "zone", 0.75f},      {LayerMask::Layer(5), false, nullptr, 0},
+        {LayerMask::Layer(3), true, "zone", 0.75f},     {LayerMask::Layer(5), false, nullptr, 0},
         {LayerMask::Layer(0), false, "near", 1.5f},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ struct EnableProbe : Component {
 };
 
 class ProbePrefab final : public Prefab {
-public:
+  public:
     bool Stage(StagedObjects& out, std::string&) const override {
         out.push_back(std::make_unique<GameObject>("Puff"));
         out.back()->AddComponent<EnableProbe>();
@@ -30,12 +30,12 @@ public:
     const std::string& name() const override { return m_name; }
     mutable int staged = 0;
 
-private:
+  private:
     std::string m_name = "puff.json";
 };
 
 class PoolTest : public ::testing::Test {
-protected:
+  protected:
     PoolTest() { InstallTweens(world); }
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world.Frame(1.0 / 60);
@@ -93,10 +93,10 @@ TEST_F(PoolTest, LiveClonesAreNotReusedSoTwoSpawnsMakeTwo) {
 TEST_F(PoolTest, AnOldScheduleDoesNotTakeBackTheNextLife) {
     GameObject* c = pool().Spawn(prefab);
     pool().Despawn(c, 1.0f);
-    pool().Despawn(c, 0);        // returned early
-    pool().Spawn(prefab);        // reused: a new life
+    pool().Despawn(c, 0);  // returned early
+    pool().Spawn(prefab);  // reused: a new life
     pool().Despawn(c, 3.0f);
-    Seconds(1.5);                // the first schedule is due: it must not apply
+    Seconds(1.5);  // the first schedule is due: it must not apply
     EXPECT_TRUE(c->activeSelf());
     Seconds(2.0);
     EXPECT_FALSE(c->activeSelf());
@@ -128,7 +128,7 @@ TEST_F(PoolTest, DestroyedClonesAreForgotten) {
 }
 
 class PuffPrefab final : public Prefab {
-public:
+  public:
     bool Stage(StagedObjects& out, std::string&) const override {
         out.push_back(std::make_unique<GameObject>("Dust"));
         auto* ps = out.back()->AddComponent<ParticleSystem>();
@@ -140,7 +140,7 @@ public:
     }
     const std::string& name() const override { return m_name; }
 
-private:
+  private:
     std::string m_name = "dust.json";
 };
 

@@ -94,7 +94,8 @@ TEST(RenderAllocationTest, AnOffscreenGlFrameAllocatesNothingOnceWarm) {
     SkipWithoutCounting();
     if (IsSkipped()) return;
     rb::World world;
-    rb::Presentation p = rb::InstallPresentation(world, {.headless = false, .offscreen = true, .audio = false, .samples = 1});
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .audio = false, .samples = 1});
     if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
     BuildScene(world);
     rb::Text* label = world.Find("Label")->GetComponent<rb::Text>();

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/content/ContentLoader.h"
 #include "engine/camera/Camera.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/GlRenderBackend.h"
@@ -90,8 +90,10 @@ TEST(RenderContentTest, BadPresentationFieldsNameFilePathAndReason) {
     };
     const Case cases[] = {
         {R"({"type": "MeshRenderer", "mesh": "Cube"})", "/objects/0/components/0/mesh", "\"Torus\""},
-        {R"({"type": "ParticleSystem", "startSpeed": "fast"})", "/objects/0/components/0/startSpeed", "a number"},
-        {R"({"type": "Image", "fillMethod": "Radial"})", "/objects/0/components/0/fillMethod", "\"Horizontal\""},
+        {R"({"type": "ParticleSystem", "startSpeed": "fast"})", "/objects/0/components/0/startSpeed",
+         "a number"},
+        {R"({"type": "Image", "fillMethod": "Radial"})", "/objects/0/components/0/fillMethod",
+         "\"Horizontal\""},
         {R"({"type": "Text", "alignment": 3.5})", "/objects/0/components/0/alignment", "MiddleCenter"},
         {R"({"type": "VirtualCamera", "follow": "Nobody"})", "/objects/0/components/0/follow", "Nobody"},
         {R"({"type": "Button", "onClick": {"target": "Box", "component": "Button", "operation": "Explode"}})",
@@ -101,7 +103,8 @@ TEST(RenderContentTest, BadPresentationFieldsNameFilePathAndReason) {
     rb::RegisterPresentationTypes(registries);
     rb::ContentLoader loader(dir.string(), registries);
     for (const Case& c : cases) {
-        std::ofstream(dir / "scenes" / "bad.json") << R"({"objects": [{"name": "Box", "components": [)" << c.component << "]}]}";
+        std::ofstream(dir / "scenes" / "bad.json")
+            << R"({"objects": [{"name": "Box", "components": [)" << c.component << "]}]}";
         rb::StagedObjects staged;
         rb::ContentError error;
         EXPECT_FALSE(loader.StageSceneFile("scenes/bad.json", staged, error)) << c.component;
@@ -166,7 +169,7 @@ TEST(ParticleSystemTest, BurstsEmissionLifetimeAndStop) {
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount(), 10);
     s.world.Frame(kFrame);
-    EXPECT_EQ(s.backend().stats().worldTriangles, 20);  // two a particle
+    EXPECT_EQ(s.backend().stats().worldTriangles, 20);   // two a particle
     for (int i = 0; i < 60; ++i) s.world.Frame(kFrame);  // past every lifetime (at most 0.6 s)
     EXPECT_EQ(ps->particleCount(), 0);
     EXPECT_FALSE(ps->isPlaying());  // not looping: one cycle of `duration`
@@ -237,7 +240,7 @@ TEST(Matrix4Test, PerspectiveMapsTheClipPlanesAndViewInvertsThePose) {
 
 // Window events need an SDL video driver; the offscreen one needs no display.
 class WindowInputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         if (!window.Open({.offscreen = true}, error)) GTEST_SKIP() << error;
@@ -359,7 +362,8 @@ TEST(ScreenshotTest, WritesAPngTopRowFirst) {
     img.height = 2;
     // Bottom row red, green; top row blue, white (rows bottom-up, as GL reads them).
     img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const std::string path = (std::filesystem::temp_directory_path() / "rebound_screenshot_test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "rebound_screenshot_test.png").string();
     std::string error;
     ASSERT_TRUE(rb::WritePng(img, path, error)) << error;
     int w = 0, h = 0, n = 0;
@@ -367,7 +371,7 @@ TEST(ScreenshotTest, WritesAPngTopRowFirst) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(w, 2);
     EXPECT_EQ(h, 2);
-    EXPECT_EQ(data[0], 0);    // the file's first pixel is the top-left: blue
+    EXPECT_EQ(data[0], 0);  // the file's first pixel is the top-left: blue
     EXPECT_EQ(data[2], 255);
     EXPECT_EQ(data[8], 255);  // its third the bottom-left: red
     EXPECT_EQ(data[10], 0);
@@ -378,7 +382,8 @@ TEST(ScreenshotTest, WritesAPngTopRowFirst) {
 
 TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
     rb::World world;
-    rb::Presentation p = rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
     if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
     EXPECT_STREQ(p.renderer->backend().name(), "gl");
     rb::GameObject* cam = world.CreateObject("Camera");

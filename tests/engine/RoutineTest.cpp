@@ -37,20 +37,23 @@ struct WaitCase {
 TEST(Routine, EachWaitEndsAtItsBoundary) {
     int conditionCalls = 0;
     const WaitCase cases[] = {
-        {"next frame", 1.0f, [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitNextFrame{}, f, t); }, 2, false},
+        {"next frame", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitNextFrame{}, f, t); }, 2, false},
         // 1/60 s frames against 0.02 s steps: the first tick falls in frame 2.
-        {"next physics step", 1.0f, [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitFixedStep{}, f, t); }, 2,
-         true},
+        {"next physics step", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitFixedStep{}, f, t); }, 2, true},
         {"next physics step while paused", 0.0f,
-         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitFixedStep{}, f, t); }, std::nullopt, false},
-        {"0.5 game seconds", 1.0f, [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.5}, f, t); }, 31,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitFixedStep{}, f, t); }, std::nullopt,
          false},
+        {"0.5 game seconds", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.5}, f, t); }, 31, false},
         {"0.5 game seconds at half speed", 0.5f,
          [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.5}, f, t); }, 61, false},
         {"0.5 game seconds while paused", 0.0f,
-         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.5}, f, t); }, std::nullopt, false},
-        {"0.5 real seconds", 1.0f, [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitRealSeconds{0.5}, f, t); },
-         31, false},
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.5}, f, t); }, std::nullopt,
+         false},
+        {"0.5 real seconds", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitRealSeconds{0.5}, f, t); }, 31, false},
         {"0.5 real seconds while paused", 0.0f,
          [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitRealSeconds{0.5}, f, t); }, 31, false},
         {"a condition that turns true in frame 5", 1.0f,
@@ -63,7 +66,8 @@ TEST(Routine, EachWaitEndsAtItsBoundary) {
          },
          5, false},
         {"a condition that holds already", 1.0f,
-         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitUntil{[] { return true; }}, f, t); }, 1, false},
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitUntil{[] { return true; }}, f, t); }, 1,
+         false},
         {"while a condition holds", 1.0f,
          [](World& w, auto& f, bool& t) {
              return WaitOnce(w, rb::WaitWhile{[&w] { return w.time().frameCount() < 3; }}, f, t);
@@ -154,12 +158,13 @@ TEST(Routine, EndsWhenItsObjectIsDeactivatedOrDestroyed) {
     };
     const Case cases[] = {
         {"the object is deactivated", [](World&, GameObject& o) { o.SetActive(false); }, true},
-        {"its parent is deactivated", [](World&, GameObject& o) { o.transform().parent()->gameObject().SetActive(false); },
-         true},
+        {"its parent is deactivated",
+         [](World&, GameObject& o) { o.transform().parent()->gameObject().SetActive(false); }, true},
         {"the object is destroyed", [](World& w, GameObject& o) { w.Destroy(&o); }, false},
-        {"its parent is destroyed", [](World& w, GameObject& o) { w.Destroy(&o.transform().parent()->gameObject()); },
+        {"its parent is destroyed",
+         [](World& w, GameObject& o) { w.Destroy(&o.transform().parent()->gameObject()); }, false},
+        {"its component is destroyed", [](World& w, GameObject& o) { w.Destroy(o.components()[0].get()); },
          false},
-        {"its component is destroyed", [](World& w, GameObject& o) { w.Destroy(o.components()[0].get()); }, false},
     };
     for (const Case& c : cases) {
         World world;
@@ -193,7 +198,8 @@ TEST(Routine, EndsWhenItDeactivatesOrDestroysItsOwnObjectMidBody) {
     };
     const Case cases[] = {
         {"deactivates its object", [](GameObject& o) { o.SetActive(false); }},
-        {"deactivates its parent", [](GameObject& o) { o.transform().parent()->gameObject().SetActive(false); }},
+        {"deactivates its parent",
+         [](GameObject& o) { o.transform().parent()->gameObject().SetActive(false); }},
         {"destroys its object", [](GameObject& o) { o.world()->Destroy(&o); }},
         {"stops all its component's routines", [](GameObject& o) { o.components()[0]->StopAllRoutines(); }},
     };

@@ -8,7 +8,7 @@ namespace rb::testing {
 namespace {
 
 class SensorTest : public PhysicsFixture {
-protected:
+  protected:
     SensorTest() {
         physics.SetGravity({});
         GameObject* o = world.CreateObject("sensor");

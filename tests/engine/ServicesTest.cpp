@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "tests/engine/TracedWorld.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/RumbleDevice.h"
+#include "tests/engine/TracedWorld.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(HapticsTest, EveryPatternPlaysOnTheGamepadAndIsTraced) {
     Traced t;
     FakePad pad;
     rb::Haptics haptics(t.world, &pad);
-    const char* patterns[] = {"Selection", "Success", "Warning", "Failure", "LightImpact",
+    const char* patterns[] = {"Selection",    "Success",     "Warning",     "Failure",   "LightImpact",
                               "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact"};
     for (const char* name : patterns) {
         ASSERT_TRUE(haptics.Play(name)) << name;
@@ -71,10 +71,11 @@ TEST(HapticsTest, StopAllSwitchingOffAndUnknownPatterns) {
 }
 
 class AnalyticsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("rebound_analytics_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("rebound_analytics_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -39,9 +39,10 @@ void WriteFile(const fs::path& p, const std::string& text) {
 TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
     ScratchDir dir("settings");
     const std::map<std::string, int> values = {
-        {"HighestIndex", 6}, {"CurrentIndex", 0},     {"UseSound", 1},         {"Negative", -42},
-        {"Max", INT_MAX},    {"Min", INT_MIN},        {"quote\"and\\slash", 3}, {"Ключ", 7},
-        {"", 9},             {"with space", 1 << 20},
+        {"HighestIndex", 6},      {"CurrentIndex", 0}, {"UseSound", 1},
+        {"Negative", -42},        {"Max", INT_MAX},    {"Min", INT_MIN},
+        {"quote\"and\\slash", 3}, {"Ключ", 7},         {"", 9},
+        {"with space", 1 << 20},
     };
     {
         SettingsStore store;
@@ -97,13 +98,16 @@ TEST(SettingsStore, AWriteReachesTheDiskAtTheEndOfItsFrame) {
     ASSERT_TRUE(world.settings().Open(dir.str(), report));
     int writes = 0;
     world.trace().SetListener([&](const nlohmann::json& e) { writes += e["event"] == "settings_write"; });
-    world.CreateObject("W")->AddComponent<rbtest::Recorder>(nullptr, "W")->When(rbtest::Hook::Update, [](auto& r) {
-        if (r.world().time().frameCount() == 2) r.world().settings().SetInt("HighestIndex", 3);
-    });
+    world.CreateObject("W")
+        ->AddComponent<rbtest::Recorder>(nullptr, "W")
+        ->When(rbtest::Hook::Update, [](auto& r) {
+            if (r.world().time().frameCount() == 2) r.world().settings().SetInt("HighestIndex", 3);
+        });
     world.Frame(1.0 / 60);
     EXPECT_FALSE(fs::exists(dir.path() / "settings.json")) << "nothing changed, nothing written";
     world.Frame(1.0 / 60);
-    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), (nlohmann::json{{"HighestIndex", 3}}));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")),
+              (nlohmann::json{{"HighestIndex", 3}}));
     EXPECT_EQ(writes, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
 }
@@ -144,12 +148,20 @@ struct DamageCase {
 
 TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
     const DamageCase cases[] = {
-        {"truncated", "{\n  \"HighestIndex\": 4,\n  \"UseSound\": 1,\n  \"UseHap", {{"HighestIndex", 4}, {"UseSound", 1}},
+        {"truncated",
+         "{\n  \"HighestIndex\": 4,\n  \"UseSound\": 1,\n  \"UseHap",
+         {{"HighestIndex", 4}, {"UseSound", 1}},
          "not valid JSON"},
         {"empty", "", {}, "not valid JSON"},
         {"garbage", std::string("\x00\xff\xfe garbage \x01", 13), {}, "not valid JSON"},
-        {"a string value", "{\"HighestIndex\": 3, \"UseSound\": \"yes\"}", {{"HighestIndex", 3}}, "\"UseSound\""},
-        {"a fractional value", "{\"HighestIndex\": 2.5, \"UseSound\": 0}", {{"UseSound", 0}}, "\"HighestIndex\""},
+        {"a string value",
+         "{\"HighestIndex\": 3, \"UseSound\": \"yes\"}",
+         {{"HighestIndex", 3}},
+         "\"UseSound\""},
+        {"a fractional value",
+         "{\"HighestIndex\": 2.5, \"UseSound\": 0}",
+         {{"UseSound", 0}},
+         "\"HighestIndex\""},
         {"a value beyond 32 bits", "{\"A\": 1, \"B\": 4294967296}", {{"A", 1}}, "\"B\""},
         {"a huge unsigned value", "{\"A\": 1, \"B\": 18446744073709551615}", {{"A", 1}}, "\"B\""},
         {"a nested value", "{\"A\": {\"B\": 1}, \"C\": 2}", {{"C", 2}}, "\"A\""},
@@ -166,7 +178,8 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
         EXPECT_NE(report.find("damaged"), std::string::npos) << c.what << ": " << report;
         EXPECT_NE(report.find(c.reason), std::string::npos) << c.what << ": " << report;
         EXPECT_NE(report.find("settings.json.damaged"), std::string::npos) << c.what << ": " << report;
-        EXPECT_EQ(ReadFile(dir.path() / "settings.json.damaged"), c.text) << c.what << ": the bytes are kept aside";
+        EXPECT_EQ(ReadFile(dir.path() / "settings.json.damaged"), c.text)
+            << c.what << ": the bytes are kept aside";
         EXPECT_EQ(store.values(), c.kept) << c.what;
 
         // The game goes on: the kept keys are written back as a sound file.
@@ -182,7 +195,8 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
 // Cut short at any length, a file never yields a wrong value: each key is kept with its value
 // or lost, and every key whose line survived whole is kept.
 TEST(SettingsStore, AFileCutShortAtAnyLengthKeepsOnlyTrueValues) {
-    const nlohmann::json whole = {{"CurrentIndex", 3}, {"HighestIndex", 12}, {"UseHaptics", 0}, {"UseSound", -1}};
+    const nlohmann::json whole = {
+        {"CurrentIndex", 3}, {"HighestIndex", 12}, {"UseHaptics", 0}, {"UseSound", -1}};
     const std::string text = whole.dump(2) + "\n";
     ScratchDir dir("settings", rbtest::FastScratchBase());
     for (std::size_t n = 0; n < text.size(); ++n) {
@@ -197,7 +211,8 @@ TEST(SettingsStore, AFileCutShortAtAnyLengthKeepsOnlyTrueValues) {
         for (auto it = whole.begin(); it != whole.end(); ++it) {
             const std::string line = "\"" + it.key() + "\": " + it.value().dump() + ",";
             const std::string last = "\"" + it.key() + "\": " + it.value().dump() + "\n";
-            if (text.substr(0, n).find(line) != std::string::npos || text.substr(0, n).find(last) != std::string::npos) {
+            if (text.substr(0, n).find(line) != std::string::npos ||
+                text.substr(0, n).find(last) != std::string::npos) {
                 EXPECT_TRUE(store.HasKey(it.key())) << "cut at " << n << ": " << it.key() << " was whole";
             }
         }
@@ -216,7 +231,8 @@ TEST(SettingsStore, TheGameGoesOnAfterADamagedFile) {
     EXPECT_EQ(world.settings().GetInt("HighestIndex", 1), 5);
     EXPECT_EQ(world.settings().GetInt("UseSound", 1), 1) << "the lost key reads its fallback";
     world.Frame(1.0 / 60);
-    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), (nlohmann::json{{"HighestIndex", 5}}))
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")),
+              (nlohmann::json{{"HighestIndex", 5}}))
         << "the kept keys are written back at the end of the first frame";
 }
 
@@ -251,7 +267,8 @@ TEST(SettingsStore, AWriteSurvivesTheProcessBeingKilledAtAnyMoment) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child stopped by itself, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "round " << round << ": the child stopped by itself, status " << status;
         int last = -1, v = 0;
         while (::read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
         ::close(pipeFd[0]);

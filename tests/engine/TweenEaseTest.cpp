@@ -37,13 +37,16 @@ std::vector<EaseCase> Cases() {
         {Ease::InOutQuad, [](double t) { return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t; }},
         {Ease::InCubic, [](double t) { return t * t * t; }},
         {Ease::OutCubic, [](double t) { return std::pow(t - 1, 3) + 1; }},
-        {Ease::InOutCubic, [](double t) { return t < 0.5 ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1; }},
+        {Ease::InOutCubic,
+         [](double t) { return t < 0.5 ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1; }},
         {Ease::InQuart, [](double t) { return std::pow(t, 4); }},
         {Ease::OutQuart, [](double t) { return 1 - std::pow(t - 1, 4); }},
-        {Ease::InOutQuart, [](double t) { return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(t - 1, 4); }},
+        {Ease::InOutQuart,
+         [](double t) { return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(t - 1, 4); }},
         {Ease::InQuint, [](double t) { return std::pow(t, 5); }},
         {Ease::OutQuint, [](double t) { return 1 + std::pow(t - 1, 5); }},
-        {Ease::InOutQuint, [](double t) { return t < 0.5 ? 16 * std::pow(t, 5) : 1 + 16 * std::pow(t - 1, 5); }},
+        {Ease::InOutQuint,
+         [](double t) { return t < 0.5 ? 16 * std::pow(t, 5) : 1 + 16 * std::pow(t - 1, 5); }},
         {Ease::InExpo, [](double t) { return std::exp2(10 * (t - 1)); }},
         {Ease::OutExpo, [](double t) { return 1 - std::exp2(-10 * t); }},
         {Ease::InOutExpo,
@@ -52,11 +55,13 @@ std::vector<EaseCase> Cases() {
         {Ease::OutCirc, [](double t) { return std::sqrt((2 - t) * t); }},
         {Ease::InOutCirc,
          [](double t) {
-             return t < 0.5 ? 0.5 * (1 - std::sqrt(1 - 4 * t * t)) : 0.5 * (std::sqrt(1 - std::pow(2 - 2 * t, 2)) + 1);
+             return t < 0.5 ? 0.5 * (1 - std::sqrt(1 - 4 * t * t))
+                            : 0.5 * (std::sqrt(1 - std::pow(2 - 2 * t, 2)) + 1);
          }},
         {Ease::InElastic,
          [](double t) { return -std::exp2(10 * t - 10) * std::sin((10 * t - 10.75) * (2 * kPi / 3)); }},
-        {Ease::OutElastic, [](double t) { return std::exp2(-10 * t) * std::sin((10 * t - 0.75) * (2 * kPi / 3)) + 1; }},
+        {Ease::OutElastic,
+         [](double t) { return std::exp2(-10 * t) * std::sin((10 * t - 0.75) * (2 * kPi / 3)) + 1; }},
         {Ease::InOutElastic,
          [](double t) {
              const double c5 = 2 * kPi / 4.5;

@@ -13,7 +13,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() { InstallTweens(world); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(kFrame);
@@ -34,7 +34,10 @@ void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
 TEST_F(TweenTest, FloatTweenRunsBetweenGetterAndSetterWithItsEase) {
     GameObject* o = Make();
     float value = 2;
-    tweens().To(o, [&] { return value; }, [&](float v) { value = v; }, 10, 1.0f).SetEase(Ease::Linear);
+    tweens()
+        .To(
+            o, [&] { return value; }, [&](float v) { value = v; }, 10, 1.0f)
+        .SetEase(Ease::Linear);
     Seconds(0.5);
     EXPECT_NEAR(value, 6, 0.15f);
     Seconds(0.6);
@@ -48,7 +51,8 @@ TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenStarts) {
     bool completed = false;
     int updates = 0;
     tweens()
-        .To(o, [&] { return value; }, [&](float v) { value = v; }, 1, 0.5f)
+        .To(
+            o, [&] { return value; }, [&](float v) { value = v; }, 1, 0.5f)
         .SetDelay(0.5f)
         .SetEase(Ease::Linear)
         .OnUpdate([&] { ++updates; })
@@ -152,7 +156,9 @@ TEST_F(TweenTest, ShakeScaleMovesAndReturnsToTheStartScale) {
 TEST_F(TweenTest, KilledTweensStayWhereTheyWereAndDoNotComplete) {
     GameObject* o = Make();
     bool completed = false;
-    tweens().Move(o->transform(), {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    tweens().Move(o->transform(), {10, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+        completed = true;
+    });
     tweens().Scale(o->transform(), {3, 3, 3}, 1.0f);
     Seconds(0.5);
     const Vector3 p = o->transform().position();
@@ -185,8 +191,12 @@ TEST_F(TweenTest, KillFromItsOwnUpdateStopsAtOnce) {
 TEST_F(TweenTest, TimeScaleZeroFreezesTweensAndUnscaledOnesRunOn) {
     GameObject* o = Make();
     float scaled = 0, unscaled = 0;
-    tweens().To(o, [&] { return scaled; }, [&](float v) { scaled = v; }, 1, 1.0f);
-    tweens().To(o, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1, 1.0f).SetUnscaled(true);
+    tweens().To(
+        o, [&] { return scaled; }, [&](float v) { scaled = v; }, 1, 1.0f);
+    tweens()
+        .To(
+            o, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1, 1.0f)
+        .SetUnscaled(true);
     Seconds(0.2);
     const float before = scaled;
     world.SetTimeScale(0);
@@ -205,7 +215,10 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
     GameObject* o = Make();
     auto* h = o->AddComponent<Holder>();
     bool completed = false;
-    tweens().To(h, [h] { return h->v; }, [h](float x) { h->v = x; }, 5, 1).OnComplete([&] { completed = true; });
+    tweens()
+        .To(
+            h, [h] { return h->v; }, [h](float x) { h->v = x; }, 5, 1)
+        .OnComplete([&] { completed = true; });
     Seconds(0.2);
     world.Destroy(o);
     Seconds(1.5);  // the setter would write into freed memory; it must not run
@@ -217,10 +230,17 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
     GameObject* o = Make();
     float a = 0, b = 0;
     int doneA = 0;
-    tweens().To(o, [&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).SetEase(Ease::Linear).SetLoops(2).OnComplete([&] {
-        ++doneA;
-    });
-    tweens().To(o, [&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    tweens()
+        .To(
+            o, [&] { return a; }, [&](float v) { a = v; }, 1, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLoops(2)
+        .OnComplete([&] { ++doneA; });
+    tweens()
+        .To(
+            o, [&] { return b; }, [&](float v) { b = v; }, 1, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo);
     Seconds(0.75);
     EXPECT_NEAR(a, 0.5f, 0.05f);  // second loop from 0 again
     EXPECT_NEAR(b, 0.5f, 0.05f);  // on its way back
@@ -235,7 +255,10 @@ TEST_F(TweenTest, CustomCurveEase) {
     float v = 0;
     // Goes to 1 in the first half and back down to 0.
     const AnimationCurve there({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}});
-    tweens().To(o, [&] { return v; }, [&](float x) { v = x; }, 10, 1).SetEase(there);
+    tweens()
+        .To(
+            o, [&] { return v; }, [&](float x) { v = x; }, 10, 1)
+        .SetEase(there);
     Seconds(0.5);
     EXPECT_NEAR(v, 10, 0.2f);
     Seconds(0.6);
@@ -245,7 +268,11 @@ TEST_F(TweenTest, CustomCurveEase) {
 TEST_F(TweenTest, TheNineCommands) {
     GameObject* o = Make();
     float v = 0;
-    Tween t = tweens().To(o, [&] { return v; }, [&](float x) { v = x; }, 1, 1).SetEase(Ease::Linear).SetAutoKill(false);
+    Tween t = tweens()
+                  .To(
+                      o, [&] { return v; }, [&](float x) { v = x; }, 1, 1)
+                  .SetEase(Ease::Linear)
+                  .SetAutoKill(false);
     Seconds(0.5);
     t.Pause();
     const float paused = v;

@@ -54,7 +54,8 @@ struct UiWorld {
         canvas->AddComponent<rb::Canvas>();
     }
     // An element at `center` (canvas units) of the given size.
-    rb::GameObject* Element(const std::string& name, rb::Vector2 center, rb::Vector2 size, rb::Transform* parent = nullptr) {
+    rb::GameObject* Element(const std::string& name, rb::Vector2 center, rb::Vector2 size,
+                            rb::Transform* parent = nullptr) {
         rb::GameObject* o = world.CreateObject(name, parent ? parent : &canvas->transform());
         auto* rl = o->AddComponent<rb::RectLayout>();
         rl->anchorMin = rl->anchorMax = {0, 0};
@@ -83,12 +84,13 @@ TEST(CanvasTest, ScalesTheReferenceSizeToTheScreen) {
         float scale;
     };
     const Case cases[] = {
-        {{540, 960}, 0.5f, 1.0f},    {{1080, 1920}, 0.5f, 2.0f},  {{1080, 960}, 0.0f, 2.0f},
-        {{1080, 960}, 1.0f, 1.0f},   {{1080, 960}, 0.5f, std::sqrt(2.0f)},
+        {{540, 960}, 0.5f, 1.0f},  {{1080, 1920}, 0.5f, 2.0f},           {{1080, 960}, 0.0f, 2.0f},
+        {{1080, 960}, 1.0f, 1.0f}, {{1080, 960}, 0.5f, std::sqrt(2.0f)},
     };
     for (const Case& k : cases) {
         c.matchWidthOrHeight = k.match;
-        EXPECT_NEAR(c.ScaleFactor(k.screen), k.scale, 1e-4f) << k.screen.x << "x" << k.screen.y << " match " << k.match;
+        EXPECT_NEAR(c.ScaleFactor(k.screen), k.scale, 1e-4f)
+            << k.screen.x << "x" << k.screen.y << " match " << k.match;
     }
     c.matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(c.CanvasSize({1080, 1920}).x, 540, 1e-3f);
@@ -125,7 +127,8 @@ TEST(ImageTest, FillFractionIsClampedToZeroOne) {
     struct Case {
         float given, kept;
     };
-    for (const Case c : {Case{-0.5f, 0}, Case{0, 0}, Case{0.25f, 0.25f}, Case{1, 1}, Case{1.7f, 1}, Case{nan, 0}}) {
+    for (const Case c :
+         {Case{-0.5f, 0}, Case{0, 0}, Case{0.25f, 0.25f}, Case{1, 1}, Case{1.7f, 1}, Case{nan, 0}}) {
         rb::GameObject o("Bar");
         auto* rl = o.AddComponent<rb::RectLayout>();
         rl->pivot = {0, 0};

@@ -68,7 +68,9 @@ struct BallRig {
         return o->AddComponent<PlayerStackBrain>();
     }
     void Wait(double seconds) { gametest::Frames(world, static_cast<int>(seconds * 60.0 + 0.5)); }
-    bool Logged(const std::string& text) const { return std::find(logs.begin(), logs.end(), text) != logs.end(); }
+    bool Logged(const std::string& text) const {
+        return std::find(logs.begin(), logs.end(), text) != logs.end();
+    }
 };
 
 TEST(BallBrain, SetStateTable) {
@@ -91,7 +93,8 @@ TEST(BallBrain, SetStateTable) {
             r.brain->SetState(c.state);
             auto check = [&](Want w, rb::GameObject* o, const char* what) {
                 const bool expect = w == Same ? before : w == On;
-                EXPECT_EQ(o->activeSelf(), expect) << what << " for state " << static_cast<int>(c.state) << " from " << before;
+                EXPECT_EQ(o->activeSelf(), expect)
+                    << what << " for state " << static_cast<int>(c.state) << " from " << before;
             };
             EXPECT_EQ(r.brain->ActiveState, c.state);
             check(c.speedLines, r.speedLines, "speed lines");

@@ -72,7 +72,8 @@ TEST(Bounce, OneBounceALandingWithTheLatchReleasedByTimes) {
         EXPECT_EQ(b.Bounces(), 1);
         EXPECT_TRUE(b.jump->isJumping);
         EXPECT_FLOAT_EQ(b.stretch->amount, c.squash);
-        EXPECT_EQ(b.rigidbody->velocity(), rb::Vector3(1, 7, 2)) << "the vertical speed is replaced, the rest kept";
+        EXPECT_EQ(b.rigidbody->velocity(), rb::Vector3(1, 7, 2))
+            << "the vertical speed is replaced, the rest kept";
         b.jump->JumpImpulse();
         EXPECT_EQ(b.Bounces(), 1) << "never twice for one landing";
         b.Airborne(c.release);

@@ -14,7 +14,7 @@ using rb::Vector3;
 
 // Presses the queued keys in the next frame.
 class KeySource final : public rb::InputSource {
-public:
+  public:
     std::vector<rb::Key> next;
     void Poll(rb::InputFrame& frame, double) override {
         frame.keysPressed = next;
@@ -23,7 +23,7 @@ public:
 };
 
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     CameraTest() {
         rb::InstallTweens(world);
         auto src = std::make_unique<KeySource>();
@@ -57,7 +57,8 @@ TEST_F(CameraTest, CurvesSetHeightAndDistanceWithinBoundsAndLeaveX) {
         float y, z;  // expected height and distance
     };
     // Linear curves hold their end values outside 0..1, so -1 samples 0 and 3 samples 1 (and 2).
-    const Case cases[] = {{0.5f, 4, 10}, {0.25f, 2, 5}, {0.1f, 2, 5}, {1.0f, 8, 10}, {3.0f, 8, 10}, {-1.0f, 2, 5}};
+    const Case cases[] = {{0.5f, 4, 10}, {0.25f, 2, 5}, {0.1f, 2, 5},
+                          {1.0f, 8, 10}, {3.0f, 8, 10}, {-1.0f, 2, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.multiplier);
         dyn->Multiplier = c.multiplier;

@@ -24,7 +24,7 @@ const Color kUntouched{0.3f, 0.3f, 0.3f, 1};
 
 // An effect root with four particle systems: 0 and 1 coloured, 2 material, 3 secondary.
 class EffectPrefab final : public rb::Prefab {
-public:
+  public:
     bool Stage(rb::StagedObjects& out, std::string&) const override {
         out.push_back(std::make_unique<rb::GameObject>("Burst"));
         rb::GameObject* root = out.back().get();
@@ -47,7 +47,7 @@ public:
     }
     const std::string& name() const override { return m_name; }
 
-private:
+  private:
     std::string m_name = "burst.json";
 };
 
@@ -56,7 +56,7 @@ struct Player : rb::Component {
 };
 
 class ColorTest : public ::testing::Test {
-protected:
+  protected:
     ColorTest() {
         rb::InstallTweens(world);
         rb::InstallPresentation(world, {});
@@ -194,7 +194,8 @@ TEST_F(ColorTest, PaletteIsReadFromContentByColourName) {
         SCOPED_TRACE(c.json);
         rb::LoadContext ctx(loader, "palette.json");
         std::map<MaterialsColors, ColorHolder> dict;
-        rb::FieldCodec<std::map<MaterialsColors, ColorHolder>>::Read(nlohmann::json::parse(c.json), dict, ctx);
+        rb::FieldCodec<std::map<MaterialsColors, ColorHolder>>::Read(nlohmann::json::parse(c.json), dict,
+                                                                     ctx);
         if (!c.error) {
             ASSERT_FALSE(ctx.failed());
             ASSERT_EQ(dict.size(), 2u);
@@ -202,7 +203,8 @@ TEST_F(ColorTest, PaletteIsReadFromContentByColourName) {
             EXPECT_EQ(dict[MaterialsColors::blue].material, Color::White());
         } else {
             ASSERT_TRUE(ctx.failed());
-            EXPECT_NE(ctx.errors().front().reason.find(c.error), std::string::npos) << ctx.errors().front().reason;
+            EXPECT_NE(ctx.errors().front().reason.find(c.error), std::string::npos)
+                << ctx.errors().front().reason;
             EXPECT_TRUE(dict.empty());
         }
     }
@@ -212,10 +214,14 @@ TEST_F(ColorTest, EachHapticOperationPlaysItsPattern) {
     auto* vm = world.CreateObject("Haptics")->AddComponent<VibrationsManager>();
     events.clear();
     const std::pair<void (VibrationsManager::*)(), const char*> ops[] = {
-        {&VibrationsManager::Haptic_Success, "Success"},         {&VibrationsManager::Haptic_Failure, "Failure"},
-        {&VibrationsManager::Haptic_SoftImpact, "SoftImpact"},   {&VibrationsManager::Haptic_MediumImpact, "MediumImpact"},
-        {&VibrationsManager::Haptic_HeavyImpact, "HeavyImpact"}, {&VibrationsManager::Haptic_RigidImpact, "RigidImpact"},
-        {&VibrationsManager::Haptic_LightImpact, "LightImpact"}, {&VibrationsManager::Haptic_Selection, "Selection"},
+        {&VibrationsManager::Haptic_Success, "Success"},
+        {&VibrationsManager::Haptic_Failure, "Failure"},
+        {&VibrationsManager::Haptic_SoftImpact, "SoftImpact"},
+        {&VibrationsManager::Haptic_MediumImpact, "MediumImpact"},
+        {&VibrationsManager::Haptic_HeavyImpact, "HeavyImpact"},
+        {&VibrationsManager::Haptic_RigidImpact, "RigidImpact"},
+        {&VibrationsManager::Haptic_LightImpact, "LightImpact"},
+        {&VibrationsManager::Haptic_Selection, "Selection"},
     };
     for (const auto& [op, pattern] : ops) {
         (vm->*op)();

@@ -31,7 +31,7 @@ struct FxHub : rb::Component {
 };
 
 class EffectsContentTest : public ::testing::Test {
-protected:
+  protected:
     EffectsContentTest() {
         dir = std::filesystem::temp_directory_path() /
               ("rb_effects_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -132,7 +132,8 @@ TEST_F(EffectsContentTest, EveryTypeReadsFromContentAndALandingPlays) {
     int haptics = 0;
     for (const auto& e : events) haptics += e["event"] == "haptic" ? 1 : 0;
     EXPECT_EQ(haptics, 2);  // the Call at once, the delayed item 0.2 s later
-    const auto& fb = *std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "feedback"; });
+    const auto& fb =
+        *std::find_if(events.begin(), events.end(), [](const auto& e) { return e["event"] == "feedback"; });
     EXPECT_EQ(fb["list"], "FxHub.FB_BallLanded");
     EXPECT_EQ(fb["object"], "FX");
     EXPECT_EQ(fb["position"], nlohmann::json::array({5.0, 0.0, 2.0}));
@@ -146,7 +147,8 @@ TEST_F(EffectsContentTest, BadEffectsContentIsNamed) {
     const Case cases[] = {
         {R"({"objects": [{"name": "FX", "components": [{"type": "FxHub", "FB_BallLanded": [
             {"type": "WexFeedbackSpawnPFX", "PositionMode": "Somewhere"}]}]}]})",
-         "/FB_BallLanded/0/PositionMode: expected one of \"FeedbackPosition\", \"Transform\", \"WorldPosition\", \"Script\""},
+         "/FB_BallLanded/0/PositionMode: expected one of \"FeedbackPosition\", \"Transform\", "
+         "\"WorldPosition\", \"Script\""},
         {R"({"objects": [{"name": "FX", "components": [{"type": "FxHub", "FB_BallLanded": [
             {"type": "WexFeedbackSpawnPFX", "ParticlesPrefab": "missing.json"}]}]}]})",
          "/FB_BallLanded/0/ParticlesPrefab: template \"missing.json\""},

@@ -33,7 +33,8 @@ TEST(EffectsHub, EachMomentPlaysItsListAtThePosition) {
         if (e["event"] == "feedback") plays.push_back(e);
     });
     FXManager* fx = world.CreateObject("Effects")->AddComponent<FXManager>();
-    for (rb::FeedbackList* list : {&fx->FB_BallLanded, &fx->FB_AIEscape, &fx->FB_AIDeath, &fx->FB_StackPickUp, &fx->FB_PlayerDeath})
+    for (rb::FeedbackList* list :
+         {&fx->FB_BallLanded, &fx->FB_AIEscape, &fx->FB_AIDeath, &fx->FB_StackPickUp, &fx->FB_PlayerDeath})
         list->SetOwner(*fx, "list");
     fx->FX_BallLanded({1, 2, 3});
     fx->FX_BallLanded({1, 2, 3});
@@ -42,7 +43,8 @@ TEST(EffectsHub, EachMomentPlaysItsListAtThePosition) {
     fx->FX_StackPickUp({0, 0, 7});
     fx->FX_PlayerDeath({0, 0, 8});
     EXPECT_EQ(fx->FB_BallLanded.playCount(), 2) << "twice in one frame plays twice";
-    for (rb::FeedbackList* list : {&fx->FB_AIEscape, &fx->FB_AIDeath, &fx->FB_StackPickUp, &fx->FB_PlayerDeath})
+    for (rb::FeedbackList* list :
+         {&fx->FB_AIEscape, &fx->FB_AIDeath, &fx->FB_StackPickUp, &fx->FB_PlayerDeath})
         EXPECT_EQ(list->playCount(), 1);
     EXPECT_EQ(fx->FB_AICollision.playCount(), 0);
     ASSERT_EQ(plays.size(), 6u);

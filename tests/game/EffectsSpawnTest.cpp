@@ -15,14 +15,14 @@ using rb::Vector3;
 using Mode = WexFeedbackSpawnPFX::PositionModes;
 
 class PuffPrefab final : public rb::Prefab {
-public:
+  public:
     bool Stage(rb::StagedObjects& out, std::string&) const override {
         out.push_back(std::make_unique<rb::GameObject>("Puff"));
         return true;
     }
     const std::string& name() const override { return m_name; }
 
-private:
+  private:
     std::string m_name = "puff.json";
 };
 
@@ -31,7 +31,7 @@ struct Player : rb::Component {
 };
 
 class SpawnTest : public ::testing::Test {
-protected:
+  protected:
     SpawnTest() {
         rb::InstallTweens(world);
         world.trace().SetListener([this](const nlohmann::json& e) {
@@ -91,7 +91,7 @@ TEST_F(SpawnTest, TwoPlaysWithinTheDelaySpawnTwoClonesEachWithItsOwnLife) {
     EXPECT_EQ(Spawned(), 2);
     rb::GameObject* second = fb->spawnedObject();
     EXPECT_NE(first, second);  // the newest is remembered
-    Seconds(0.9);  // t = 1.65: the first went back at 1.6
+    Seconds(0.9);              // t = 1.65: the first went back at 1.6
     EXPECT_FALSE(pool().IsSpawned(first));
     EXPECT_TRUE(pool().IsSpawned(second));
     Seconds(0.2);  // t = 1.85: the second at 1.8
@@ -118,7 +118,8 @@ TEST_F(SpawnTest, PositionModesAndParenting) {
         {static_cast<Mode>(9), true, {5, 1, 2}, nullptr},  // outside the enumeration: like Script
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << " setParent " << c.setParent);
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << " setParent " << c.setParent);
         fb->PositionMode = c.mode;
         fb->SetParent = c.setParent;
         fb->InstantiatedPosition = anchor;
@@ -159,7 +160,9 @@ TEST_F(SpawnTest, TransformModeWithoutAnAnchorLogsAndUsesTheFeedbacksOwnPosition
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Set Parent Transform in Inspector"), 2);
     // The fallback itself is reported once, not at every play.
     EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
-                            [](const std::string& l) { return l.find("without InstantiatedPosition") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("without InstantiatedPosition") != std::string::npos;
+                            }),
               1);
 }
 

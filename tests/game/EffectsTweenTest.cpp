@@ -18,7 +18,7 @@ struct Player : rb::Component {
 };
 
 class TweenFeedbackTest : public ::testing::Test {
-protected:
+  protected:
     TweenFeedbackTest() {
         rb::InstallTweens(world);
         auto* o = world.CreateObject("UI");
@@ -70,9 +70,9 @@ TEST_F(TweenFeedbackTest, EachModeSendsItsCommand) {
     };
     // From x = 0, 10 units a second (1/6 a frame).
     const Step steps[] = {
-        {M::Play, 30, 5},        {M::Pause, 30, 5},         {M::PlayForward, 6, 6},
-        {M::PlayBackwards, 12, 4}, {M::Complete, 1, 10},    {M::Rewind, 10, 0},
-        {M::Restart, 15, 2.5f},  {M::Kill, 10, 2.5f},       {M::Play, 10, 2.5f},
+        {M::Play, 30, 5},          {M::Pause, 30, 5},    {M::PlayForward, 6, 6},
+        {M::PlayBackwards, 12, 4}, {M::Complete, 1, 10}, {M::Rewind, 10, 0},
+        {M::Restart, 15, 2.5f},    {M::Kill, 10, 2.5f},  {M::Play, 10, 2.5f},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.mode));

@@ -44,7 +44,8 @@ struct FlightRig {
             {"name": "Effects", "components": [{"type": "FXManager"}]},
             {"name": "GroundPoint"},
             {"name": "Ball", "template": "templates/ball.json", "overrides": {".": {
-                "BB_rigidbodyFly": {"FlyTime": )" << flyTime << R"(, "flyDrag": )" << flyDrag << R"(},
+                "BB_rigidbodyFly": {"FlyTime": )" << flyTime
+                                                  << R"(, "flyDrag": )" << flyDrag << R"(},
                 "BB_GroundDetection": {"GroundPoint": "GroundPoint"}}}}]})";
         app::RegisterAllTypes(registries);
         content = std::make_unique<rb::ContentLoader>(dir.string(), registries);
@@ -123,9 +124,7 @@ TEST(Flight, FromTheAirItFallsWithoutBouncingFirst) {
 }
 
 TEST(Flight, TuningEdges) {
-    const struct {
-        float flyTime, flyDrag;
-    } cases[] = {{0.0f, 4.0f}, {-1.0f, 4.0f}, {0.4f, 0.0f}};
+    const struct { float flyTime, flyDrag; } cases[] = {{0.0f, 4.0f}, {-1.0f, 4.0f}, {0.4f, 0.0f}};
     for (const auto& c : cases) {
         FlightRig r(c.flyTime, c.flyDrag);
         ASSERT_TRUE(r.RunUntil([&] { return r.Grounded(); }, 3.0));

@@ -16,7 +16,7 @@ using game::LoadingSceneTransition;
 // A build of a boot scene and `levels` level scenes, each carrying a game manager (so the
 // duplicate rule is in play on every load), built in code.
 class FlowBuild final : public rb::SceneSource {
-public:
+  public:
     FlowBuild(int levels, int lastLevelIndex) : m_levels(levels), m_last(lastLevelIndex) {}
     int SceneCount() const override { return m_levels + 1; }
     std::string SceneName(int i) const override { return i == 0 ? "boot" : "level" + std::to_string(i); }
@@ -41,7 +41,7 @@ public:
         void Awake() override { ++awoken; }
     };
 
-private:
+  private:
     int m_levels, m_last;
 };
 
@@ -145,7 +145,8 @@ TEST(GameFlow, ProgressionTable) {
             ASSERT_EQ(f.world.activeSceneIndex(), c.startLevel) << c.name;
             const int scoreBefore = f.gm().LevelScore;
             f.Do([&](GameManager& g) { g.LoadNextLevel(c.randomize, c.min, c.max, c.onlyRandom); });
-            EXPECT_TRUE(c.expected.count(f.world.activeSceneIndex())) << c.name << ": landed on " << f.world.activeSceneIndex();
+            EXPECT_TRUE(c.expected.count(f.world.activeSceneIndex()))
+                << c.name << ": landed on " << f.world.activeSceneIndex();
             EXPECT_EQ(f.gm().finishedLastLevel, c.finished) << c.name;
             EXPECT_EQ(f.gm().LevelScore, scoreBefore + 1) << c.name;
         }
@@ -175,7 +176,8 @@ TEST(GameFlow, HighestIndexOnlyGrowsAndRestartRewritesSameValue) {
     const int writesBefore = f.SettingsWrites("HighestIndex");
     f.Do([](GameManager& g) { g.RestartLevel(); });
     EXPECT_EQ(f.world.activeSceneIndex(), 5);
-    EXPECT_EQ(f.SettingsWrites("HighestIndex"), writesBefore + 1) << "reloading the highest level rewrites it";
+    EXPECT_EQ(f.SettingsWrites("HighestIndex"), writesBefore + 1)
+        << "reloading the highest level rewrites it";
     f.world.LoadScene(2);
     f.Frames(2);
     EXPECT_EQ(f.Stored("CurrentIndex"), 2);
@@ -228,7 +230,8 @@ TEST(GameFlow, LoadingAMissingBuildIndexIsRefusedAndTheSceneStays) {
     EXPECT_EQ(f.world.activeSceneIndex(), 6);
     bool logged = false;
     for (const auto& e : f.events)
-        logged = logged || (e["event"] == "log" && e["text"].get<std::string>().find("cannot load scene 7") != std::string::npos);
+        logged = logged || (e["event"] == "log" &&
+                            e["text"].get<std::string>().find("cannot load scene 7") != std::string::npos);
     EXPECT_TRUE(logged);
 }
 

@@ -10,7 +10,7 @@
 namespace gametest {
 
 class Builder {
-public:
+  public:
     // A new object, optionally under an earlier one.
     rb::GameObject* Object(const char* name, rb::GameObject* parent = nullptr) {
         m_staged.push_back(std::make_unique<rb::GameObject>(name));
@@ -35,7 +35,7 @@ public:
         }
     }
 
-private:
+  private:
     rb::StagedObjects m_staged;
 };
 

@@ -28,20 +28,21 @@ struct Rgb {
 ::testing::AssertionResult Near(rb::Color32 got, Rgb want, int tolerance) {
     const int dr = std::abs(got.r - want.r), dg = std::abs(got.g - want.g), db = std::abs(got.b - want.b);
     if (dr <= tolerance && dg <= tolerance && db <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << ") is not within " << tolerance << " of (" << want.r << ", " << want.g
-                                         << ", " << want.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ") is not within "
+           << tolerance << " of (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 std::string OutputDir() {
     const char* dir = std::getenv("REBOUND_SCREENSHOT_DIR");
-    std::string out = dir && *dir ? dir : (std::filesystem::temp_directory_path() / "rebound-screenshots").string();
+    std::string out =
+        dir && *dir ? dir : (std::filesystem::temp_directory_path() / "rebound-screenshots").string();
     std::filesystem::create_directories(out);
     return out;
 }
 
 class DemoScene {
-public:
+  public:
     explicit DemoScene(bool offscreen) : loader(std::string(REBOUND_SOURCE_DIR) + "/content", registries) {
         rb::RegisterPresentationTypes(registries);
         game::RegisterUiEffectTypes(registries);

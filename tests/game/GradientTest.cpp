@@ -58,7 +58,9 @@ rb::VertexList Mesh(std::initializer_list<std::pair<float, float>> points) {
     return vh;
 }
 
-Color32 ColorOf(const rb::VertexList& vh, int i) { return vh.vertices()[static_cast<std::size_t>(i)].color; }
+Color32 ColorOf(const rb::VertexList& vh, int i) {
+    return vh.vertices()[static_cast<std::size_t>(i)].color;
+}
 
 TEST(UIGradientTest, AnglesPlaceTheTwoColoursOnOppositeEdges) {
     // Vertices: bottom-left, bottom-right, top-right, top-left.

@@ -23,7 +23,7 @@ using rb::Vector3;
 
 // A detector that reports, at each detection, the next hit of its script.
 class ScriptedGround : public rb::GroundDetector {
-public:
+  public:
     std::vector<GroundHit> script;
     std::size_t next = 0;
     bool DetectGround() override {
@@ -47,7 +47,7 @@ GroundHit Ground(float angleDeg, Vector3 leanAxis, bool valid = true, rb::Collid
 const GroundHit kAir{};
 
 class GroundDetectionTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kStep = 0.02f;
     GroundDetectionTest() {
         rb::InstallPhysics(world);

@@ -1,10 +1,10 @@
 // Swerve steering from raw pointer pixels, the forward drive's speed sets, and the follower.
 #include <gtest/gtest.h>
 
+#include "engine/camera/Camera.h"
 #include "engine/motion/CharacterMovement.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ball/BasketBallBrain.h"
-#include "engine/camera/Camera.h"
 #include "game/camera/Wex_AlwaysFacingCamera.h"
 #include "game/camera/Wex_SmoothFollower.h"
 #include "game/flow/ReferenceManager.h"
@@ -149,7 +149,10 @@ TEST(ForwardDrive, DirectionFromTouchForceAndTheMasterSwitch) {
         bool canMove, held, forced;
         float z;
     } cases[] = {
-        {true, false, false, 0}, {true, true, false, 1}, {true, false, true, 1}, {false, true, true, 0},
+        {true, false, false, 0},
+        {true, true, false, 1},
+        {true, false, true, 1},
+        {false, true, true, 0},
     };
     for (const auto& c : cases) {
         Drive d;
@@ -234,7 +237,8 @@ TEST(AlwaysFacingCamera, TakesTheCamerasRotationNotItsPosition) {
         const rb::Quaternion want = cam->transform().rotation();
         for (rb::GameObject* o : {a, c}) {
             const rb::Quaternion got = o->transform().rotation();
-            EXPECT_NEAR(rb::Quaternion::Angle(got, want), 0.0f, 0.1f) << "side by side, both stay parallel to the camera";
+            EXPECT_NEAR(rb::Quaternion::Angle(got, want), 0.0f, 0.1f)
+                << "side by side, both stay parallel to the camera";
         }
     }
 }

@@ -40,7 +40,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("rebound-cli-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,7 +60,8 @@ protected:
         int level = -1;
         std::istringstream in(ReadFile(trace));
         for (std::string line; std::getline(in, line);)
-            if (line.find("\"scene_loaded\"") != std::string::npos && line.find("\"index\":0") == std::string::npos)
+            if (line.find("\"scene_loaded\"") != std::string::npos &&
+                line.find("\"index\":0") == std::string::npos)
                 level = std::stoi(line.substr(line.find("\"index\":") + 8));
         return level;
     }
@@ -99,12 +100,16 @@ TEST_F(Cli, HighestAboveSixResumesAtASeededLevel) {
 
 TEST_F(Cli, SameSeedAndInputGiveIdenticalTraces) {
     const fs::path script = dir / "input.txt";
-    std::ofstream(script) << "# hold, drag, release\n0.5 press 270 300\n0.8 drag 270 300 400 300 0.5\n2.0 release\n2.2 key Space\n";
+    std::ofstream(script) << "# hold, drag, release\n0.5 press 270 300\n0.8 drag 270 300 400 300 0.5\n2.0 "
+                             "release\n2.2 key Space\n";
     std::string traces[2];
     for (int i = 0; i < 2; ++i) {
         fs::remove_all(Data());
         const std::string t = (dir / ("t" + std::to_string(i) + ".jsonl")).string();
-        ASSERT_EQ(Rebound("--headless --seed 42 --seconds 3 --data-dir " + Data() + " --input " + script.string() + " --trace " + t).code, 0);
+        ASSERT_EQ(Rebound("--headless --seed 42 --seconds 3 --data-dir " + Data() + " --input " +
+                          script.string() + " --trace " + t)
+                      .code,
+                  0);
         traces[i] = ReadFile(t);
     }
     EXPECT_FALSE(traces[0].empty());
@@ -153,9 +158,11 @@ TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
     } cases[] = {
         {"truncated", "{\"name\": \"Level 3\", \"objects\": [ {\"name\": \"Floor\"", "not valid JSON"},
         {"wrong type", R"({"objects": [{"name": "Floor", "position": "here"}]})", "/objects/0/position"},
-        {"missing object", R"({"objects": [{"name": "A", "components": [{"type": "GameManager", "LastLevelIndex": "seven"}]}]})",
+        {"missing object",
+         R"({"objects": [{"name": "A", "components": [{"type": "GameManager", "LastLevelIndex": "seven"}]}]})",
          "/objects/0/components/0/LastLevelIndex"},
-        {"template outside", R"({"objects": [{"template": "../../etc/passwd"}]})", "outside the content folder"},
+        {"template outside", R"({"objects": [{"template": "../../etc/passwd"}]})",
+         "outside the content folder"},
         {"deep nesting", deep, "nesting deeper"},
         {"not an object", "[1, 2, 3]", "a scene file is a JSON object"},
     };
@@ -164,11 +171,13 @@ TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
         fs::remove_all(content);
         fs::copy(src, content, fs::copy_options::recursive);
         std::ofstream(content / "scenes/level03.json", std::ios::trunc) << c.text;
-        for (const std::string& cmd : {"--headless --seconds 0.1 --content " + content.string() + " --data-dir " + Data(),
-                                      "validate " + content.string()}) {
+        for (const std::string& cmd :
+             {"--headless --seconds 0.1 --content " + content.string() + " --data-dir " + Data(),
+              "validate " + content.string()}) {
             const Result r = Rebound(cmd);
             EXPECT_EQ(r.code, 2) << c.name << ": " << cmd << "\n" << r.output;
-            EXPECT_NE(r.output.find("scenes/level03.json"), std::string::npos) << c.name << "\n" << r.output.substr(0, 400);
+            EXPECT_NE(r.output.find("scenes/level03.json"), std::string::npos) << c.name << "\n"
+                                                                               << r.output.substr(0, 400);
             EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << "\n" << r.output.substr(0, 400);
         }
     }

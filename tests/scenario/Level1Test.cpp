@@ -22,21 +22,22 @@ struct Sample {
 };
 
 class Level1 : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         const fs::path dir = fs::temp_directory_path() / ("rebound-level1-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::ofstream(dir / "input.txt") << "# hold, let go, hold again, swerve right and back, then hold on\n"
-                                            "0.5 press 270 300\n"
-                                            "4.0 release\n"
-                                            "6.0 press 270 300\n"
-                                            "7.0 drag 270 300 370 300 1.0\n"
-                                            "8.5 drag 370 300 270 300 1.0\n";
+        std::ofstream(dir / "input.txt")
+            << "# hold, let go, hold again, swerve right and back, then hold on\n"
+               "0.5 press 270 300\n"
+               "4.0 release\n"
+               "6.0 press 270 300\n"
+               "7.0 drag 270 300 370 300 1.0\n"
+               "8.5 drag 370 300 270 300 1.0\n";
         const std::string cmd = std::string(REBOUND_BINARY) + " --headless --scene 1 --seed 3 --seconds 26" +
-                                " --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() +
-                                " --trace " + (dir / "trace.jsonl").string() + " --snapshot Ball --snapshot-every 0.05" +
-                                " > /dev/null 2>&1";
+                                " --data-dir " + (dir / "data").string() + " --input " +
+                                (dir / "input.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
+                                " --snapshot Ball --snapshot-every 0.05" + " > /dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
         std::ifstream in(dir / "trace.jsonl");
