@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "app/Autoplay.h"
 #include "app/Narrator.h"
 #include "app/Snapshots.h"
 #include "engine/core/InputScript.h"
@@ -20,6 +19,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/GameTypes.h"
 #include "game/camera/CameraTypes.h"
+#include "game/devtools/Autoplay.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/ui/UiEffectTypes.h"
 
@@ -132,7 +132,7 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
         if (!rb::InputScript::Load(o.inputFile, *script, error)) return 2;
         w.input().SetSource(std::move(script));
     } else if (o.autoplay) {
-        w.input().SetSource(std::make_unique<AutoplayInput>(w));
+        w.input().SetSource(std::make_unique<game::AutoplayInput>(w));
     }
     rb::PresentationOptions po;
     po.headless = o.headless && o.screenshotFile.empty();

@@ -5,9 +5,9 @@
 // of the ground or the air (times brakingFriction). It needs a CharacterMovement on its object.
 #pragma once
 
+#include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/physics/CheckedValue.h"
 
 namespace rb {
 

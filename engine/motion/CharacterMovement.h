@@ -7,9 +7,9 @@
 // do not fight the controller.
 #pragma once
 
+#include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/physics/CheckedValue.h"
 
 namespace rb {
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/motion/GroundHit.h"
-#include "engine/physics/CheckedValue.h"
 #include "engine/physics/LayerMask.h"
 
 namespace rb {

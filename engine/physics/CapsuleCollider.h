@@ -2,7 +2,7 @@
 // including both caps (never less than 2 × radius), `radius` the caps' radius.
 #pragma once
 
-#include "engine/physics/CheckedValue.h"
+#include "engine/content/CheckedValue.h"
 #include "engine/physics/Collider.h"
 
 namespace rb {

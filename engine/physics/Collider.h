@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
-#include "engine/physics/CheckedValue.h"
 
 class btCollisionShape;
 class btCollisionObject;

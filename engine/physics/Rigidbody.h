@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
-#include "engine/physics/CheckedValue.h"
 
 class btRigidBody;
 class btCompoundShape;

@@ -1,7 +1,7 @@
 // A sphere of `radius` around `center`; the object's largest scale axis scales the radius.
 #pragma once
 
-#include "engine/physics/CheckedValue.h"
+#include "engine/content/CheckedValue.h"
 #include "engine/physics/Collider.h"
 
 namespace rb {

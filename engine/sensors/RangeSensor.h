@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/CheckedValue.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
-#include "engine/physics/CheckedValue.h"
 #include "engine/physics/LayerMask.h"
 
 namespace rb {

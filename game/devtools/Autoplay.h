@@ -10,10 +10,8 @@ namespace rb {
 class World;
 }
 namespace game {
-class BasketBallBrain;
-}
 
-namespace app {
+class BasketBallBrain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
@@ -33,4 +31,4 @@ class AutoplayInput final : public rb::InputSource {
     float m_pointerX = -1;
 };
 
-}  // namespace app
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "app/Autoplay.h"
+#include "game/devtools/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "game/movement/PlayerMovementController.h"
 #include "game/ui/UIManager.h"
 
-namespace app {
+namespace game {
 
 game::BasketBallBrain* AutoplayInput::Ball() {
     if (!m_ball) m_ball = m_world.FindObjectOfType<game::BasketBallBrain>();
@@ -95,4 +95,4 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
 }
 
-}  // namespace app
+}  // namespace game
