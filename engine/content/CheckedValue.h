@@ -10,15 +10,21 @@
 
 namespace rb {
 
-// With MinExcluded the value must lie above Min (a mass of 0 is refused).
-template <float Min, float Max = Mathf::Infinity, bool MinExcluded = false>
+// A bound of kUnbounded means none.
+inline constexpr int kUnbounded = 2147483647;
+
+// With MinExcluded the value must lie above Min (a mass of 0 is refused). The bounds are whole
+// numbers so that every compiler we build with takes them as template arguments.
+template <int Min, int Max = kUnbounded, bool MinExcluded = false>
 struct CheckedFloat {
     float value = Min;
 
     constexpr CheckedFloat() = default;
     constexpr CheckedFloat(float v) : value(v) {}
     constexpr operator float() const { return value; }
-    static constexpr bool InRange(float v) { return (MinExcluded ? v > Min : v >= Min) && v <= Max; }
+    static constexpr bool InRange(float v) {
+        return (MinExcluded ? v > Min : v >= Min) && (Max == kUnbounded || v <= Max);
+    }
 };
 
 template <int Min, int Max>
@@ -39,7 +45,7 @@ inline std::string FormatNumber(float f) {
 }
 }  // namespace detail
 
-template <float Min, float Max, bool MinExcluded>
+template <int Min, int Max, bool MinExcluded>
 struct FieldCodec<CheckedFloat<Min, Max, MinExcluded>> {
     static constexpr const char* name = "a number in its range";
     static void Read(const nlohmann::json& j, CheckedFloat<Min, Max, MinExcluded>& out, LoadContext& ctx) {
@@ -50,9 +56,9 @@ struct FieldCodec<CheckedFloat<Min, Max, MinExcluded>> {
         if (!CheckedFloat<Min, Max, MinExcluded>::InRange(v)) {
             const std::string low = (MinExcluded ? "above " : "at least ") + detail::FormatNumber(Min);
             const std::string range =
-                Max == Mathf::Infinity ? low
-                : MinExcluded          ? low + " and at most " + detail::FormatNumber(Max)
-                              : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
+                Max == kUnbounded ? low
+                : MinExcluded     ? low + " and at most " + detail::FormatNumber(Max)
+                                  : "from " + detail::FormatNumber(Min) + " to " + detail::FormatNumber(Max);
             return ctx.Error("must be " + range + ", got " + j.dump());
         }
         out.value = v;

@@ -17,14 +17,14 @@ class CharacterController : public Component {
   public:
     const char* TypeName() const override { return "CharacterController"; }
 
-    CheckedFloat<0.0f> speed{5.0f};             // units per second
-    CheckedFloat<0.0f> acceleration{20.0f};     // units per second squared
-    CheckedFloat<0.0f> deceleration{20.0f};     // units per second squared, while braking
-    CheckedFloat<0.0f> groundFriction{8.0f};    // per second
-    CheckedFloat<0.0f> airFriction{0.5f};       // per second
-    CheckedFloat<0.0f> brakingFriction{1.0f};   // scale of the friction while braking
-    CheckedFloat<0.0f, 1.0f> airControl{1.0f};  // share of the acceleration while airborne
-    bool useVerticalMovement = false;           // the direction's up part is kept too (flying)
+    CheckedFloat<0> speed{5.0f};            // units per second
+    CheckedFloat<0> acceleration{20.0f};    // units per second squared
+    CheckedFloat<0> deceleration{20.0f};    // units per second squared, while braking
+    CheckedFloat<0> groundFriction{8.0f};   // per second
+    CheckedFloat<0> airFriction{0.5f};      // per second
+    CheckedFloat<0> brakingFriction{1.0f};  // scale of the friction while braking
+    CheckedFloat<0, 1> airControl{1.0f};    // share of the acceleration while airborne
+    bool useVerticalMovement = false;       // the direction's up part is kept too (flying)
 
     Vector3 moveDirection() const { return m_moveDirection; }
     void SetMoveDirection(Vector3 d);  // longer than 1 is shortened to 1

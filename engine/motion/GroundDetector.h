@@ -20,13 +20,13 @@ class GroundDetector : public Component {
     const char* TypeName() const override { return "GroundDetector"; }
 
     LayerMask groundMask = LayerMask::Everything();
-    Vector3 castOrigin;                           // local offset of the cast's start
-    CheckedFloat<0.0f> castRadius{0.25f};         // 0 casts a ray
-    CheckedFloat<0.0f> feetOffset{0.5f};          // from the origin down to the feet
-    CheckedFloat<0.0f> castDistance{0.1f};        // how far below the feet ground still counts
-    CheckedFloat<0.0f, 90.0f> slopeLimit{60.0f};  // steepest walkable ground, degrees
-    CheckedFloat<0.0f> stepOffset{0.3f};          // highest step the feet may rest on
-    CheckedFloat<0.0f> ledgeOffset{0.25f};        // how far from an edge counts as on a ledge
+    Vector3 castOrigin;                     // local offset of the cast's start
+    CheckedFloat<0> castRadius{0.25f};      // 0 casts a ray
+    CheckedFloat<0> feetOffset{0.5f};       // from the origin down to the feet
+    CheckedFloat<0> castDistance{0.1f};     // how far below the feet ground still counts
+    CheckedFloat<0, 90> slopeLimit{60.0f};  // steepest walkable ground, degrees
+    CheckedFloat<0> stepOffset{0.3f};       // highest step the feet may rest on
+    CheckedFloat<0> ledgeOffset{0.25f};     // how far from an edge counts as on a ledge
 
     // Runs one detection now; true when the result is grounded (on valid ground).
     virtual bool DetectGround();

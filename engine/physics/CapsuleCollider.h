@@ -12,8 +12,8 @@ class CapsuleCollider final : public Collider {
     const char* TypeName() const override { return "CapsuleCollider"; }
     CapsuleCollider() : Collider(Shape::Capsule) {}
 
-    CheckedFloat<0.0f> radius{0.5f};
-    CheckedFloat<0.0f> height{2.0f};
+    CheckedFloat<0> radius{0.5f};
+    CheckedFloat<0> height{2.0f};
     CheckedInt<0, 2> direction{1};
 
   protected:

@@ -27,7 +27,7 @@ class Collider : public Component {
     Vector3 center;  // in the object's local space
     // Contact friction (Bullet multiplies the two sides'). A body's solid colliders share the
     // lowest friction among them.
-    CheckedFloat<0.0f> friction{0.6f};
+    CheckedFloat<0> friction{0.6f};
 
     // The body this collider moves with, or none when static.
     Rigidbody* attachedRigidbody() const;

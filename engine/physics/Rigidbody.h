@@ -107,9 +107,9 @@ class Rigidbody final : public Component {
 
     void ApplyToBody();  // pushes the settings above to the Bullet body
 
-    CheckedFloat<0.0f, Mathf::Infinity, true> m_mass{1.0f};
-    CheckedFloat<0.0f> m_drag{0.0f};
-    CheckedFloat<0.0f> m_angularDrag{0.05f};
+    CheckedFloat<0, kUnbounded, true> m_mass{1.0f};
+    CheckedFloat<0> m_drag{0.0f};
+    CheckedFloat<0> m_angularDrag{0.05f};
     bool m_useGravity = true;
     bool m_isKinematic = false;
     RigidbodyConstraints m_constraints = RigidbodyConstraints::None;

@@ -28,7 +28,7 @@ class RangeSensor : public Component {
   public:
     const char* TypeName() const override { return "RangeSensor"; }
 
-    CheckedFloat<0.0f> sensorRange{5.0f};
+    CheckedFloat<0> sensorRange{5.0f};
     LayerMask detectsOnLayers = LayerMask::Everything();
     std::vector<std::string> tagFilter;  // empty: any tag
     bool detectsTriggers = false;
