@@ -30,7 +30,8 @@ class SceneDir {
   public:
     explicit SceneDir(const std::string& objects) {
         static int n = 0;
-        dir = fs::temp_directory_path() / ("rebound-rules-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        dir = fs::temp_directory_path() /
+              ("rebound-rules-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
         fs::copy(playtest::ContentDir() / "templates", dir / "templates");
@@ -224,6 +225,70 @@ TEST(BallRules, ObstaclesPushTheBallBackOrEndItsDrive) {
     }
 }
 
+// Let go at full speed, the ball slows by the kit's braking over about a bounce, not at once.
+TEST(BallRules, LettingGoSlowsTheBallOverAboutABounce) {
+    Rules r(kBall, "0.1 press 270 300\n3.0 release\n");
+    ASSERT_TRUE(r.Ok());
+    r.run.Until([&] { return r.run.Now() >= 3.0; }, 4.0);
+    const float speed = r.body->velocity().z;
+    ASSERT_NEAR(speed, r.brain->pmc->n_Speed, 0.2f) << "at full speed when let go";
+    const float from = r.body->transform().position().z;
+    const double released = r.run.Now();
+    ASSERT_TRUE(r.run.Until([&] { return r.body->velocity().z < 0.05f; }, 3.0));
+    const double slowing = r.run.Now() - released;
+    const float distance = r.body->transform().position().z - from;
+    const double bounce = 2.0 * r.jump->Jumpvelocity / 25.0;  // up and down again under gravity 25
+    EXPECT_GT(slowing, 0.6 * bounce) << "it slows over about a bounce";
+    EXPECT_LT(slowing, 1.5 * bounce);
+    EXPECT_GT(distance, 1.5f);
+    EXPECT_LT(distance, 4.0f);
+}
+
+// A fall into the water: the lost screen, a splash with a sound and a haptic where the ball went in,
+// and the camera stops above the water.
+TEST(BallRules, AFallIntoTheWaterSplashesAndTheCameraStopsAboveIt) {
+    Rules r(std::string(kBall) + R"(,
+        {"template": "templates/game_manager.json"},
+        {"name": "Rig", "template": "templates/level_rig.json",
+         "overrides": {"CameraRig": {"VirtualCamera": {"follow": "Ball"}}}},
+        {"name": "Splash", "components": [{"type": "ParticleSystem", "burstCount": 10, "playOnAwake": false}]},
+        {"name": "Water", "position": [0, -6, 50], "scale": [60, 1, 200],
+         "components": [{"type": "BoxCollider", "isTrigger": true},
+                        {"type": "WaterDeath", "SplashFeedback": [
+                            {"type": "Particles", "particles": "Splash", "mode": "Play", "moveToPosition": true},
+                            {"type": "Sound", "sound": "lose"}, {"type": "Haptic", "pattern": "Failure"}]}]})",
+            "0.1 press 270 300\n");
+    ASSERT_TRUE(r.Ok());
+    // The floor of the scene ends at z 110: held on, the ball runs off it.
+    ASSERT_TRUE(r.run.Until([&] { return r.run.EndScreenShown(); }, 30.0));
+    EXPECT_EQ(r.run.FirstEndScreen()->name, "GameLost");
+    double splashAt = -1;
+    rb::Vector3 splashPos;
+    for (const auto& e : r.run.events)
+        if (e["event"] == "feedback" && e["list"] == "WaterDeath.SplashFeedback") {
+            splashAt = e["t"];
+            splashPos = {e["position"][0], e["position"][1], e["position"][2]};
+        }
+    ASSERT_GE(splashAt, 0.0) << "a splash";
+    EXPECT_GT(splashPos.z, 110.0f) << "where the ball went in";
+    EXPECT_NEAR(splashPos.y, -5.5f, 1.0f);
+    int heard = 0, felt = 0;
+    for (const auto& e : r.run.events) {
+        if (e["t"] != splashAt) continue;
+        heard += e["event"] == "sound" && e["name"] == "lose";
+        felt += e["event"] == "haptic" && e["pattern"] == "Failure";
+    }
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(felt, 1);
+    rb::Camera* cam = rb::Camera::main(*r.run.world);
+    ASSERT_NE(cam, nullptr);
+    const rb::Vector3 stopped = cam->transform().position();
+    r.run.For(2.0);
+    EXPECT_LT((cam->transform().position() - stopped).Magnitude(), 0.05f) << "the camera stays";
+    EXPECT_GT(stopped.y, -5.5f + 2.0f) << "above the water";
+    EXPECT_LT(r.body->transform().position().y, -20.0f) << "while the ball sinks away";
+}
+
 // Past the end trigger the ball runs on by itself: let go, it keeps going.
 TEST(BallRules, PastTheEndTriggerTheBallRunsOnByItself) {
     Rules r(std::string(kBall) + R"(,
@@ -247,9 +312,11 @@ TEST(BallRules, TheLevelLetsOnlyItsDirectChildrenChoose) {
         "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})";
     char direct[512], deep[512];
     std::snprintf(direct, sizeof direct, variant, "Direct", "Level/Direct", "Level/Direct", "Level/Direct");
-    std::snprintf(deep, sizeof deep, variant, "Deep", "Level/Group/Deep", "Level/Group/Deep", "Level/Group/Deep");
-    const std::string objects = std::string(R"({"name": "Level", "components": [{"type": "Level"}], "children": [)") +
-                                direct + R"(, {"name": "Group", "children": [)" + deep + "]}]}";
+    std::snprintf(deep, sizeof deep, variant, "Deep", "Level/Group/Deep", "Level/Group/Deep",
+                  "Level/Group/Deep");
+    const std::string objects =
+        std::string(R"({"name": "Level", "components": [{"type": "Level"}], "children": [)") + direct +
+        R"(, {"name": "Group", "children": [)" + deep + "]}]}";
     SceneDir scene(objects);
     Content content(scene.dir);
     auto choice = [](float r) { return r > 0.5f ? 2 : 1; };  // from index 1 of three

@@ -45,7 +45,8 @@ TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
         }
         std::vector<std::string> scripts;
         for (double t = 0.6; t < span; t += 0.45)
-            scripts.push_back("0.1 press 270 300\n" + Fmt(t) + " release\n" + Fmt(t + 0.6) + " press 270 300\n");
+            scripts.push_back("0.1 press 270 300\n" + Fmt(t) + " release\n" + Fmt(t + 0.6) +
+                              " press 270 300\n");
         for (double t = 0.1; t < 3.0; t += 0.1) scripts.push_back(Fmt(t) + " press 270 300\n");
         for (const std::string& script : scripts) {
             PlayRun r(content, level);
