@@ -83,6 +83,28 @@ struct Rules {
     }
 };
 
+// The contact shadow lies on the ground under the ball, whatever its height, also driven on.
+TEST(BallRules, TheShadowLiesOnTheGroundUnderTheBall) {
+    Rules r(kBall, "0.1 press 270 300\n");
+    ASSERT_TRUE(r.Ok());
+    rb::GameObject* shadow = nullptr;
+    for (const auto& o : r.run.world->objects())
+        if (o->name == "Shadow" && o->transform().IsChildOf(r.body->transform())) shadow = o.get();
+    ASSERT_NE(shadow, nullptr) << "the ball template carries its shadow";
+    float lowest = 1e9f, highest = -1e9f, ballHighest = -1e9f;
+    for (int i = 0; i < 120; ++i) {
+        r.run.Frames(1);
+        const rb::Vector3 s = shadow->transform().position(), b = r.body->transform().position();
+        lowest = std::min(lowest, s.y);
+        highest = std::max(highest, s.y);
+        ballHighest = std::max(ballHighest, b.y);
+        EXPECT_NEAR(s.z, b.z, 0.3f) << "under the ball";
+    }
+    EXPECT_GT(ballHighest, 2.0f) << "the ball bounced";
+    EXPECT_NEAR(lowest, 0.015f, 0.02f) << "on the floor";
+    EXPECT_NEAR(highest, 0.015f, 0.02f) << "and it stays there";
+}
+
 // Dribbled, the ball bounces lower: the limiter is armed by SetState(StackPicked), comes on at the
 // next grounding (not inside the call, even for a grounded ball) and its collider caps the bounce.
 TEST(BallRules, TheBounceLimiterComesOnAtTheNextGroundingAndLimitsTheBounce) {
