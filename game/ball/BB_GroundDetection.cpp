@@ -31,11 +31,6 @@ void BB_GroundDetection::Update() {
     AnalyseDistances();
 }
 
-void BB_GroundDetection::FixedUpdate() {
-    // Whatever hangs under the marker (the shadow, the bounce limiter) stays put for the step.
-    PinMarker();
-}
-
 void BB_GroundDetection::PinMarker() {
     if (GroundPoint && m_hasMarkerPoint) GroundPoint->transform().SetPosition(m_markerPoint);
 }

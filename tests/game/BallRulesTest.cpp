@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/feedback/FloatingTextFeedback.h"
 #include "engine/motion/CharacterMovement.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/ball/BB_rigidbodyFly.h"
 #include "game/ball/BB_rigidbodyJump.h"
 #include "game/effects/InteractivityManager.h"
@@ -125,6 +126,12 @@ TEST(BallRules, TheBounceLimiterComesOnAtTheNextGroundingAndLimitsTheBounce) {
     r.run.For(0.5);
     const float dribbled = r.Apex(1.6);
     EXPECT_LT(dribbled, free - 0.6f) << "the limiter caps the bounce";
+    // The ball's top meets the limiter's underside.
+    const auto* ceiling = r.jump->BounceLimiter->GetComponent<rb::BoxCollider>();
+    ASSERT_NE(ceiling, nullptr);
+    const float underside = r.jump->BounceLimiter->transform().position().y -
+                            0.5f * ceiling->size.y * r.jump->BounceLimiter->transform().lossyScale().y;
+    EXPECT_NEAR(dribbled, underside - 0.5f, 0.05f);
     EXPECT_GT(dribbled, 0.9f) << "and the ball still bounces";
 }
 
