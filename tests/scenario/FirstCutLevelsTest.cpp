@@ -33,17 +33,18 @@ TEST(FirstCutLevels, TheSoftLockReprosEndInAScreen) {
     struct Repro {
         int scene;
         const char* where;
-        const char* script;
+        const char* script;  // in tests/fixtures/levels, runnable with `rebound --input`
     };
     const Repro repros[] = {
-        // Sat at z 194.26 from 30 s to 300 s.
-        {0, "level 1", "0.1 press 270 300\n24.4 release\n25.0 press 270 300\n"},
-        // Sat at z 37.6.
-        {1, "level 5", "1.3 press 270 300\n"},
+        {0, "level 1", "softlock_level01.txt"},
+        {1, "level 5", "softlock_level05.txt"},
     };
     for (const Repro& r : repros) {
         PlayRun run(content, r.scene);
-        run.Script(r.script);
+        std::ifstream in(fs::path(REBOUND_SOURCE_DIR) / "tests/fixtures/levels" / r.script);
+        const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(script.empty()) << r.script;
+        run.Script(script);
         run.Frames(2);
         const double allowed = 1.5 * run.EndZ() / run.NormalSpeed() + 11.0;
         run.Until([&] { return run.EndScreenShown(); }, allowed);
