@@ -35,7 +35,8 @@ std::string Fmt(double t) {
 TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
     Content& content = Shipped();
     int runs = 0;
-    for (int level = 1; level <= content.LevelCount(); ++level) {
+    ASSERT_GE(content.Levels().size(), 6u);
+    for (const int level : content.Levels()) {
         double span = 0;
         {
             PlayRun probe(content, level);
@@ -75,7 +76,8 @@ TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
 // into a loss, and continue advances.
 TEST(LevelOutcome, AWonLevelStaysWonAndContinueAdvances) {
     Content& content = Shipped();
-    for (int level = 1; level <= content.LevelCount(); ++level) {
+    ASSERT_GE(content.Levels().size(), 6u);
+    for (const int level : content.Levels()) {
         PlayRun r(content, level);
         r.Autoplay();
         r.Frames(2);

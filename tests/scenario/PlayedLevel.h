@@ -43,7 +43,14 @@ struct Content {
         std::vector<rb::ContentError> errors;
         EXPECT_TRUE(loader->ValidateAll(errors)) << (errors.empty() ? "" : errors[0].Format());
     }
-    int LevelCount() const { return static_cast<int>(loader->SceneCount()) - 2; }  // boot, demo
+    // The build indices of the levels (the scenes named level..., in build order).
+    std::vector<int> Levels() const {
+        std::vector<int> out;
+        const auto& scenes = loader->scenes();
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            if (scenes[i].name.rfind("level", 0) == 0) out.push_back(static_cast<int>(i));
+        return out;
+    }
 };
 
 // A run of one scene. The screens shown, the sounds and haptics and everything else the game
