@@ -184,8 +184,10 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
 
     rb::Window* window = s.presentation.window;  // reads its own events inside the frame
     if (!o.screenshotFile.empty()) {
-        // Runs to the screenshot's game time at the fixed frame time, then writes it.
-        while (w.time().time() + 1e-9 < o.screenshotAt && !w.input().quitRequested()) {
+        // Runs to the screenshot's game time at the fixed frame time, then writes it; at 0 that is
+        // the first frame, so at least one frame is drawn.
+        while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) &&
+               !w.input().quitRequested()) {
             w.Frame(kHeadlessFrame);
         }
         if (!s.presentation.renderer ||

@@ -157,7 +157,7 @@ void RegisterLevel(rb::Registries& r) {
         .Operation("ButtonPress_OnLoad_GameCompletedFinish",
                    &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
         .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish);
-    r.components.Register<WaterDeath>("WaterDeath");
+    r.components.Register<WaterDeath>("WaterDeath").Field("SplashFeedback", &WaterDeath::SplashFeedback);
 }
 
 }  // namespace

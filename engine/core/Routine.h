@@ -89,9 +89,11 @@ struct WaitSeconds : detail::SimpleWait<WaitKind::GameSeconds> {
 struct WaitRealSeconds : detail::SimpleWait<WaitKind::RealSeconds> {
     explicit WaitRealSeconds(double s) { seconds = s; }
 };
+// Condition waits always suspend: the condition is first tested at the next frame's routine
+// point, never inside the call that started the routine or reached the wait.
 struct WaitUntil {
     std::function<bool()> condition;
-    bool await_ready() const { return condition && condition(); }
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitState{};
         h.promise().wait.kind = WaitKind::Condition;
@@ -101,11 +103,11 @@ struct WaitUntil {
 };
 struct WaitWhile {
     std::function<bool()> condition;
-    bool await_ready() const { return !condition || !condition(); }
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitState{};
         h.promise().wait.kind = WaitKind::Condition;
-        h.promise().wait.condition = [c = std::move(condition)] { return !c(); };
+        if (condition) h.promise().wait.condition = [c = std::move(condition)] { return !c(); };
     }
     void await_resume() const noexcept {}
 };

@@ -160,6 +160,7 @@ void RegisterPresentationTypes(Registries& r) {
         .Operation("AddShake", &VirtualCamera::AddShake);
     c.Register<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("expand", &Canvas::expand)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);
     c.Register<RectLayout>("RectLayout")

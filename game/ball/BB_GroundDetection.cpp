@@ -19,14 +19,20 @@ void BB_GroundDetection::Update() {
     if (auto* physics = world().GetSystem<::rb::PhysicsWorld>()) {
         ::rb::RaycastHit hit;
         if (physics->Raycast(origin, -transform().up(), ::rb::Mathf::Infinity, targetMask, hit, false,
-                             rb.Get()) &&
-            GroundPoint)
-            GroundPoint->transform().SetPosition(hit.point + offsetFactor);
+                             rb.Get())) {
+            m_markerPoint = hit.point + offsetFactor;
+            m_hasMarkerPoint = true;
+        }
     }
+    PinMarker();
     // After a miss the height is measured against the last ground point.
     if (GroundPoint) DistanceBetweenHit = origin.y - GroundPoint->transform().position().y;
     GetJump();
     AnalyseDistances();
+}
+
+void BB_GroundDetection::PinMarker() {
+    if (GroundPoint && m_hasMarkerPoint) GroundPoint->transform().SetPosition(m_markerPoint);
 }
 
 void BB_GroundDetection::GetJump() {

@@ -36,6 +36,13 @@ class BB_GroundDetection : public ::rb::Component {
   protected:
     void Awake() override;
     void Update() override;
+
+  private:
+    void PinMarker();
+    // Where the marker was last put, in world space. The template carries the marker under the
+    // ball, so it is put back there every frame: between hits it stays where it was.
+    ::rb::Vector3 m_markerPoint{};
+    bool m_hasMarkerPoint = false;
 };
 
 }  // namespace game

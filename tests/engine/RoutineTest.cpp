@@ -65,9 +65,16 @@ TEST(Routine, EachWaitEndsAtItsBoundary) {
                              f, t);
          },
          5, false},
+        // Every wait suspends: a condition that holds already is first tested a frame later, and a
+        // zero wait still leaves the call that started the routine.
         {"a condition that holds already", 1.0f,
-         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitUntil{[] { return true; }}, f, t); }, 1,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitUntil{[] { return true; }}, f, t); }, 2,
          false},
+        {"while a condition that fails already", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitWhile{[] { return false; }}, f, t); }, 2,
+         false},
+        {"0 game seconds", 1.0f,
+         [](World& w, auto& f, bool& t) { return WaitOnce(w, rb::WaitSeconds{0.0}, f, t); }, 1, false},
         {"while a condition holds", 1.0f,
          [](World& w, auto& f, bool& t) {
              return WaitOnce(w, rb::WaitWhile{[&w] { return w.time().frameCount() < 3; }}, f, t);
@@ -78,18 +85,21 @@ TEST(Routine, EachWaitEndsAtItsBoundary) {
         World world;
         world.SetTimeScale(c.timeScale);
         std::optional<std::int64_t> resumed;
-        bool inTick = false;
+        bool inTick = false, resumedInsideStart = false;
         GameObject* o = world.CreateObject("R");
         o->AddComponent<Recorder>(nullptr, "R")->When(Hook::Update, [&](Recorder& r) {
-            if (r.world().time().frameCount() == 1) r.StartRoutine(c.start(r.world(), resumed, inTick));
+            if (r.world().time().frameCount() != 1) return;
+            r.StartRoutine(c.start(r.world(), resumed, inTick));
+            resumedInsideStart = resumed.has_value();
         });
         for (int i = 0; i < 120 && !resumed; ++i) world.Frame(kFrame);
+        EXPECT_FALSE(resumedInsideStart) << c.what << ": every wait suspends at least once";
         EXPECT_EQ(resumed, c.frame) << c.what;
         EXPECT_EQ(inTick, c.inTick) << c.what;
         EXPECT_EQ(world.routines().Count(), c.frame ? 0u : 1u) << c.what << ": a finished routine is gone";
     }
-    // Tested at the co_await, then once in each of frames 2 to 5.
-    EXPECT_EQ(conditionCalls, 5);
+    // Never at the co_await: once in each of frames 2 to 5.
+    EXPECT_EQ(conditionCalls, 4);
 }
 
 // Waited in FixedUpdate, the physics step that ends the wait is that same tick's.
@@ -287,7 +297,7 @@ TEST(Routine, AConditionThatDeactivatesItsObjectEndsItsRoutines) {
     bool resumed = false;
     auto waiter = [](GameObject& self, bool& flag) -> Routine {
         co_await rb::WaitUntil{[&self, calls = 0]() mutable {
-            if (++calls == 1) return false;  // the test at the co_await itself
+            if (++calls == 1) return false;  // the first frame's test
             self.SetActive(false);
             return true;
         }};
@@ -300,7 +310,7 @@ TEST(Routine, AConditionThatDeactivatesItsObjectEndsItsRoutines) {
     r->StartRoutine(waiter(*o, resumed));
     r->StartRoutine(CountFrames(others));
     for (int i = 0; i < 3; ++i) world.Frame(kFrame);
-    EXPECT_LE(others, 4);
+    EXPECT_LE(others, 5) << "the condition deactivates the object in frame 2";
     EXPECT_EQ(keep, 4) << "another object's routine keeps going";
     EXPECT_EQ(world.routines().Count(), 1u);
     EXPECT_FALSE(resumed) << "its object went inactive before it could resume";

@@ -87,6 +87,7 @@ TEST(CanvasTest, ScalesTheReferenceSizeToTheScreen) {
         {{540, 960}, 0.5f, 1.0f},  {{1080, 1920}, 0.5f, 2.0f},           {{1080, 960}, 0.0f, 2.0f},
         {{1080, 960}, 1.0f, 1.0f}, {{1080, 960}, 0.5f, std::sqrt(2.0f)},
     };
+    c.expand = false;
     for (const Case& k : cases) {
         c.matchWidthOrHeight = k.match;
         EXPECT_NEAR(c.ScaleFactor(k.screen), k.scale, 1e-4f)
@@ -94,6 +95,27 @@ TEST(CanvasTest, ScalesTheReferenceSizeToTheScreen) {
     }
     c.matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(c.CanvasSize({1080, 1920}).x, 540, 1e-3f);
+}
+
+// Expanding, the narrower side decides: the whole reference rectangle is on screen and the other
+// side gains room, portrait or landscape.
+TEST(CanvasTest, ExpandsSoTheReferenceAlwaysFits) {
+    rb::Canvas c;
+    struct Case {
+        rb::Vector2 screen;
+        rb::Vector2 canvas;
+    };
+    const Case cases[] = {
+        {{540, 960}, {540, 960}},    {{300, 900}, {540, 1620}},      {{360, 780}, {540, 1170}},
+        {{1080, 2400}, {540, 1200}}, {{1000, 560}, {1714.29f, 960}},
+    };
+    for (const Case& k : cases) {
+        const rb::Vector2 size = c.CanvasSize(k.screen);
+        EXPECT_NEAR(size.x, k.canvas.x, 0.01f) << k.screen.x << "x" << k.screen.y;
+        EXPECT_NEAR(size.y, k.canvas.y, 0.01f) << k.screen.x << "x" << k.screen.y;
+        EXPECT_GE(size.x + 1e-3f, c.referenceResolution.x);
+        EXPECT_GE(size.y + 1e-3f, c.referenceResolution.y);
+    }
 }
 
 TEST(RectLayoutTest, AnchorsPivotSizeAndPosition) {

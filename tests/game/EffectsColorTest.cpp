@@ -158,6 +158,8 @@ TEST_F(ColorTest, SetColorAfterASpawnRecoloursTheNewestCloneAtOnce) {
     Wex_ParticleSystem* newest = fb->spawnedObject();
     ASSERT_NE(newest, nullptr);
     fb->SetColor(MaterialsColors::red);
+    EXPECT_EQ(Logs("xxxx"), 0) << "a routine's wait always suspends, even for a clone already there";
+    Seconds(1.0 / 60);  // so the recolouring is in the next frame
     EXPECT_EQ(Logs("xxxx"), 1);
     EXPECT_EQ(Parts(newest)[0]->startColor, kRed);
     int others = 0;
@@ -172,6 +174,7 @@ TEST_F(ColorTest, SetColorWithoutAPaletteSaysSoAndChangesNothing) {
     player->list.PlayAt({0, 0, 0});
     Seconds(0.15);
     fb->SetColor(MaterialsColors::red);
+    Seconds(1.0 / 60);
     EXPECT_EQ(Parts(fb->spawnedObject())[0]->startColor, kUntouched);
     EXPECT_EQ(Logs("WexFeedbackPFXCustomColor: no colorsManager set; the clone keeps its colours"), 1);
 }

@@ -123,6 +123,7 @@ TEST_F(EffectsContentTest, EveryTypeReadsFromContentAndALandingPlays) {
     // The list's own CallItem asked for blue before the clone existed; it waited for it.
     EXPECT_EQ(colour->spawnedObject()->ColorsToChange[0]->startColor, rb::Color(0, 0, 1, 1));
     colour->SetColor(MaterialsColors::red);
+    Seconds(1.0 / 60);  // the recolouring waits for the next frame
     EXPECT_EQ(colour->spawnedObject()->ColorsToChange[0]->startColor, rb::Color(1, 0, 0, 1));
     EXPECT_TRUE(world.Find("Lines"));
     std::vector<std::string> kinds;

@@ -80,7 +80,7 @@ TEST_F(Level1, BouncesAtASteadyHeight) {
 TEST_F(Level1, MovesForwardOnlyWhileHeld) {
     const auto held = Path(1.0, 4.0);
     EXPECT_GT(held.back().z - held.front().z, 10.0) << "driven forward while held";
-    const auto released = Path(4.7, 6.0);  // braking is over within about half a second
+    const auto released = Path(4.7, 6.0);  // braking is over within about 0.7 s
     ASSERT_FALSE(released.empty());
     for (const Sample& s : released) EXPECT_NEAR(s.z, released.front().z, 0.05) << "at " << s.t;
     const auto again = Path(6.0, 7.0);
