@@ -19,7 +19,8 @@ float CanvasGroup::AlphaOf(const GameObject& o) {
 
 bool CanvasGroup::InteractableOf(const GameObject& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent())
-        if (const auto* g = t->gameObject().GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+        if (const auto* g = t->gameObject().GetComponent<CanvasGroup>();
+            g && g->enabled() && !g->interactable)
             return false;
     return true;
 }

@@ -11,7 +11,7 @@ class GameObject;
 
 class CanvasGroup : public Component {
   public:
-    float alpha = 1;            // 0..1
+    float alpha = 1;           // 0..1
     bool interactable = true;  // false: its buttons ignore the pointer and taps
 
     void SetAlpha(float a);

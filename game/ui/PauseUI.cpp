@@ -25,8 +25,9 @@ rb::Routine PauseUI::SetTimeFreeze(int TimeScale, float WaitTime) {
     world().SetTimeScale(static_cast<float>(TimeScale));
     if (TimeScale == 1) m_isPaused = false;
     if (TimeScale == 0) m_isPaused = true;
-    world().trace().Event("time_scale",
-                          {{"scale", TimeScale}, {"real", world().time().unscaledTime()}, {"paused", m_isPaused}});
+    world().trace().Event(
+        "time_scale",
+        {{"scale", TimeScale}, {"real", world().time().unscaledTime()}, {"paused", m_isPaused}});
 }
 
 void PauseUI::TracePanel(bool open) {

@@ -26,7 +26,7 @@ class UITweenFeedback : public UIFeedback {
     // Punch: `to` is the punch. Color: unused.
     rb::Vector3 from{0, 0, 0};
     rb::Vector3 to{1, 1, 1};
-    bool fromCurrent = false;  // start where the target stands instead of at `from`
+    bool fromCurrent = false;              // start where the target stands instead of at `from`
     rb::Color color = rb::Color::White();  // Color: the end colour of the target's graphic
     float duration = 0.3f;
     rb::Ease ease = rb::Ease::OutQuad;

@@ -30,7 +30,8 @@ void RegisterUiTypes(rb::Registries& r) {
         .Operation("OnLoad_SettingsUI", &UIManager::OnLoad_SettingsUI)
         .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
         .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI)
-        .Operation("ButtonPress_OnLoad_GameCompletedFinish", &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
+        .Operation("ButtonPress_OnLoad_GameCompletedFinish",
+                   &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
         .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish)
         .Operation("SetHaptics", &UIManager::SetHaptics)
         .Operation("SetSound", &UIManager::SetSound);
