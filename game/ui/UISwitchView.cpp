@@ -26,11 +26,16 @@ void UISwitchView::Update() {
 }
 
 void UISwitchView::Show(float f) {
-    if (rb::GameObject* k = knob.Get()) k->transform().SetLocalPosition(knobOff + (knobOn - knobOff) * f);
+    const rb::Vector3 knobAt = knobOff + (knobOn - knobOff) * f;
+    if (rb::GameObject* k = knob.Get()) k->transform().SetLocalPosition(knobAt);
     if (rb::Graphic* t = track.Get())
         t->SetColor({offColor.r + (onColor.r - offColor.r) * f, offColor.g + (onColor.g - offColor.g) * f,
                      offColor.b + (onColor.b - offColor.b) * f, offColor.a + (onColor.a - offColor.a) * f});
-    if (rb::Text* l = label.Get()) l->SetText(f >= 0.5f ? onText : offText);
+    if (rb::Text* l = label.Get()) {
+        l->SetText(f >= 0.5f ? onText : offText);
+        // The word sits on the free side of the track, away from the knob.
+        l->transform().SetLocalPosition(knobAt * -0.6f);
+    }
 }
 
 }  // namespace game

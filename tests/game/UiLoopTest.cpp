@@ -44,7 +44,8 @@ const fs::path& ContentDir() {
         fs::create_directories(d / "templates");
         fs::copy_file(fs::path(REBOUND_SOURCE_DIR) / "content/templates/game_manager.json",
                       d / "templates/game_manager.json");
-        std::ofstream(d / "build.json") << R"({"scenes": ["scenes/l1.json", "scenes/l2.json", "scenes/l3.json"]})";
+        std::ofstream(d / "build.json")
+            << R"({"scenes": ["scenes/l1.json", "scenes/l2.json", "scenes/l3.json"]})";
         for (int i = 1; i <= 3; ++i)
             std::ofstream(d / ("scenes/l" + std::to_string(i) + ".json")) << R"({"objects": [
   {"template": "templates/game_manager.json", "overrides": {".": {"GameManager": {"LastLevelIndex": 3}}}},
@@ -81,8 +82,8 @@ struct Game {
 
     explicit Game(int scene = 0) {
         static int runs = 0;
-        data = fs::temp_directory_path() / ("rebound-ui-data-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(++runs));
+        data = fs::temp_directory_path() /
+               ("rebound-ui-data-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         fs::remove_all(data);
         app::Options o;
         o.headless = true;
@@ -127,7 +128,8 @@ struct Game {
     double LastTime(const std::string& event, const std::string& name = {}, bool shown = true) const {
         double t = -1;
         for (const auto& e : events)
-            if (e["event"] == event && (name.empty() || (e.value("name", "") == name && e.value("shown", false) == shown)))
+            if (e["event"] == event &&
+                (name.empty() || (e.value("name", "") == name && e.value("shown", false) == shown)))
                 t = e["t"];
         return t;
     }
@@ -139,7 +141,8 @@ TEST(UiLoop, TheMenuComesHalfASecondOfGameTimeAfterTheLatestLoadNeverEarlier) {
         const char* what;
         bool paused;        // the load comes while the game is paused
         double secondLoad;  // a second load this long after the first (0: none)
-    } cases[] = {{"a plain load", false, 0}, {"a load while paused", true, 0}, {"two loads 0.3 s apart", false, 0.3}};
+    } cases[] = {
+        {"a plain load", false, 0}, {"a load while paused", true, 0}, {"two loads 0.3 s apart", false, 0.3}};
     for (const auto& c : cases) {
         Game g(1);
         g.ToPlay();
@@ -166,7 +169,8 @@ TEST(UiLoop, TheMenuComesHalfASecondOfGameTimeAfterTheLatestLoadNeverEarlier) {
         int menus = 0;
         double at = -1;
         for (std::size_t i = before; i < g.events.size(); ++i)
-            if (g.events[i]["event"] == "screen" && g.events[i]["name"] == "MainMenu" && g.events[i]["shown"] == true)
+            if (g.events[i]["event"] == "screen" && g.events[i]["name"] == "MainMenu" &&
+                g.events[i]["shown"] == true)
                 ++menus, at = g.events[i]["t"];
         EXPECT_EQ(menus, 1) << c.what;
         EXPECT_NEAR(at - latest, 0.5, 1.0 / 60 + 1e-6) << c.what;
@@ -262,7 +266,9 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
     // Nothing stored: both switches read off, although their defaults are on.
     EXPECT_FALSE(g.settings().hapticsOn());
     EXPECT_FALSE(g.settings().soundOn());
-    EXPECT_EQ(g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(), "OFF");
+    EXPECT_EQ(
+        g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
+        "OFF");
     const struct {
         const char* tap;
         const char* list;
@@ -288,7 +294,9 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
     }
     g.Tap("SoundSwitch");  // off again
     g.Seconds(0.5);
-    EXPECT_EQ(g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(), "OFF");
+    EXPECT_EQ(
+        g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
+        "OFF");
     // A sound while switched off is silent.
     const std::size_t before = g.events.size();
     g.Tap("CloseButton");
@@ -372,7 +380,8 @@ TEST(UiLoop, ResetListsOfHiddenScreensAreSilent) {
 TEST(ProgressBar, FillsByTheWayFromStartToEndMarker) {
     const struct {
         float start, end, player, fill;
-    } cases[] = {{10, 110, 35, 0.25f}, {10, 110, 0, 0}, {10, 110, 200, 1}, {10, 110, 110, 1}, {50, 50, 60, 0}};
+    } cases[] = {
+        {10, 110, 35, 0.25f}, {10, 110, 0, 0}, {10, 110, 200, 1}, {10, 110, 110, 1}, {50, 50, 60, 0}};
     for (const auto& c : cases) {
         rb::World world;
         gametest::Builder b;

@@ -24,8 +24,9 @@ std::vector<nlohmann::json> ReadLines(const fs::path& file) {
 }
 
 int RunRebound(const fs::path& dir, const std::string& args, const char* trace) {
-    const std::string cmd = std::string(REBOUND_BINARY) + " --headless --seed 7 --data-dir " + (dir / "data").string() +
-                            " --trace " + (dir / trace).string() + " " + args + " > /dev/null 2>&1";
+    const std::string cmd = std::string(REBOUND_BINARY) + " --headless --seed 7 --data-dir " +
+                            (dir / "data").string() + " --trace " + (dir / trace).string() + " " + args +
+                            " > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
