@@ -259,6 +259,10 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
     g.Seconds(0.6);
     g.Tap("SettingsButton");
     EXPECT_FALSE(g.ui().UI_MainMenuUI->isShown()) << "settings hide the menu";
+    auto stateText = [&](const char* sw) {
+        return g.Object(sw)->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text();
+    };
+    EXPECT_EQ(stateText("SoundSwitch"), "OFF") << "the switch comes up showing its state";
     g.Seconds(0.5);
     EXPECT_FALSE(g.Object("StartButton")) << "the menu's contents are gone once its exit has played";
     EXPECT_TRUE(g.settings().isOpen);
