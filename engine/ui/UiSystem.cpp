@@ -93,10 +93,13 @@ void UiSystem::HandlePointer(World& world) {
 
 void UiSystem::HandleTaps(World& world) {
     for (const std::string& name : world.input().taps()) {
-        bool found = false;
+        bool found = false, locked = false;
         for (const auto& o : world.objects()) {
             if (o->isDestroying() || o->name != name || !o->activeInHierarchy()) continue;
-            if (!CanvasGroup::InteractableOf(*o)) continue;  // a locked (fading) screen takes no taps
+            if (!CanvasGroup::InteractableOf(*o)) {
+                locked = true;  // a locked (fading) screen takes no taps
+                continue;
+            }
             if (auto* b = o->GetComponent<Button>(); b && b->enabled()) {
                 found = true;
                 b->Click();
@@ -107,7 +110,10 @@ void UiSystem::HandleTaps(World& world) {
                 f->ActivateInputField();
             }
         }
-        if (!found) world.Log("tap \"" + name + "\": no active button or input field has that name");
+        if (!found)
+            world.Log("tap \"" + name + "\": " +
+                      (locked ? "its screen takes no taps now (a canvas group locks it)"
+                              : "no active button or input field has that name"));
     }
 }
 

@@ -263,6 +263,10 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
         return g.Object(sw)->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text();
     };
     EXPECT_EQ(stateText("SoundSwitch"), "OFF") << "the switch comes up showing its state";
+    // The menu is still fading out, but takes no more taps: no start from under the settings.
+    g.Tap("StartButton");
+    EXPECT_FALSE(g.gm().GameStarted);
+    EXPECT_NE(g.Named("log").back()["text"].get<std::string>().find("takes no taps"), std::string::npos);
     g.Seconds(0.5);
     EXPECT_FALSE(g.Object("StartButton")) << "the menu's contents are gone once its exit has played";
     EXPECT_TRUE(g.settings().isOpen);
