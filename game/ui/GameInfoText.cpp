@@ -33,13 +33,21 @@ std::string GameInfoText::Compose() const {
     return out;
 }
 
-void GameInfoText::OnEnable() {
+void GameInfoText::Refresh() {
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    m_level = gm ? gm->CurrentLevel : 0;
+    m_finished = gm && gm->finishedLastLevel;
     if (auto* t = GetComponent<rb::Text>()) t->SetText(Compose());
+}
+
+void GameInfoText::OnEnable() {
+    Refresh();
 }
 
 void GameInfoText::Update() {
     if (info == GameInfo::DistancePercent) return;  // the moment the label came up
-    if (auto* t = GetComponent<rb::Text>()) t->SetText(Compose());
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    if ((gm ? gm->CurrentLevel : 0) != m_level || (gm && gm->finishedLastLevel) != m_finished) Refresh();
 }
 
 }  // namespace game

@@ -27,6 +27,11 @@ class GameInfoText : public rb::Component {
   protected:
     void OnEnable() override;
     void Update() override;
+
+  private:
+    void Refresh();
+    int m_level = -1;  // what the label shows now, so an unchanged one is not composed again
+    bool m_finished = false;
 };
 
 }  // namespace game
