@@ -138,6 +138,8 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     po.headless = o.headless && o.screenshotFile.empty();
     po.offscreen = o.headless && !o.screenshotFile.empty();  // a headless screenshot renders offscreen
     po.dataDir = dataDir;
+    po.width = o.windowWidth;
+    po.height = o.windowHeight;
     s.presentation = rb::InstallPresentation(w, po);
     if (!s.presentation.ok) {
         error = s.presentation.error;

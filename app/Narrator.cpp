@@ -45,9 +45,13 @@ void Narrator::Say(const nlohmann::json& e) {
                 ++m_won, EndLevel(t, "completed");
             else if (screen == "GameLost")
                 ++m_lost, EndLevel(t, "lost");
+            else if (screen == "Pause")
+                std::printf("[%7.2fs] playing (the pause button is up)\n", t);
             else
                 std::printf("[%7.2fs] screen %s shown\n", t, screen.c_str());
         }
+    } else if (name == "button") {
+        std::printf("[%7.2fs] tapped %s\n", t, e.value("name", "").c_str());
     } else if (name == "analytics") {
         std::printf("[%7.2fs] analytics: %s %s\n", t, e.value("name", "").c_str(), e.dump().c_str());
     }

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +34,7 @@ options:
   --snapshot-every S how often, in game seconds (default 0.1)
   --screenshot FILE  write a PNG of the frame at --at SECONDS (default 1) and exit
   --at SECONDS       the game time of the screenshot
+  --window WxH       the window (or headless screen) size in pixels (default 540x960)
   --help, --version
 
 exit codes: 0 done, 2 bad arguments or bad content, 1 anything else
@@ -121,6 +124,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, o.contentDir)) return false;
         } else if (a == "--screenshot") {
             if (!value(a, o.screenshotFile)) return false;
+        } else if (a == "--window") {
+            if (!value(a, v)) return false;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 8192 || h > 8192)
+                return error = "--window needs a size WIDTHxHEIGHT (64 to 8192 each), got '" + v + "'", false;
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option '" + a + "' (see rebound --help)";
             return false;

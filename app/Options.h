@@ -24,6 +24,8 @@ struct Options {
     std::string contentDir;  // empty: found next to the program
     std::string screenshotFile;
     double screenshotAt = 1.0;
+    int windowWidth = 540;  // the window, or the headless screen
+    int windowHeight = 960;
     std::vector<std::string> snapshots;  // objects whose state the trace samples
     double snapshotEvery = 0.1;
     std::string settingsKey;

@@ -1,12 +1,19 @@
 // The interface rebuild of 100 text labels: all marked dirty, then laid out and rebuilt (glyph
-// quads through a gradient effect), as SetDirty or a score change does every frame.
+// quads through a gradient effect), as SetDirty or a score change does every frame. And one
+// interface frame (layout, pointer, taps, rebuilds, triangles) of the shipped interface over
+// level 1: on the menu, and with the settings panel open over it.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Presentation.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
@@ -44,5 +51,40 @@ void BM_RebuildHundredLabels(benchmark::State& state) {
     state.counters["quads"] = quads;
 }
 BENCHMARK(BM_RebuildHundredLabels)->Unit(benchmark::kMicrosecond);
+
+void BM_ShippedInterfaceFrame(benchmark::State& state) {
+    const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-ui-data").string();
+    std::filesystem::remove_all(data);
+    app::Options o;
+    o.headless = true;
+    o.scene = 1;
+    o.seed = 1;
+    o.dataDir = data;
+    o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
+    app::Session s;
+    std::string error;
+    if (app::OpenSession(o, s, error) != 0) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    rb::World& w = *s.world;
+    for (int f = 0; f < 90; ++f) w.Frame(1.0 / 60.0);  // the menu is up, its entrance done
+    if (state.range(0) == 1) {
+        w.input().state().taps.push_back("SettingsButton");
+        s.presentation.ui->Render(w);
+        w.input().state().taps.clear();
+        for (int f = 0; f < 60; ++f) w.Frame(1.0 / 60.0);
+    }
+    std::vector<rb::ColorVertex> triangles;
+    for (auto _ : state) {
+        s.presentation.ui->Render(w);
+        triangles.clear();
+        s.presentation.ui->AppendTriangles(triangles);
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["vertices"] = static_cast<double>(triangles.size());
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ShippedInterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,8 +25,8 @@
 #include "game/movement/MovementTypes.h"
 #include "game/movement/PlayerMovementController.h"
 #include "game/movement/PlayerSwerveMovement.h"
-#include "game/ui/UIManager.h"
 #include "game/ui/UiEffectTypes.h"
+#include "game/ui/UiTypes.h"
 
 namespace game {
 namespace {
@@ -149,14 +149,6 @@ void RegisterLevel(rb::Registries& r) {
         .Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
     r.components.Register<AIChaser_Brain>("AIChaser_Brain");
     r.components.Register<AIChaser_Animation>("AIChaser_Animation");
-    r.components.Register<UIManager>("UIManager")
-        .Field("GameCompletedScreen", &UIManager::GameCompletedScreen)
-        .Field("GameLostScreen", &UIManager::GameLostScreen)
-        .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)
-        .Operation("OnLoad_GameLostUI", &UIManager::OnLoad_GameLostUI)
-        .Operation("ButtonPress_OnLoad_GameCompletedFinish",
-                   &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
-        .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish);
     r.components.Register<WaterDeath>("WaterDeath").Field("SplashFeedback", &WaterDeath::SplashFeedback);
 }
 
@@ -172,6 +164,7 @@ void RegisterGameTypes(rb::Registries& r) {
     RegisterCameraTypes(r);
     RegisterEffectsTypes(r);
     RegisterUiEffectTypes(r);
+    RegisterUiTypes(r);
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectLayout.h"
@@ -169,6 +170,11 @@ void RegisterPresentationTypes(Registries& r) {
         .Field("pivot", &RectLayout::pivot)
         .Field("sizeDelta", &RectLayout::sizeDelta)
         .Field("anchoredPosition", &RectLayout::anchoredPosition);
+    c.Register<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Operation("SetAlpha", &CanvasGroup::SetAlpha)
+        .Operation("SetInteractable", &CanvasGroup::SetInteractable);
     c.Register<Image>("Image")
         .Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
@@ -199,6 +205,7 @@ void RegisterPresentationTypes(Registries& r) {
         .Field("onClick", &Button::onClick)
         .Field("interactable", &Button::interactable)
         .Field("pressedScale", &Button::pressedScale)
+        .Field("clickSound", &Button::clickSound)
         .Operation("Click", &Button::Click);
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
@@ -20,10 +22,15 @@ void UiSystem::SubmitText(std::string_view typed) {
     m_typed.append(typed);
 }
 
-void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale) {
+void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale,
+                          float alpha, bool interactable) {
     GameObject& o = t.gameObject();
     if (!o.activeSelf() || o.isDestroying()) return;
     if (o.GetComponent<Canvas>()) return;  // a nested canvas is a root of its own
+    if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->enabled()) {
+        alpha *= Mathf::Clamp01(group->alpha);
+        interactable = interactable && group->interactable;
+    }
     Rect rect = parentRect;
     Affine2 toCanvas = parentToCanvas;
     if (RectLayout* rl = o.GetComponent<RectLayout>()) {
@@ -36,14 +43,14 @@ void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Affine2& p
         }
     }
     Graphic* g = o.GetComponent<Graphic>();
-    m_nodes.push_back({&o, g, scale, toCanvas});
-    for (Transform* child : t.children()) LayoutTree(*child, rect, toCanvas, scale);
+    m_nodes.push_back({&o, g, scale, toCanvas, alpha, interactable});
+    for (Transform* child : t.children()) LayoutTree(*child, rect, toCanvas, scale, alpha, interactable);
 }
 
 Component* UiSystem::HitTest(Vector2 screen) const {
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
         const Graphic* g = it->graphic;
-        if (!g || !g->raycastTarget || !g->enabled()) continue;
+        if (!g || !g->raycastTarget || !g->enabled() || !it->interactable) continue;
         const Vector2 p{screen.x / it->scale, screen.y / it->scale};
         Affine2 inv;
         if (!it->toCanvas.Invert(inv) || !g->rect().Contains(inv.Apply(p))) continue;
@@ -86,9 +93,13 @@ void UiSystem::HandlePointer(World& world) {
 
 void UiSystem::HandleTaps(World& world) {
     for (const std::string& name : world.input().taps()) {
-        bool found = false;
+        bool found = false, locked = false;
         for (const auto& o : world.objects()) {
             if (o->isDestroying() || o->name != name || !o->activeInHierarchy()) continue;
+            if (!CanvasGroup::InteractableOf(*o)) {
+                locked = true;  // a locked (fading) screen takes no taps
+                continue;
+            }
             if (auto* b = o->GetComponent<Button>(); b && b->enabled()) {
                 found = true;
                 b->Click();
@@ -99,7 +110,10 @@ void UiSystem::HandleTaps(World& world) {
                 f->ActivateInputField();
             }
         }
-        if (!found) world.Log("tap \"" + name + "\": no active button or input field has that name");
+        if (!found)
+            world.Log("tap \"" + name + "\": " +
+                      (locked ? "its screen takes no taps now (a canvas group locks it)"
+                              : "no active button or input field has that name"));
     }
 }
 
@@ -119,7 +133,8 @@ void UiSystem::Render(World& world) {
         const float scale = c->ScaleFactor(screen);
         const Vector2 size = c->CanvasSize(screen);
         const Rect root{0, 0, size.x, size.y};
-        for (Transform* child : c->transform().children()) LayoutTree(*child, root, Affine2{}, scale);
+        for (Transform* child : c->transform().children())
+            LayoutTree(*child, root, Affine2{}, scale, 1.0f, true);
     }
     HandlePointer(world);
     HandleTaps(world);
@@ -136,15 +151,15 @@ void UiSystem::AppendTriangles(std::vector<ColorVertex>& out) const {
     const InputField* focused = m_focused.Get();
     const Text* caretText = focused && focused->caretVisible() ? focused->textComponent.Get() : nullptr;
     for (const Node& n : m_nodes) {
-        if (!n.graphic || !n.graphic->enabled()) continue;
+        if (!n.graphic || !n.graphic->enabled() || n.alpha <= 0) continue;
         const VertexList& mesh = n.graphic->mesh();
         const auto& verts = mesh.vertices();
         for (std::uint32_t idx : mesh.indices()) {
             if (idx >= verts.size()) continue;
             const UIVertex& v = verts[idx];
             const Vector2 p = n.toCanvas.Apply({v.position.x, v.position.y});
-            out.push_back(
-                {{p.x * n.scale, p.y * n.scale, 0}, v.color.r, v.color.g, v.color.b, v.color.a, v.uv0});
+            const auto a = n.alpha >= 1 ? v.color.a : static_cast<std::uint8_t>(v.color.a * n.alpha + 0.5f);
+            out.push_back({{p.x * n.scale, p.y * n.scale, 0}, v.color.r, v.color.g, v.color.b, a, v.uv0});
         }
         if (n.graphic == caretText) {
             // The caret: a thin bar where the next character goes, in the label's colour.

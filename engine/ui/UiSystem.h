@@ -34,11 +34,14 @@ class UiSystem final : public WorldSystem {
   private:
     struct Node {
         GameObject* object;
-        Graphic* graphic;  // may be null
-        float scale;       // pixels per canvas unit
-        Affine2 toCanvas;  // the element's own space to canvas units, as drawn
+        Graphic* graphic;   // may be null
+        float scale;        // pixels per canvas unit
+        Affine2 toCanvas;   // the element's own space to canvas units, as drawn
+        float alpha;        // the canvas groups' alpha above it
+        bool interactable;  // no canvas group above it locks it
     };
-    void LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale);
+    void LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale,
+                    float alpha, bool interactable);
     void HandlePointer(World& world);
     void HandleTaps(World& world);
 

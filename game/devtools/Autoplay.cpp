@@ -8,7 +8,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/flow/GameManager.h"
 #include "game/movement/PlayerMovementController.h"
+#include "game/ui/EndGameUIs.h"
+#include "game/ui/MainMenuUI.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -60,25 +63,39 @@ bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
     return !landsOnFloor(braked);
 }
 
+bool AutoplayInput::GameStarted() {
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    return gm && gm->GameStarted;
+}
+
+bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
+    const UIManager* ui = UIManager::UIMInstance.Get();
+    if (!ui) return false;
+    const MainMenuUI* menu = ui->UI_MainMenuUI.Get();
+    const EndGameUIs* end = ui->UI_EndGame.Get();
+    const bool onMenu = menu && menu->isShown() && !GameStarted();
+    const bool onEnd = end && (end->isLevelCompleteUI || end->isLevelLostUI);
+    if (!onMenu && !onEnd) {
+        m_nextTap = 0;
+        return false;
+    }
+    frame.pointerHeld = false;
+    if (m_nextTap == 0) m_nextTap = realTime + (onEnd ? 1.2 : 0.6);
+    if (realTime >= m_nextTap) {
+        frame.taps.emplace_back(onEnd ? "ContinueButton" : "StartButton");
+        m_nextTap = 0;
+    }
+    return true;
+}
+
 void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     const rb::Vector2 screen = m_world.input().screenSize();
     if (m_pointerX < 0) m_pointerX = screen.x * 0.5f;
 
-    // End-of-level screens: continue after a short look.
-    game::UIManager* ui = game::UIManager::UIMInstance.Get();
-    if (ui && ui->endScreenShown()) {
-        frame.pointerHeld = false;
-        if (m_nextContinue == 0) m_nextContinue = realTime + 1.2;
-        if (realTime >= m_nextContinue) {
-            frame.taps.emplace_back("ContinueButton");
-            m_nextContinue = 0;
-        }
-        return;
-    }
-    m_nextContinue = 0;
+    if (PressScreenButtons(frame, realTime)) return;
 
     game::BasketBallBrain* brain = Ball();
-    const bool hold = realTime >= 0.5 && ShouldHold(brain);
+    const bool hold = GameStarted() && ShouldHold(brain);
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;

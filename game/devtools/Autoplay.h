@@ -24,10 +24,15 @@ class AutoplayInput final : public rb::InputSource {
     bool ShouldHold(game::BasketBallBrain* brain) const;
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
+    // On a menu or an end screen: lets go and taps its button after a short look; true while
+    // such a screen is up.
+    bool PressScreenButtons(rb::InputFrame& frame, double realTime);
+    // Whether the level has been started from the menu.
+    static bool GameStarted();
 
     rb::World& m_world;
     rb::Ref<game::BasketBallBrain> m_ball;
-    double m_nextContinue = 0;
+    double m_nextTap = 0;
     float m_pointerX = -1;
 };
 

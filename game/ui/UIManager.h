@@ -1,33 +1,40 @@
-// The screen manager as the rest of the game reaches it: it reports level starts and ends to the
-// analytics service and shows the level-complete and level-lost screens, whose continue buttons
-// advance to the next level or restart this one. It sits below the game manager's object and
-// lives as long as it does.
+// The screen manager: the one component that decides which interface screen is visible (main
+// menu, pause, settings, level complete, level lost). It sits below the game manager's object and
+// lives as long as it does. On every scene load it hides every screen and shows the main menu
+// half a second of game time later; the start button marks the game started; gameplay asks it for
+// the end screens, whose continue buttons advance or restart. It also reports level starts and
+// ends to the analytics service and holds the global sound and haptics switches.
 #pragma once
 
-#include <string>
-
 #include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 
 namespace game {
 
 class GameManager;
+class MainMenuUI;
+class PauseUI;
+class EndGameUIs;
+class SettingsUI;
 
 class UIManager : public rb::Component {
   public:
     static inline rb::Ref<UIManager> UIMInstance;
 
     rb::Ref<GameManager> gm;
-    rb::Ref<rb::GameObject> GameCompletedScreen;
-    rb::Ref<rb::GameObject> GameLostScreen;
+    rb::Ref<MainMenuUI> UI_MainMenuUI;
+    rb::Ref<PauseUI> UI_PauseUI;
+    rb::Ref<EndGameUIs> UI_EndGame;
+    rb::Ref<SettingsUI> UI_Settings;
 
+    void ButtonPress_OnLoad_StartGameUI();
+    void OnLoad_SettingsUI();
     void OnLoad_GameCompletedUI();
     void OnLoad_GameLostUI();
     void ButtonPress_OnLoad_GameCompletedFinish();
     void ButtonPress_OnLoad_GameLostFinish();
-
-    // Whether an end-of-level screen is up (the built-in player reads it).
-    bool endScreenShown() const { return m_shown != Screen::None; }
+    void SetHaptics(bool Enable);
+    void SetSound(bool Enable);
 
     const char* TypeName() const override { return "UIManager"; }
 
@@ -37,12 +44,16 @@ class UIManager : public rb::Component {
     void OnDisable() override;
 
   private:
-    enum class Screen { None, Completed, Lost };
-    void Show(Screen screen);
+    void DeactivateAllUI(int itemToSkip1, int itemToSkip2);
+    void OnLoad_MainMenu();
+    void OnLoad_StartGameUI();
     void OnSceneLoaded(int buildIndex);
+    rb::Routine StartedNewScene();
+    void LevelStarted();
+    void LevelFinished(bool completed);
 
-    Screen m_shown = Screen::None;
     int m_sceneToken = 0;
+    rb::RoutineId m_menuRoutine = 0;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/level/LevelEndTrigger.h"
 #include "game/level/Obstacle_Damager.h"
 #include "game/level/PlayerStackBrain.h"
+#include "game/ui/EndGameUIs.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/GameTestWorld.h"
 
@@ -49,11 +50,13 @@ struct BallRig {
         auto* fx = hub->AddComponent<FXManager>();
         speedLines = b.Object("SpeedLines", hub);
         fx->SpeedLinesPFX = speedLines->AddComponent<rb::ParticleSystem>();
-        b.Object("Screens")->AddComponent<UIManager>();
+        rb::GameObject* ui = b.Object("Screens");
+        ui->AddComponent<UIManager>();
+        b.Object("EndGame", ui)->AddComponent<EndGameUIs>();
         b.Commit(world);
         world.trace().SetListener([this](const nlohmann::json& e) {
             if (e["event"] == "log") logs.push_back(e["text"]);
-            if (e["event"] == "screen") screens.push_back(e["name"]);
+            if (e["event"] == "screen" && e["shown"] == true) screens.push_back(e["name"]);
         });
     }
     AIChaser_Brain* Chaser(const char* name = "Chaser") {

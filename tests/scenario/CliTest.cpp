@@ -135,6 +135,9 @@ TEST_F(Cli, BadArgumentsAndNoDisplay) {
         {"--headless --seconds soon", 2, "--seconds needs a number"},
         {"--headless --scene 99 --seconds 0.1", 2, "no scene 99"},
         {"--headless --input /nonexistent/script.txt --seconds 0.1", 2, "cannot read the input script"},
+        {"--headless --window 540", 2, "--window needs a size WIDTHxHEIGHT"},
+        {"--headless --window 20x20", 2, "--window needs a size WIDTHxHEIGHT"},
+        {"--headless --window 540x960x2", 2, "--window needs a size WIDTHxHEIGHT"},
         {"jump", 2, "unknown command 'jump'"},
         {"--help", 0, "rebound validate"},
     };

@@ -124,7 +124,11 @@ TEST_F(Level1, TheLaunchPadRunsAFlightThroughItsPhases) {
     ASSERT_FALSE(hanging.empty());
     for (const Sample& s : hanging) EXPECT_NEAR(s.y, hanging.front().y, 0.02) << "hangs at " << s.t;
     EXPECT_GT(end, fall);
-    for (const auto& e : events()) EXPECT_NE(e["event"], "screen") << "nothing is lost on the way";
+    for (const auto& e : events()) {
+        if (e["event"] == "screen") {
+            EXPECT_NE(e["name"], "GameLost") << "nothing is lost on the way";
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#include "game/ui/GameInfoText.h"
+
+#include <cmath>
+
+#include "engine/feedback/ProgressBar.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+
+namespace game {
+
+std::string GameInfoText::Compose() const {
+    std::string value;
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    switch (info) {
+        case GameInfo::LevelNumber:
+            value = std::to_string(gm ? gm->CurrentLevel : 0);
+            break;
+        case GameInfo::AllLevelsCleared:
+            if (!gm || !gm->finishedLastLevel) return {};
+            value = std::to_string(gm->LastLevelIndex - 1);
+            break;
+        case GameInfo::DistancePercent: {
+            const LevelManager* lm = LevelManager::lm.Get();
+            const rb::ProgressBar* bar = lm ? lm->DistanceProgressBarWidget.Get() : nullptr;
+            const float f = bar ? bar->targetValue() : 0.0f;
+            value = std::to_string(static_cast<int>(std::floor(f * 100.0f)));
+            break;
+        }
+    }
+    std::string out = format;
+    if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, value);
+    return out;
+}
+
+void GameInfoText::Refresh() {
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    m_level = gm ? gm->CurrentLevel : 0;
+    m_finished = gm && gm->finishedLastLevel;
+    if (auto* t = GetComponent<rb::Text>()) t->SetText(Compose());
+}
+
+void GameInfoText::OnEnable() {
+    Refresh();
+}
+
+void GameInfoText::Update() {
+    if (info == GameInfo::DistancePercent) return;  // the moment the label came up
+    const GameManager* gm = GameManager::GameManagerInstance.Get();
+    if ((gm ? gm->CurrentLevel : 0) != m_level || (gm && gm->finishedLastLevel) != m_finished) Refresh();
+}
+
+}  // namespace game

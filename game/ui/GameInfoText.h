@@ -1,0 +1,42 @@
+// A label that shows a fact of the game: the level number, the note that every level has been
+// cleared (empty until then), or how far the ball got in the level (read when the label comes
+// up, so a lost screen keeps the distance of the moment it opened). `format` holds "{}" where
+// the value goes.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/content/FieldCodec.h"
+#include "engine/core/Component.h"
+
+namespace game {
+
+enum class GameInfo { LevelNumber, AllLevelsCleared, DistancePercent };
+
+class GameInfoText : public rb::Component {
+  public:
+    GameInfo info = GameInfo::LevelNumber;
+    std::string format = "{}";
+
+    // The text for the current state of the game.
+    std::string Compose() const;
+
+    const char* TypeName() const override { return "GameInfoText"; }
+
+  protected:
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    void Refresh();
+    int m_level = -1;  // what the label shows now, so an unchanged one is not composed again
+    bool m_finished = false;
+};
+
+}  // namespace game
+
+template <>
+struct rb::EnumNames<game::GameInfo> {
+    static constexpr std::array names{"LevelNumber", "AllLevelsCleared", "DistancePercent"};
+};
