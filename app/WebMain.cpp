@@ -98,7 +98,9 @@ void Frame(void*) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void rb_web_sync_again() { rb_web_sync_storage(); }
+EMSCRIPTEN_KEEPALIVE void rb_web_sync_again() {
+    rb_web_sync_storage();
+}
 
 // For the page's tests: the scene, the ball and where a named control is on screen (device
 // pixels from the top-left, as the page's touch events take them), as JSON.
@@ -106,10 +108,12 @@ EMSCRIPTEN_KEEPALIVE const char* rb_web_state(const char* control) {
     static std::string out;
     if (!g_game) return "{}";
     rb::World& w = *g_game->session.world;
-    out = "{\"scene\":" + std::to_string(w.activeSceneIndex()) + ",\"time\":" + std::to_string(w.time().time());
+    out =
+        "{\"scene\":" + std::to_string(w.activeSceneIndex()) + ",\"time\":" + std::to_string(w.time().time());
     if (auto* ball = w.FindObjectOfType<game::BasketBallBrain>()) {
         const rb::Vector3 p = ball->transform().position();
-        out += ",\"ball\":[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "]";
+        out +=
+            ",\"ball\":[" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + "]";
     }
     rb::UiSystem* ui = g_game->session.presentation.ui;
     rb::Window* window = g_game->session.presentation.window;
@@ -124,8 +128,8 @@ EMSCRIPTEN_KEEPALIVE const char* rb_web_state(const char* control) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
         if (x0 <= x1)
-            out += ",\"control\":[" + std::to_string((x0 + x1) / 2) + "," + std::to_string(size.y - (y0 + y1) / 2) +
-                   "]";
+            out += ",\"control\":[" + std::to_string((x0 + x1) / 2) + "," +
+                   std::to_string(size.y - (y0 + y1) / 2) + "]";
     }
     out += "}";
     return out.c_str();

@@ -66,12 +66,18 @@ bool WebAudioBackend::Open(std::string& error) {
 
 void WebAudioBackend::Play(const SoundClip& clip, float volume) {
     if (clip.samples.empty()) return;
-    rb_audio_play(clip.name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()), clip.sampleRate,
-                  volume);
+    rb_audio_play(clip.name.c_str(), clip.samples.data(), static_cast<int>(clip.samples.size()),
+                  clip.sampleRate, volume);
 }
 
-void WebAudioBackend::SetPaused(bool paused) { rb_audio_pause(paused ? 1 : 0); }
-void WebAudioBackend::StopAll() { rb_audio_stop_all(); }
-int WebAudioBackend::playingCount() const { return rb_audio_playing(); }
+void WebAudioBackend::SetPaused(bool paused) {
+    rb_audio_pause(paused ? 1 : 0);
+}
+void WebAudioBackend::StopAll() {
+    rb_audio_stop_all();
+}
+int WebAudioBackend::playingCount() const {
+    return rb_audio_playing();
+}
 
 }  // namespace rb

@@ -67,9 +67,10 @@ struct WebEvents {
             Key key;
         };
         static constexpr Name names[] = {
-            {"KeyA", Key::A},       {"KeyD", Key::D},          {"Space", Key::Space}, {"Escape", Key::Escape},
-            {"KeyP", Key::P},       {"ArrowLeft", Key::Left},  {"ArrowRight", Key::Right},
-            {"ArrowUp", Key::Up},   {"ArrowDown", Key::Down},  {"Enter", Key::Enter}, {"F1", Key::F1},
+            {"KeyA", Key::A},           {"KeyD", Key::D},     {"Space", Key::Space},
+            {"Escape", Key::Escape},    {"KeyP", Key::P},     {"ArrowLeft", Key::Left},
+            {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down},
+            {"Enter", Key::Enter},      {"F1", Key::F1},
         };
         for (const Name& n : names)
             if (std::strcmp(code, n.code) == 0) return n.key;
@@ -95,7 +96,9 @@ struct WebEvents {
     }
 };
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
     Close();
@@ -107,7 +110,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_FALSE;  // the renderer resolves its own samples
+    attrs.antialias = EM_FALSE;             // the renderer resolves its own samples
     attrs.preserveDrawingBuffer = EM_TRUE;  // the page can be captured between frames
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) {
@@ -133,7 +136,8 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
 void Window::Close() {
     if (!m_open) return;
     emscripten_html5_remove_all_event_listeners();
-    emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(m_gl)));
+    emscripten_webgl_destroy_context(
+        static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(m_gl)));
     m_gl = nullptr;
     m_open = false;
 }
@@ -163,7 +167,9 @@ void Window::ClearFrameEvents() {
     }
 }
 
-void Window::PumpEvents() { m_pumped = true; }  // events arrive through the callbacks
+void Window::PumpEvents() {
+    m_pumped = true;
+}  // events arrive through the callbacks
 
 // clang-format off
 EM_JS(void, rb_vibrate, (int ms), {
@@ -176,6 +182,8 @@ void Window::Rumble(float strength, float seconds) {
     rb_vibrate(static_cast<int>(std::max(0.0f, seconds) * 1000.0f));
 }
 
-void Window::StopRumble() { rb_vibrate(0); }
+void Window::StopRumble() {
+    rb_vibrate(0);
+}
 
 }  // namespace rb

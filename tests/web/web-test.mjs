@@ -90,7 +90,7 @@ await sleep(2500);
 const held = (await state(page)).ball;
 check(held[2] > z0 + 3, `a held finger drives the ball forward (z ${z0.toFixed(1)} -> ${held[2].toFixed(1)})`);
 await page.screenshot({ path: `${shots}/3-held.png` });
-for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(270 + i * 12, 700); await sleep(40); }
+for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(270 + i * 4, 700); await sleep(40); }
 await sleep(400);
 const swerved = (await state(page)).ball;
 check(swerved[0] > held[0] + 0.3, `a drag to the right swerves the ball (x ${held[0].toFixed(2)} -> ${swerved[0].toFixed(2)})`);
