@@ -140,6 +140,9 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     po.dataDir = dataDir;
     po.width = o.windowWidth;
     po.height = o.windowHeight;
+#ifdef __EMSCRIPTEN__
+    po.samples = 1;
+#endif
     s.presentation = rb::InstallPresentation(w, po);
     if (!s.presentation.ok) {
         error = s.presentation.error;

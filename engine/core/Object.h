@@ -3,6 +3,7 @@
 // never the pointer, so it reads as absent once the target is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace rb {

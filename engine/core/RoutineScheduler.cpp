@@ -122,7 +122,7 @@ void RoutineScheduler::RunPass(const Clock& clock, bool fixedPhase) {
     const std::size_t n = m_entries.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (m_entries[i].dead || !Ready(m_entries[i], clock, fixedPhase) || m_entries[i].dead) continue;
-        const Routine::Handle h = m_entries[i].handle;
+        Routine::Handle h = m_entries[i].handle;  // not const: resume() is not const everywhere
         h.resume();
         if (h.done())
             m_entries[i].dead = true;

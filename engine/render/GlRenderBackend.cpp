@@ -1,8 +1,6 @@
 #include "engine/render/GlRenderBackend.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "engine/render/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +16,7 @@ namespace {
 
 // Lit meshes: a wrapped diffuse term and a soft sky-to-ground ambient keep shapes readable and
 // bright on a small screen; fog fades far geometry into the sky colour.
-constexpr const char* kMeshVs = R"(#version 330 core
+constexpr const char* kMeshVs = REBOUND_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -33,7 +31,7 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFs = R"(#version 330 core
+constexpr const char* kMeshFs = REBOUND_GLSL_VERSION R"(
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -67,7 +65,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFlatVs = R"(#version 330 core
+constexpr const char* kFlatVs = REBOUND_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -81,7 +79,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFlatFs = R"(#version 330 core
+constexpr const char* kFlatFs = REBOUND_GLSL_VERSION R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uAtlas;

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WebAudioBackend.h"
+#else
 #include "engine/audio/SdlAudioBackend.h"
+#endif
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
@@ -72,10 +76,14 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
 
     std::unique_ptr<AudioBackend> audio;
     if (!o.headless && o.audio && !o.offscreen) {
-        auto sdl = std::make_unique<SdlAudioBackend>();
+#ifdef __EMSCRIPTEN__
+        auto device = std::make_unique<WebAudioBackend>();
+#else
+        auto device = std::make_unique<SdlAudioBackend>();
+#endif
         std::string error;
-        if (sdl->Open(error))
-            audio = std::move(sdl);
+        if (device->Open(error))
+            audio = std::move(device);
         else
             world.Log(error + "; the game plays silent");
     }

@@ -66,6 +66,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     if (!options.offscreen) SDL_StartTextInput();
     m_close = false;
+    m_open = true;
     return true;
 }
 
@@ -78,6 +79,7 @@ void Window::Close() {
     m_gl = nullptr;
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    m_open = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -281,18 +283,6 @@ void Window::Rumble(float strength, float seconds) {
 
 void Window::StopRumble() {
     for (SDL_GameController* p : m_pads) SDL_GameControllerRumble(p, 0, 0, 0);
-}
-
-void WindowInput::Poll(InputFrame& frame, double) {
-    m_window.PumpEvents();
-    const InputFrame& in = m_window.latched();
-    frame.pointerHeld = in.pointerHeld;
-    frame.pointerPosition = in.pointerPosition;
-    frame.keysHeld = in.keysHeld;
-    frame.keysPressed = in.keysPressed;
-    frame.taps = in.taps;
-    frame.quitRequested = m_window.closeRequested();
-    m_window.ClearFrameEvents();
 }
 
 }  // namespace rb

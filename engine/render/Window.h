@@ -37,7 +37,7 @@ class Window final : public RumbleDevice {
     // False with a message (no display, no GL 3.3) and nothing left open.
     bool Open(const WindowOptions& options, std::string& error);
     void Close();
-    bool isOpen() const { return m_window != nullptr; }
+    bool isOpen() const { return m_open; }
     bool offscreen() const { return m_options.offscreen; }
 
     // Reads pending events into the latched input; WindowInput calls it once a frame.
@@ -70,11 +70,13 @@ class Window final : public RumbleDevice {
     void HandleEvent(const SDL_Event& e);
 
   private:
+    friend struct WebEvents;  // the browser build's event callbacks
     void SetKey(int sym, bool down);
 
     WindowOptions m_options;
     SDL_Window* m_window = nullptr;
     void* m_gl = nullptr;
+    bool m_open = false;
     InputFrame m_input;
     bool m_releasePending = false;
     bool m_close = false;
