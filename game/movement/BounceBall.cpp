@@ -24,7 +24,8 @@ void BounceBall::JumpUp() {
 
 void BounceBall::OnJumpFinish() {
     rb::TweenSystem::Of(world())
-        .To(this, [this] { return CurrentY; }, [this](float v) { CurrentY = v; }, 0.0f, FallDuration)
+        .To(
+            this, [this] { return CurrentY; }, [this](float v) { CurrentY = v; }, 0.0f, FallDuration)
         .SetEase(FallEase)
         .OnComplete([this] { JumpUp(); });
 }

@@ -11,8 +11,8 @@ namespace game {
 
 class BounceBall : public rb::Component {
   public:
-    float JumpPower = 0;     // height of the peak, world units
-    float JumpDuration = 0;  // seconds of the rise
+    float JumpPower = 0;               // height of the peak, world units
+    float JumpDuration = 0;            // seconds of the rise
     rb::AnimationCurve JumpAnimCurve;  // easing of the rise over normalised time
     float FallDuration = 0;
     rb::Ease FallEase = rb::Ease::Unset;

@@ -20,7 +20,7 @@ class BouncingBall : public rb::Component {
   public:
     using Positive = rb::CheckedFloat<0.0f, rb::Mathf::Infinity, true>;
 
-    float ground = 0;    // the platform's height read in the last physics step
+    float ground = 0;     // the platform's height read in the last physics step
     Positive radius = 1;  // the squash depth that gives a stretch amount of -1
     float vel = 0;
     float spring = 10;

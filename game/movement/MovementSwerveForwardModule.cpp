@@ -76,7 +76,8 @@ void MovementSwerveForwardModule::FixedUpdate() {
 
 void MovementSwerveForwardModule::ResetAll() {
     if (rb::Rigidbody* body = m_body.Get()) body->SetVelocity(rb::Vector3::Zero());
-    Delta = lastMouseDelta = DesiredPos = transformPos = RelativeDesiredPos = zeroVector = rb::Vector3::Zero();
+    Delta = lastMouseDelta = DesiredPos = transformPos = RelativeDesiredPos = zeroVector =
+        rb::Vector3::Zero();
     transform().SetPosition({0.0f, 100.0f, 0.0f});
 }
 

@@ -44,8 +44,8 @@ void MovementSwerveModule::RotateMe(bool RotateToZero) {
 
 void MovementSwerveModule::FixedUpdate() {
     if (!m_moving) return;
-    transform().SetPosition(rb::Vector3::SmoothDamp(transform().position(), m_target, m_velocity, smoothFactor,
-                                                    world().time().fixedDeltaTime()));
+    transform().SetPosition(rb::Vector3::SmoothDamp(transform().position(), m_target, m_velocity,
+                                                    smoothFactor, world().time().fixedDeltaTime()));
 }
 
 }  // namespace game

@@ -15,14 +15,14 @@ class MovementSettingsModule;
 
 class MovementSwerveModule : public rb::Component {
   public:
-    float speed = 0.15f;         // world units per pixel
-    float smoothFactor = 0.1f;   // smooth time, seconds
+    float speed = 0.15f;                  // world units per pixel
+    float smoothFactor = 0.1f;            // smooth time, seconds
     rb::Vector2 m_Boundary{-5.0f, 5.0f};  // world x bounds of the target (min, max)
     bool rotateMesh = false;
     rb::Ref<rb::GameObject> rotateMeshTransform;  // the mesh to lean
-    float rotationFactor = 0;   // degrees per unit of target x
-    float rotationLimits = 0;   // degrees either way
-    float rotationSpeed = 0;    // interpolation rate per second
+    float rotationFactor = 0;                     // degrees per unit of target x
+    float rotationLimits = 0;                     // degrees either way
+    float rotationSpeed = 0;                      // interpolation rate per second
     bool autoResetRotation = false;
 
     // Leans the mesh towards the angle of the target's x (or towards zero).
