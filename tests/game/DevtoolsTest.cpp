@@ -40,12 +40,12 @@ using game::Wex_DebugManagerExtension;
 class GameRun {
   public:
     explicit GameRun(int scene, const std::string& script = "", int storedHighest = 0) {
-        m_dir = fs::temp_directory_path() / ("rebound-devtools-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(++s_runs));
+        m_dir = fs::temp_directory_path() /
+                ("rebound-devtools-" + std::to_string(::getpid()) + "-" + std::to_string(++s_runs));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data");
-        if (storedHighest) std::ofstream(m_dir / "data" / "settings.json")
-                               << "{\"HighestIndex\": " << storedHighest << "}";
+        if (storedHighest)
+            std::ofstream(m_dir / "data" / "settings.json") << "{\"HighestIndex\": " << storedHighest << "}";
         std::ofstream(m_dir / "input.txt") << script;
         app::Options o;
         o.headless = true;
@@ -83,7 +83,7 @@ class GameRun {
     }
     std::string Label(const char* which) {
         Wex_DebugManager* d = overlay();
-        rb::Text* t = !d                                  ? nullptr
+        rb::Text* t = !d                                 ? nullptr
                       : std::string(which) == "SceneNum" ? d->SceneNum.Get()
                       : std::string(which) == "FPS"      ? d->FPS.Get()
                                                          : d->KeepboxIndex.Get();
@@ -123,7 +123,8 @@ TEST(DebugOverlay, F1ShowsItOverEveryLevelWithTheSceneAndStoredIndex) {
         EXPECT_EQ(run.Label("FPS"), "FPS: 60");
         // The playground has no game manager, so nothing records its index as reached.
         const int highest = scene == 8 ? 4 : std::max(4, index);
-        EXPECT_EQ(run.Label("KeepboxIndex"), "Keepbox - Highest Index:  <size=200%>" + std::to_string(highest));
+        EXPECT_EQ(run.Label("KeepboxIndex"),
+                  "Keepbox - Highest Index:  <size=200%>" + std::to_string(highest));
         run.Until(1.05);
         EXPECT_FALSE(run.shown());
         run.Until(1.55);
@@ -141,8 +142,8 @@ TEST(DebugOverlay, FrameRateIsCutNotRoundedAndReadsRealTime) {
         float timeScale;
         const char* shown;
     } cases[] = {
-        {0.02, 1, "FPS: 50"},  {0.016, 1, "FPS: 62"},  {1.0 / 60, 1, "FPS: 60"}, {1.0 / 30, 1, "FPS: 30"},
-        {0.0099, 1, "FPS: 101"}, {0.25, 1, "FPS: 4"}, {0.016, 0, "FPS: 62"},    {0.02, 0, "FPS: 50"},
+        {0.02, 1, "FPS: 50"},    {0.016, 1, "FPS: 62"}, {1.0 / 60, 1, "FPS: 60"}, {1.0 / 30, 1, "FPS: 30"},
+        {0.0099, 1, "FPS: 101"}, {0.25, 1, "FPS: 4"},   {0.016, 0, "FPS: 62"},    {0.02, 0, "FPS: 50"},
     };
     for (const Case& c : cases) {
         run.world().SetTimeScale(c.timeScale);
@@ -162,7 +163,8 @@ TEST(DebugOverlay, SceneButtonsLoadDirectlyAndRefuseAMissingScene) {
         {1, "DebugNext", 2, nullptr},
         {3, "DebugPrevious", 2, nullptr},
         {2, "DebugReload", 2, nullptr},
-        {8, "DebugNext", 8, "nextScene: there is no scene 9 (the build has scenes 0 to 8); staying in scene 8"},
+        {8, "DebugNext", 8,
+         "nextScene: there is no scene 9 (the build has scenes 0 to 8); staying in scene 8"},
         {2, "DebugPrevious", 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -196,7 +198,21 @@ TEST(DebugOverlay, PreviousSceneInTheBootSceneIsRefused) {
     ASSERT_EQ(run.world().activeSceneIndex(), 0);
     // The boot step asks for a level in its first frame; the button is pressed in that frame.
     run.overlay()->previousScene();
-    EXPECT_EQ(run.logs.back(), "previousScene: there is no scene -1 (the build has scenes 0 to 8); staying in scene 0");
+    EXPECT_EQ(run.logs.back(),
+              "previousScene: there is no scene -1 (the build has scenes 0 to 8); staying in scene 0");
+}
+
+TEST(DebugOverlay, OneOverlayWhenThePlaygroundIsReachedFromALevel) {
+    // The game manager's overlay survives the load; the playground's own gives way to it.
+    GameRun run(1);
+    ASSERT_TRUE(run.ok());
+    run.Frames(2);
+    ASSERT_EQ(run.overlays(), 1);
+    run.world().LoadScene(8);
+    run.Frames(2);
+    ASSERT_EQ(run.world().activeSceneIndex(), 8);
+    EXPECT_EQ(run.overlays(), 1);
+    EXPECT_NE(run.world().Find("GameManager"), nullptr);
 }
 
 // The steering of level 1's ball, tuned by typing into the panel while the level plays.
@@ -280,10 +296,10 @@ TEST(TuningNumbers, PlainFiniteDecimalsOnly) {
         const char* text;
         bool ok;
         float value;
-    } cases[] = {{"3.5", true, 3.5f}, {"-2", true, -2},     {".25", true, 0.25f}, {"4.", true, 4},
-                 {"1e-2", true, 0.01f}, {"", false, 0},     {"-", false, 0},      {".", false, 0},
-                 {"3,5", false, 0},   {"1.2.3", false, 0}, {" 4", false, 0},     {"4 ", false, 0},
-                 {"+4", false, 0},    {"nan", false, 0},   {"inf", false, 0},    {"1e39", false, 0}};
+    } cases[] = {{"3.5", true, 3.5f},   {"-2", true, -2},    {".25", true, 0.25f}, {"4.", true, 4},
+                 {"1e-2", true, 0.01f}, {"", false, 0},      {"-", false, 0},      {".", false, 0},
+                 {"3,5", false, 0},     {"1.2.3", false, 0}, {" 4", false, 0},     {"4 ", false, 0},
+                 {"+4", false, 0},      {"nan", false, 0},   {"inf", false, 0},    {"1e39", false, 0}};
     for (const Case& c : cases) {
         float v = -7;
         EXPECT_EQ(Wex_DebugManagerExtension::ParseNumber(c.text, v), c.ok) << '"' << c.text << '"';
