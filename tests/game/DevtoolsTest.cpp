@@ -28,6 +28,7 @@
 #include "game/devtools/test.h"
 #include "game/movement/PlayerSwerveMovement.h"
 #include "tests/game/GameTestWorld.h"
+#include "tests/game/MovementTestScene.h"
 
 namespace fs = std::filesystem;
 
@@ -35,6 +36,8 @@ namespace {
 
 using game::Wex_DebugManager;
 using game::Wex_DebugManagerExtension;
+using movementtest::kPlayground;
+const int kLast = movementtest::BuildSceneCount() - 1;
 
 // A headless run of the shipped content from one scene, with an input script.
 class GameRun {
@@ -108,7 +111,7 @@ class GameRun {
 
 TEST(DebugOverlay, F1ShowsItOverEveryLevelWithTheSceneAndStoredIndex) {
     // The boot scene, levels 1 to 6 and the playground (the presentation demo, 7, has no overlay).
-    for (int scene : {0, 1, 2, 3, 4, 5, 6, 8}) {
+    for (int scene : {0, 1, 2, 3, 4, 5, 6, kPlayground}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         // Scene 0 (boot) moves on to a level at once; the overlay goes with the game manager.
         GameRun run(scene, "0.5 key F1\n1.0 key F1\n1.5 key F1\n", 4);
@@ -122,7 +125,7 @@ TEST(DebugOverlay, F1ShowsItOverEveryLevelWithTheSceneAndStoredIndex) {
         EXPECT_EQ(run.Label("SceneNum"), "index: " + std::to_string(index));
         EXPECT_EQ(run.Label("FPS"), "FPS: 60");
         // The playground has no game manager, so nothing records its index as reached.
-        const int highest = scene == 8 ? 4 : std::max(4, index);
+        const int highest = scene == kPlayground ? 4 : std::max(4, index);
         EXPECT_EQ(run.Label("KeepboxIndex"),
                   "Keepbox - Highest Index:  <size=200%>" + std::to_string(highest));
         run.Until(1.05);
@@ -160,13 +163,14 @@ TEST(DebugOverlay, SceneButtonsLoadDirectlyAndRefuseAMissingScene) {
         int expected;  // the scene after the tap
         const char* refusal;
     } cases[] = {
-        {1, "DebugNext", 2, nullptr},
-        {3, "DebugPrevious", 2, nullptr},
-        {2, "DebugReload", 2, nullptr},
-        {8, "DebugNext", 8,
-         "nextScene: there is no scene 9 (the build has scenes 0 to 8); staying in scene 8"},
+        {1, "DebugNext", 2, nullptr},     {3, "DebugPrevious", 2, nullptr},
+        {2, "DebugReload", 2, nullptr},   {kLast, "DebugNext", kLast, nullptr},
         {2, "DebugPrevious", 1, nullptr},
     };
+    const std::string lastRefusal = "nextScene: there is no scene " + std::to_string(kLast + 1) +
+                                    " (the build has scenes 0 to " + std::to_string(kLast) +
+                                    "); staying in scene " + std::to_string(kLast);
+    cases[3].refusal = lastRefusal.c_str();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.scene));
         GameRun run(c.scene, "0.2 key F1\n0.5 tap " + std::string(c.button) + "\n");
@@ -198,8 +202,8 @@ TEST(DebugOverlay, PreviousSceneInTheBootSceneIsRefused) {
     ASSERT_EQ(run.world().activeSceneIndex(), 0);
     // The boot step asks for a level in its first frame; the button is pressed in that frame.
     run.overlay()->previousScene();
-    EXPECT_EQ(run.logs.back(),
-              "previousScene: there is no scene -1 (the build has scenes 0 to 8); staying in scene 0");
+    EXPECT_EQ(run.logs.back(), "previousScene: there is no scene -1 (the build has scenes 0 to " +
+                                   std::to_string(kLast) + "); staying in scene 0");
 }
 
 TEST(DebugOverlay, OneOverlayWhenThePlaygroundIsReachedFromALevel) {
@@ -208,9 +212,9 @@ TEST(DebugOverlay, OneOverlayWhenThePlaygroundIsReachedFromALevel) {
     ASSERT_TRUE(run.ok());
     run.Frames(2);
     ASSERT_EQ(run.overlays(), 1);
-    run.world().LoadScene(8);
+    run.world().LoadScene(kPlayground);
     run.Frames(2);
-    ASSERT_EQ(run.world().activeSceneIndex(), 8);
+    ASSERT_EQ(run.world().activeSceneIndex(), kPlayground);
     EXPECT_EQ(run.overlays(), 1);
     EXPECT_NE(run.world().Find("GameManager"), nullptr);
 }

@@ -125,19 +125,23 @@ TEST(BouncingBall, ARadiusOrMassOfZeroIsRefusedWithItsPath) {
     for (const char* field : {"radius", "mass"}) {
         Scene s(SpringBall({{field, 0}}));
         EXPECT_FALSE(s.loaded);
-        EXPECT_NE(s.message.find(std::string("/objects/1/components/1/") + field + ": must be above 0, got 0"),
-                  std::string::npos)
+        EXPECT_NE(
+            s.message.find(std::string("/objects/1/components/1/") + field + ": must be above 0, got 0"),
+            std::string::npos)
             << s.message;
     }
 }
 
 json Bouncer(const json& fields) {
-    json b = {{"type", "BounceBall"}, {"JumpPower", 2},    {"JumpDuration", 0.5}, {"JumpAnimCurve", {{0, 0, 0, 0}, {1, 1, 0, 0}}},
-              {"FallDuration", 0.5},  {"FallEase", "InQuad"}, {"playOnStart", true}};
+    json b = {{"type", "BounceBall"}, {"JumpPower", 2},
+              {"JumpDuration", 0.5},  {"JumpAnimCurve", {{0, 0, 0, 0}, {1, 1, 0, 0}}},
+              {"FallDuration", 0.5},  {"FallEase", "InQuad"},
+              {"playOnStart", true}};
     b.update(fields);
-    return json::array({{{"name", "Anchor"},
-                         {"position", {1, 1, 1}},
-                         {"children", {{{"name", "Ball"}, {"position", {0.3, 0, 0.4}}, {"components", {b}}}}}}});
+    return json::array(
+        {{{"name", "Anchor"},
+          {"position", {1, 1, 1}},
+          {"children", {{{"name", "Ball"}, {"position", {0.3, 0, 0.4}}, {"components", {b}}}}}}});
 }
 
 TEST(BounceBall, RisesAndFallsForEverOnItsParentsAxis) {

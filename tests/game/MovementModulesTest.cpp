@@ -53,15 +53,17 @@ TEST(MovementSwerveModule, TheTargetNeverLeavesItsBounds) {
         {"a drag far to the right", "0.1 press 270 300\n0.2 drag 270 300 5000 300 0.5\n1.0 release\n"},
         {"a drag far to the left", "0.1 press 270 300\n0.2 drag 270 300 -4000 300 0.5\n1.0 release\n"},
         {"a first touch far from the origin pixel", "0.1 press 5000 300\n0.3 release\n"},
-        {"swings both ways", "0.1 press 0 0\n0.2 drag 0 0 3000 0 0.2\n0.4 drag 3000 0 -3000 0 0.2\n"
-                             "0.6 drag -3000 0 3000 0 0.2\n0.8 release\n"},
+        {"swings both ways",
+         "0.1 press 0 0\n0.2 drag 0 0 3000 0 0.2\n0.4 drag 3000 0 -3000 0 0.2\n"
+         "0.6 drag -3000 0 3000 0 0.2\n0.8 release\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene s(json::array({{{"name", "Swerver"},
-                              {"position", {1, 0.5, 4}},
-                              {"components", {{{"type", "MovementSwerveModule"}, {"m_Boundary", {-2, 3}}}}}}}),
-                c.script);
+        Scene s(
+            json::array({{{"name", "Swerver"},
+                          {"position", {1, 0.5, 4}},
+                          {"components", {{{"type", "MovementSwerveModule"}, {"m_Boundary", {-2, 3}}}}}}}),
+            c.script);
         ASSERT_TRUE(s.loaded) << s.message;
         auto* m = s.Get<MovementSwerveModule>("Swerver");
         float lowest = 1e9f, highest = -1e9f;
@@ -84,10 +86,11 @@ TEST(MovementSwerveModule, TheTargetNeverLeavesItsBounds) {
 TEST(MovementSwerveModule, ANewDragMeasuresFromWhereTheLastEnded) {
     // The first drag ends at 300 px; the second touch lands at 100 px: its first frame moves the
     // target 200 px to the left, unlike the player's steering, which starts each touch afresh.
-    Scene s(json::array({{{"name", "Swerver"},
-                          {"components",
-                           {{{"type", "MovementSwerveModule"}, {"speed", 0.01}, {"m_Boundary", {-50, 50}}}}}}}),
-            "0.1 press 300 300\n0.3 release\n1.0 press 100 300\n");
+    Scene s(
+        json::array({{{"name", "Swerver"},
+                      {"components",
+                       {{{"type", "MovementSwerveModule"}, {"speed", 0.01}, {"m_Boundary", {-50, 50}}}}}}}),
+        "0.1 press 300 300\n0.3 release\n1.0 press 100 300\n");
     ASSERT_TRUE(s.loaded) << s.message;
     auto* m = s.Get<MovementSwerveModule>("Swerver");
     s.Until(0.99);
@@ -132,8 +135,11 @@ TEST(MovementSwerveModule, TheLeanFollowsTheTargetAndResetsOnlyWhenAsked) {
 
 // A box body on a floor, moved by a swerve-forward module of the given type.
 json SwerveForward(const char* type, const json& extra = json::object()) {
-    json module = {{"type", "MovementSwerveForwardModule"}, {"MyMovementType", type}, {"forwardSpeed", 0.02},
-                   {"sidewaysSpeed", 0.05},          {"JumpForce", {0, 4, 0}}};
+    json module = {{"type", "MovementSwerveForwardModule"},
+                   {"MyMovementType", type},
+                   {"forwardSpeed", 0.02},
+                   {"sidewaysSpeed", 0.05},
+                   {"JumpForce", {0, 4, 0}}};
     module.update(extra);
     return json::array({Floor(),
                         {{"name", "Mover"},
@@ -208,7 +214,8 @@ TEST(MovementSwerveForwardModule, WithoutABodyItSaysSoOnceAndMethCStillMoves) {
         SCOPED_TRACE(type);
         Scene s(json::array({{{"name", "Mover"},
                               {"components",
-                               {{{"type", "MovementSwerveForwardModule"}, {"MyMovementType", type},
+                               {{{"type", "MovementSwerveForwardModule"},
+                                 {"MyMovementType", type},
                                  {"forwardSpeed", 0.05}}}}}}),
                 "0.1 press 270 300\n0.5 key Space\n");
         ASSERT_TRUE(s.loaded) << s.message;
@@ -228,8 +235,8 @@ TEST(MovementSwerveForwardModule, ResetAllStopsAndClearsButKeepsMoving) {
     m->ResetAll();
     EXPECT_EQ(s.At("Mover").position(), rb::Vector3(0, 100, 0));
     EXPECT_EQ(s.Get<rb::Rigidbody>("Mover")->velocity(), rb::Vector3::Zero());
-    for (rb::Vector3 v : {m->Delta, m->lastMouseDelta, m->DesiredPos, m->transformPos, m->RelativeDesiredPos,
-                          m->zeroVector})
+    for (rb::Vector3 v :
+         {m->Delta, m->lastMouseDelta, m->DesiredPos, m->transformPos, m->RelativeDesiredPos, m->zeroVector})
         EXPECT_EQ(v, rb::Vector3::Zero());
     EXPECT_TRUE(m->isMoving());
 }
@@ -239,13 +246,17 @@ TEST(MovementForwardModule, AdvancesAStepLengthEachFrameSoItsSpeedFollowsTheFram
         double frameTime;
         bool doMove;
         float zAfterOneSecond;
-    } cases[] = {{1.0 / 30, true, 30 * 0.02f * 2}, {1.0 / 60, true, 60 * 0.02f * 2}, {1.0 / 120, true, 120 * 0.02f * 2},
+    } cases[] = {{1.0 / 30, true, 30 * 0.02f * 2},
+                 {1.0 / 60, true, 60 * 0.02f * 2},
+                 {1.0 / 120, true, 120 * 0.02f * 2},
                  {1.0 / 60, false, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(1 / c.frameTime) + " frames a second, doMove " + (c.doMove ? "on" : "off"));
-        Scene s(json::array({{{"name", "Mover"},
-                              {"components",
-                               {{{"type", "MovementForwardModule"}, {"doMove", c.doMove}, {"forwardSpeed", 2}}}}}}));
+        SCOPED_TRACE(std::to_string(1 / c.frameTime) + " frames a second, doMove " +
+                     (c.doMove ? "on" : "off"));
+        Scene s(json::array(
+            {{{"name", "Mover"},
+              {"components",
+               {{{"type", "MovementForwardModule"}, {"doMove", c.doMove}, {"forwardSpeed", 2}}}}}}));
         ASSERT_TRUE(s.loaded) << s.message;
         const int frames = static_cast<int>(std::lround(1.0 / c.frameTime));
         gametest::Frames(s.world, frames, c.frameTime);
@@ -259,9 +270,9 @@ TEST(MovementForwardModule, AdvancesAStepLengthEachFrameSoItsSpeedFollowsTheFram
 }
 
 TEST(MovementSettingsModule, BasicSwerveCopiesItsPresetOnCreation) {
-    const json basic = {{"b_forwardSpeed", 3},        {"b_sidewaysSpeed", 0.4},    {"b_smoothFactor", 0.3},
-                        {"b_m_Boundary", {-1, 1}},    {"b_AutoMove", true},        {"b_autoResetRotation", true},
-                        {"b_rotationFactor", 4},      {"b_rotationLimits", 8},     {"b_rotationSpeed", 2},
+    const json basic = {{"b_forwardSpeed", 3},     {"b_sidewaysSpeed", 0.4}, {"b_smoothFactor", 0.3},
+                        {"b_m_Boundary", {-1, 1}}, {"b_AutoMove", true},     {"b_autoResetRotation", true},
+                        {"b_rotationFactor", 4},   {"b_rotationLimits", 8},  {"b_rotationSpeed", 2},
                         {"b_rotateMesh", true}};
     const json mains = {{"forwardSpeed", 5}, {"sidewaysSpeed", 0.9}, {"m_Boundary", {-7, 7}}};
     struct Case {
@@ -270,11 +281,13 @@ TEST(MovementSettingsModule, BasicSwerveCopiesItsPresetOnCreation) {
         float forwardSpeed, sidewaysSpeed, smoothFactor, boundMax, rotationLimits;
         bool autoMove;
     } cases[] = {
-        {"Default keeps the main values", json{{"activeMovementSettings", "Default"}}, 1, 0.15f, 0.1f, 2, 15, false},
+        {"Default keeps the main values", json{{"activeMovementSettings", "Default"}}, 1, 0.15f, 0.1f, 2, 15,
+         false},
         {"Default with authored mains and a preset", json::object(), 5, 0.9f, 0.1f, 7, 15, false},
-        {"BasicSwerve at the defaults changes nothing", json{{"activeMovementSettings", "BasicSwerve"}}, 1, 0.15f,
-         0.1f, 2, 15, false},
-        {"BasicSwerve copies its preset", json{{"activeMovementSettings", "BasicSwerve"}}, 3, 0.4f, 0.3f, 1, 8, true},
+        {"BasicSwerve at the defaults changes nothing", json{{"activeMovementSettings", "BasicSwerve"}}, 1,
+         0.15f, 0.1f, 2, 15, false},
+        {"BasicSwerve copies its preset", json{{"activeMovementSettings", "BasicSwerve"}}, 3, 0.4f, 0.3f, 1,
+         8, true},
     };
     cases[1].fields.update(mains);
     cases[1].fields.update(basic);
@@ -304,7 +317,7 @@ TEST(Playground, EveryModuleAndBouncerWorksThere) {
     std::ofstream(dir / "input.txt") << "0.5 press 270 400\n0.8 drag 270 400 420 400 1.0\n2.0 release\n";
     app::Options o;
     o.headless = true;
-    o.scene = 8;
+    o.scene = movementtest::kPlayground;
     o.seed = 1;
     o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
     o.dataDir = (dir / "data").string();
@@ -329,11 +342,13 @@ TEST(Playground, EveryModuleAndBouncerWorksThere) {
         hostOff += !find("BouncingBall")->GetComponent<rb::MeshStretch>()->enabled();
         squashLow = std::min(squashLow, find("SquashTest")->GetComponent<rb::MeshStretch>()->amount);
     }
-    auto moved = [&](const char* n) { return rb::Vector3::Distance(find(n)->transform().position(), start[n]); };
+    auto moved = [&](const char* n) {
+        return rb::Vector3::Distance(find(n)->transform().position(), start[n]);
+    };
     EXPECT_GT(find("MethA")->transform().position().z, start["MethA"].z + 2) << "MethA runs on";
     for (const char* n : {"MethC", "MethD", "SwerveReset", "SwerveKeep"}) EXPECT_GT(moved(n), 0.1f) << n;
-    EXPECT_NEAR(find("ForwardModule")->transform().position().z - start["ForwardModule"].z, 6 * 60 * 0.5f * 0.02f,
-                0.1f);
+    EXPECT_NEAR(find("ForwardModule")->transform().position().z - start["ForwardModule"].z,
+                6 * 60 * 0.5f * 0.02f, 0.1f);
     EXPECT_GT(bounceHigh, 2.0f);
     EXPECT_LT(bouncingLow, -0.2f) << "the spring ball squashes on its platform";
     EXPECT_GT(hostOff, 10) << "and its deformation rests while it flies";

@@ -21,12 +21,27 @@
 
 namespace movementtest {
 
+// The build index of a scene file of the shipped content ("scenes/playground.json"), -1 if absent,
+// and the number of scenes in the build.
+inline int BuildIndexOf(const std::string& file) {
+    std::ifstream in(std::string(REBOUND_SOURCE_DIR) + "/content/build.json");
+    const auto scenes = nlohmann::json::parse(in)["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == file) return static_cast<int>(i);
+    return -1;
+}
+inline int BuildSceneCount() {
+    std::ifstream in(std::string(REBOUND_SOURCE_DIR) + "/content/build.json");
+    return static_cast<int>(nlohmann::json::parse(in)["scenes"].size());
+}
+inline const int kPlayground = BuildIndexOf("scenes/playground.json");
+
 class Scene {
   public:
     explicit Scene(const nlohmann::json& objects, const std::string& script = "") {
         app::RegisterAllTypes(m_registries);
-        m_dir = std::filesystem::temp_directory_path() / ("rebound-movement-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(++s_count));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("rebound-movement-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
         std::filesystem::create_directories(m_dir);
         std::ofstream(m_dir / "scene.json") << nlohmann::json{{"objects", objects}}.dump();
         rb::ContentLoader loader(m_dir.string(), m_registries);
