@@ -18,7 +18,7 @@ namespace game {
 
 class BouncingBall : public rb::Component {
   public:
-    using Positive = rb::CheckedFloat<0.0f, rb::Mathf::Infinity, true>;
+    using Positive = rb::CheckedFloat<0, rb::kUnbounded, true>;
 
     float ground = 0;     // the platform's height read in the last physics step
     Positive radius = 1;  // the squash depth that gives a stretch amount of -1
