@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
@@ -42,7 +43,8 @@ const int kLast = movementtest::BuildSceneCount() - 1;
 // A headless run of the shipped content from one scene, with an input script.
 class GameRun {
   public:
-    explicit GameRun(int scene, const std::string& script = "", int storedHighest = 0) {
+    explicit GameRun(int scene, const std::string& script = "", int storedHighest = 0,
+                     bool windowed = false) {
         m_dir = fs::temp_directory_path() /
                 ("rebound-devtools-" + std::to_string(::getpid()) + "-" + std::to_string(++s_runs));
         fs::remove_all(m_dir);
@@ -51,14 +53,18 @@ class GameRun {
             std::ofstream(m_dir / "data" / "settings.json") << "{\"HighestIndex\": " << storedHighest << "}";
         std::ofstream(m_dir / "input.txt") << script;
         app::Options o;
-        o.headless = true;
+        o.headless = !windowed;
         o.scene = scene;
         o.seed = 7;
         o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
         o.dataDir = (m_dir / "data").string();
-        o.inputFile = (m_dir / "input.txt").string();
+        if (!windowed) o.inputFile = (m_dir / "input.txt").string();
         std::string error;
         m_code = app::OpenSession(o, m_session, error);
+        if (windowed && m_code != 0) {
+            skipped = error;
+            return;
+        }
         EXPECT_EQ(m_code, 0) << error;
         if (m_code == 0)
             world().trace().SetListener([this](const nlohmann::json& e) {
@@ -101,6 +107,7 @@ class GameRun {
 
     std::vector<std::string> logs;
     std::vector<nlohmann::json> loads;
+    std::string skipped;  // a windowed run without a window: why
 
   private:
     static inline int s_runs = 0;
@@ -293,6 +300,69 @@ TEST_F(Tuning, ZeroSidewaysSpeedStopsTheSwerveOfADrag) {
         run.world().Frame(1.0 / 60.0);
     }
     EXPECT_NEAR(steering->transform().position().x, x0, 1e-4f);
+}
+
+TEST(TuningPanel, WithoutSteeringInTheSceneItCopiesNothing) {
+    GameRun run(kPlayground, "0.1 key F1\n0.3 tap IfSmoothSpeed\n0.6 tap IfSideWaysSpeed\n");
+    ASSERT_TRUE(run.ok());
+    run.Until(0.301);
+    run.ui().SubmitText("0.2");
+    run.Until(0.601);
+    run.ui().SubmitText("3.5");
+    run.Frames(2);
+    EXPECT_EQ(run.panel()->sidewaysSpeed, 3.5f) << "read";
+    EXPECT_FALSE(run.panel()->psm) << "but there is no steering to copy it into";
+}
+
+// The same in a window, by its own events: F1, a click on a field and typed characters.
+TEST(DebugOverlayInAWindow, F1ShowsItAndTypedTextTunesTheSteering) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run for this check)";
+    GameRun run(1, "", 0, true);
+    if (!run.skipped.empty()) GTEST_SKIP() << "no window here: " << run.skipped;
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+        run.world().Frame(1.0 / 60.0);
+    };
+    auto key = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_F1;
+        return e;
+    };
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    auto text = [](const char* t) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
+        return e;
+    };
+    frame({});
+    ASSERT_FALSE(run.shown());
+    frame({key(SDL_KEYDOWN)});
+    frame({key(SDL_KEYUP)});
+    ASSERT_TRUE(run.shown());
+    EXPECT_EQ(run.Label("SceneNum"), "index: 1");
+    auto* steering = run.world().FindObjectOfType<game::PlayerSwerveMovement>();
+    ASSERT_NE(steering, nullptr);
+    // The fields sit at the right of the panel, 300 and 242 points from the top.
+    frame({mouse(SDL_MOUSEBUTTONDOWN, 390, 300)});
+    frame({mouse(SDL_MOUSEBUTTONUP, 390, 300)});
+    frame({text("0.3")});
+    frame({mouse(SDL_MOUSEBUTTONDOWN, 390, 242)});
+    frame({mouse(SDL_MOUSEBUTTONUP, 390, 242)});
+    frame({text("2.5")});
+    EXPECT_EQ(steering->sidewaysSpeed, 2.5f);
+    EXPECT_EQ(steering->smoothFactor, 0.3f);
+    frame({key(SDL_KEYDOWN)});
+    EXPECT_FALSE(run.shown());
 }
 
 TEST(TuningNumbers, PlainFiniteDecimalsOnly) {
