@@ -20,6 +20,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshStretch.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -79,6 +81,7 @@ class GameRun {
     bool ok() const { return m_code == 0; }
     rb::World& world() { return *m_session.world; }
     rb::UiSystem& ui() { return *m_session.presentation.ui; }
+    rb::Renderer* renderer() { return m_session.presentation.renderer; }
     void Frames(int n, double dt = 1.0 / 60.0) { gametest::Frames(world(), n, dt); }
     // Runs until the real time the script uses reaches `seconds` (frames of 1/60 s).
     void Until(double seconds) {
@@ -361,6 +364,17 @@ TEST(DebugOverlayInAWindow, F1ShowsItAndTypedTextTunesTheSteering) {
     frame({text("2.5")});
     EXPECT_EQ(steering->sidewaysSpeed, 2.5f);
     EXPECT_EQ(steering->smoothFactor, 0.3f);
+    // What the window shows: the panel's dark band over the top of the level, the typed numbers.
+    rb::PixelImage image;
+    std::string error;
+    ASSERT_TRUE(run.renderer()->backend().ReadPixels(image, error)) << error;
+    const char* dir = std::getenv("REBOUND_SCREENSHOT_DIR");
+    const fs::path out =
+        fs::path(dir && *dir ? dir : fs::temp_directory_path().string()) / "overlay_window.png";
+    EXPECT_TRUE(rb::WritePng(image, out.string(), error)) << error;
+    const rb::Color32 band = image.At(130, 960 - 320), field = image.At(500, 960 - 300);
+    EXPECT_LT(band.r + band.g + band.b, 3 * 90) << "dark panel behind the labels";
+    EXPECT_GT(field.r + field.g + field.b, 3 * 220) << "a light input field";
     frame({key(SDL_KEYDOWN)});
     EXPECT_FALSE(run.shown());
 }
