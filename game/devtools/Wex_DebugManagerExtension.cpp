@@ -1,7 +1,10 @@
 #include "game/devtools/Wex_DebugManagerExtension.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/ui/InputField.h"
@@ -10,12 +13,29 @@
 namespace game {
 
 bool Wex_DebugManagerExtension::ParseNumber(std::string_view text, float& out) {
-    if (text.empty()) return false;
-    // from_chars takes no sign '+' and no spaces, and reads '.' whatever the locale says.
-    float v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return false;
-    out = v;
+    // The shape first: [-] digits [. digits] [e [+|-] digits], at least one digit before the
+    // exponent; no spaces, no '+' in front, '.' as the only separator whatever the locale.
+    std::size_t i = 0, digits = 0;
+    auto run = [&] {
+        std::size_t n = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++n;
+        return n;
+    };
+    if (i < text.size() && text[i] == '-') ++i;
+    digits += run();
+    if (i < text.size() && text[i] == '.') ++i, digits += run();
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (run() == 0) return false;
+    }
+    if (i != text.size()) return false;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double v = 0;
+    if (!(in >> v) || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(v);
     return true;
 }
 
