@@ -24,6 +24,7 @@ options:
   --autoplay         let the built-in player press start, steer and continue
   --narrate          print what happens (scene loads, log lines, results) as it goes
   --scene N          start at build index N instead of the boot scene
+                     (8: the playground of movement modules; F1 in any scene: debug overlay)
   --seconds S        stop after S seconds of game time (headless default: 30)
   --seed N           seed the random source (default: a fresh seed, written to the trace)
   --input FILE       replay an input script (see docs/input.md)

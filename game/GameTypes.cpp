@@ -10,6 +10,7 @@
 #include "game/camera/Wex_SmoothFollower.h"
 #include "game/chasers/AIChaser_Animation.h"
 #include "game/chasers/AIChaser_Brain.h"
+#include "game/devtools/DevtoolsTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/effects/FXManager.h"
 #include "game/effects/InteractivityManager.h"
@@ -165,6 +166,7 @@ void RegisterGameTypes(rb::Registries& r) {
     RegisterEffectsTypes(r);
     RegisterUiEffectTypes(r);
     RegisterUiTypes(r);
+    RegisterDevtoolsTypes(r);
 }
 
 }  // namespace game

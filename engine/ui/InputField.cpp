@@ -13,10 +13,17 @@ void InputField::Awake() {
 }
 
 void InputField::SetText(std::string t) {
+    const std::string before = std::move(m_text);
     m_text.clear();
     for (char c : t)
         if (Accepts(c)) m_text.push_back(c);
     Refresh();
+    NotifyChanged(before);
+}
+
+void InputField::NotifyChanged(const std::string& before) {
+    if (m_text == before) return;
+    for (std::size_t i = 0; i < m_changed.size(); ++i) m_changed[i]();  // a listener may add one
 }
 
 bool InputField::Accepts(char c) const {
@@ -51,6 +58,7 @@ void InputField::DeactivateInputField() {
 
 void InputField::TypeText(std::string_view typed) {
     if (!m_focused) return;
+    const std::string before = m_text;
     for (char c : typed) {
         if (c == '\b') {
             // Remove one whole UTF-8 character.
@@ -58,6 +66,7 @@ void InputField::TypeText(std::string_view typed) {
                 m_text.pop_back();
             if (!m_text.empty()) m_text.pop_back();
         } else if (c == '\n' || c == '\r') {
+            NotifyChanged(before);
             DeactivateInputField();
             return;
         } else if (Accepts(c)) {
@@ -66,6 +75,7 @@ void InputField::TypeText(std::string_view typed) {
     }
     m_blink = 0;
     Refresh();
+    NotifyChanged(before);
 }
 
 void InputField::Refresh() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/content/FieldCodec.h"
 #include "engine/content/TypeRegistry.h"
@@ -38,6 +40,9 @@ class InputField : public Component {
     // Typed text: characters are appended, "\b" removes the last one, "\n" ends the entry.
     void TypeText(std::string_view typed);
     bool caretVisible() const;  // blinks twice a second while focused
+    // Called after each change of the text, at once (typed text arrives at the render point, so a
+    // listener sees it in the frame it was typed, not one frame later).
+    void AddValueChangedListener(std::function<void()> fn) { m_changed.push_back(std::move(fn)); }
 
     const char* TypeName() const override { return "InputField"; }
 
@@ -49,8 +54,10 @@ class InputField : public Component {
     friend struct InputFieldFields;
     bool Accepts(char c) const;
     void Refresh();
+    void NotifyChanged(const std::string& before);
 
     std::string m_text;
+    std::vector<std::function<void()>> m_changed;
     bool m_focused = false;
     float m_blink = 0;
 };

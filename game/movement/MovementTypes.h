@@ -1,5 +1,6 @@
-// Declares the authored fields and operations of the movement components (and the physics
-// layer matrix switch of the level flow) to the content registries.
+// Declares the authored fields and operations of the movement components, the stand-alone
+// movement modules and bouncers (and the physics layer matrix switch of the level flow) to the
+// content registries.
 #pragma once
 
 namespace rb {

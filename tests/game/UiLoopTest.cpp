@@ -42,8 +42,8 @@ const fs::path& ContentDir() {
         fs::remove_all(d);
         fs::create_directories(d / "scenes");
         fs::create_directories(d / "templates");
-        fs::copy_file(fs::path(REBOUND_SOURCE_DIR) / "content/templates/game_manager.json",
-                      d / "templates/game_manager.json");
+        for (const char* t : {"game_manager.json", "debug_overlay.json"})  // the first places the second
+            fs::copy_file(fs::path(REBOUND_SOURCE_DIR) / "content/templates" / t, d / "templates" / t);
         std::ofstream(d / "build.json")
             << R"({"scenes": ["scenes/l1.json", "scenes/l2.json", "scenes/l3.json"]})";
         for (int i = 1; i <= 3; ++i)
