@@ -22,8 +22,11 @@ void AIChaser_Sensors::FixedUpdate() {
 }
 
 void AIChaser_Sensors::DetectedToFollow() {
+    // An inactive chaser has stopped for good: a ball seen again (a dropped catch rolling back
+    // into view) starts no run on a fallen defender.
+    const AIChaser_Brain* brain = aicb.Get();
     ::rb::RangeSensor* chase = rs_Chase.Get();
-    if (!chase) return;
+    if (!chase || (brain && brain->InactiveAI)) return;
     const auto balls = chase->GetDetectedByTag("BasketBall");
     if (balls.empty()) return;
     if (AIChaser_Movement* m = aicm.Get()) {

@@ -1,12 +1,12 @@
 #include "game/chasers/ChaserTypes.h"
 
+#include "engine/fx/Animator.h"
+#include "engine/fx/Ragdoll.h"
+#include "engine/sensors/RangeSensor.h"
 #include "game/chasers/AIChaser_Animation.h"
 #include "game/chasers/AIChaser_Brain.h"
 #include "game/chasers/AIChaser_Movement.h"
 #include "game/chasers/AIChaser_Sensors.h"
-#include "engine/fx/Animator.h"
-#include "engine/fx/Ragdoll.h"
-#include "engine/sensors/RangeSensor.h"
 
 namespace game {
 

@@ -3,8 +3,11 @@
 // continue on the end-of-level screens, so a run plays through levels without a person.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Vector3.h"
 
 namespace rb {
 class World;
@@ -12,6 +15,7 @@ class World;
 namespace game {
 
 class BasketBallBrain;
+class AIChaser_Brain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
@@ -30,7 +34,18 @@ class AutoplayInput final : public rb::InputSource {
     // Whether the level has been started from the menu.
     static bool GameStarted();
 
+    // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
+    // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, to
+    // the side with more room, once the chaser is about to dive.
+    game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
+    bool EscapeTarget(rb::Vector3 ball, float& targetX);
+    void RefreshChasers(const game::BasketBallBrain* brain);
+
     rb::World& m_world;
+    std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
+    const game::BasketBallBrain* m_chasersOf = nullptr;
+    rb::Ref<game::AIChaser_Brain> m_dodging;
+    float m_dodgeSide = 1;
     rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextTap = 0;
     float m_pointerX = -1;
