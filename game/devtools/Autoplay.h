@@ -7,6 +7,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
 namespace rb {
@@ -40,6 +41,7 @@ class AutoplayInput final : public rb::InputSource {
     game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
     bool EscapeTarget(rb::Vector3 ball, float& targetX);
     void RefreshChasers(const game::BasketBallBrain* brain);
+    bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
     rb::World& m_world;
     std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
