@@ -47,13 +47,14 @@ BasketBallCollisionType AIChaser_Brain::BasketBallCollision(::rb::Transform& ass
     ball->transform().SetParent(&hand->transform(), true);
     constexpr double carryTime = 1.0;
     double elapsed = 0.0;
-    // Game time adds up in binary fractions: a second of frames counts as a second.
+    // Game time adds up in binary fractions: a second of frames counts as a second. The time is
+    // taken after each wait, so a carry begun in a contact callback counts frames, not the step.
     while (elapsed + 1e-9 < carryTime) {
-        if (!hand || !ball) co_return;
         ball->transform().SetPosition(::rb::Vector3::Lerp(acquiredBallPos, hand->transform().position(),
                                                           static_cast<float>(elapsed / carryTime)));
-        elapsed += world().time().deltaTime();
         co_await ::rb::WaitNextFrame{};
+        if (!hand || !ball) co_return;
+        elapsed += world().time().deltaTime();
     }
     if (hand && ball) ball->transform().SetPosition(hand->transform().position());
 }

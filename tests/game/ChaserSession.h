@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 class Session {
   public:
     // Plays build index `scene` of the shipped content.
-    Session(int scene, const std::string& input) { Open(fs::path(REBOUND_SOURCE_DIR) / "content", scene, input); }
+    Session(int scene, const std::string& input) {
+        Open(fs::path(REBOUND_SOURCE_DIR) / "content", scene, input);
+    }
     // Plays a scene of its own, `objects` being the JSON array of its root objects; the shipped
     // templates are at hand as "templates/...".
     Session(const std::string& objects, const std::string& input) {
@@ -87,7 +89,8 @@ class Session {
         return Times("log", [&](const nlohmann::json& e) { return e["text"] == text; });
     }
     std::vector<double> Shown(const std::string& screen) const {
-        return Times("screen", [&](const nlohmann::json& e) { return e["name"] == screen && e["shown"] == true; });
+        return Times("screen",
+                     [&](const nlohmann::json& e) { return e["name"] == screen && e["shown"] == true; });
     }
 
   private:

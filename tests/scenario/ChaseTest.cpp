@@ -33,7 +33,8 @@ const std::string kJukePair = kJukeSolo +
                               "3.6 release\n3.65 press 270 300\n3.7 drag 270 300 100 300 0.3\n"
                               "7.55 release\n7.58 press 270 300\n7.61 drag 270 300 470 300 0.35\n";
 // Then back to the middle to pick the teammate up, and straight on.
-const std::string kWithTeammate = kJukePair + "8.8 release\n8.85 press 270 300\n8.9 drag 270 300 100 300 0.4\n";
+const std::string kWithTeammate =
+    kJukePair + "8.8 release\n8.85 press 270 300\n8.9 drag 270 300 100 300 0.4\n";
 
 std::string TextShown() {
     InteractivityManager* im = InteractivityManager::im.Get();
