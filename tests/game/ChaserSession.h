@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 class Session {
   public:
-    // Plays build index `scene` of the shipped content.
-    Session(int scene, const std::string& input) {
+    // Plays build index `scene` of the shipped content, by the input script or the built-in player.
+    Session(int scene, const std::string& input, bool autoplay = false) : m_autoplay(autoplay) {
         Open(fs::path(REBOUND_SOURCE_DIR) / "content", scene, input);
     }
     // Plays a scene of its own, `objects` being the JSON array of its root objects; the shipped
@@ -106,6 +106,7 @@ class Session {
         o.seed = 1;
         o.contentDir = content.string();
         o.dataDir = (Dir() / "data").string();
+        o.autoplay = m_autoplay;
         if (!input.empty()) {
             o.inputFile = (Dir() / "input.txt").string();
             std::ofstream(o.inputFile) << input;
@@ -121,6 +122,7 @@ class Session {
         return ++serial;
     }
     int m_serial = NextSerial();
+    bool m_autoplay = false;
     app::Session m_session;
     std::vector<nlohmann::json> m_events;
     bool m_ok = false;

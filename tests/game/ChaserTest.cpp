@@ -43,8 +43,8 @@ std::string Scene(const std::string& chasers) {
 std::string Chaser(const std::string& name, float x, float z, const std::string& overrides = "",
                    const std::string& extra = "") {
     return R"(, {"name": ")" + name + R"(", "template": "templates/chaser.json", "position": [)" +
-           std::to_string(x) + ", 0.9, " + std::to_string(z) + "]" + extra + R"(, "overrides": {)" + overrides +
-           "}}";
+           std::to_string(x) + ", 0.9, " + std::to_string(z) + "]" + extra + R"(, "overrides": {)" +
+           overrides + "}}";
 }
 const std::string kNoChase = R"("ChaseSensor": {"RangeSensor": {"enabled": false}})";
 const std::string kHold = "0.0 press 270 300\n";
@@ -72,7 +72,8 @@ TEST(ChaserMeeting, TheReachOfTheHandsDecidesBetweenCatchAndThrow) {
         const char* hand;
     } cases[] = {
         {"both hands exactly at reach: a catch", 0.0f, Exact, BasketBallCollisionType::Capture, "HandL"},
-        {"both hands a hair out of reach: a throw", 0.0f, JustShort, BasketBallCollisionType::thrown, nullptr},
+        {"both hands a hair out of reach: a throw", 0.0f, JustShort, BasketBallCollisionType::thrown,
+         nullptr},
         {"equal distances: the left hand", 0.0f, Far, BasketBallCollisionType::Capture, "HandL"},
         {"nearer the right hand", 0.2f, Far, BasketBallCollisionType::Capture, "HandR"},
         {"nearer the left hand", -0.2f, Far, BasketBallCollisionType::Capture, "HandL"},
@@ -89,12 +90,13 @@ TEST(ChaserMeeting, TheReachOfTheHandsDecidesBetweenCatchAndThrow) {
         const rb::Vector3 left = brain->LeftHandPos->transform().position();
         const rb::Vector3 right = brain->RightHandPos->transform().position();
         b.SetPosition({c.x, left.y, left.z - 0.6f});
-        const float dL = rb::Vector3::Distance(b.position(), left), dR = rb::Vector3::Distance(b.position(), right);
+        const float dL = rb::Vector3::Distance(b.position(), left),
+                    dR = rb::Vector3::Distance(b.position(), right);
         if (c.x == 0.0f) {
             ASSERT_EQ(dL, dR);
         }
         const float nearer = std::min(dL, dR);
-        brain->MinDistanceToGrab = c.reach == Exact     ? nearer
+        brain->MinDistanceToGrab = c.reach == Exact       ? nearer
                                    : c.reach == JustShort ? std::nextafter(nearer, 0.0f)
                                                           : 10.0f;
         EXPECT_EQ(brain->BasketBallCollision(b, ball), c.answer);
@@ -161,7 +163,8 @@ TEST(ChaserMeeting, ASecondMeetingAnswersUnknownAndStartsNoSecondCarry) {
     EXPECT_EQ(brain->acquiredBallPos, before) << "nothing changes";
     s.Seconds(1.2);
     EXPECT_EQ(ball->transform().parent(), hand);
-    EXPECT_LT(rb::Vector3::Distance(ball->transform().localPosition(), inHand), 1e-4f) << "no carry pulls it back";
+    EXPECT_LT(rb::Vector3::Distance(ball->transform().localPosition(), inHand), 1e-4f)
+        << "no carry pulls it back";
 }
 
 TEST(ChaserMeeting, AMeetingWithinTheEscapeCheckLeavesNoEscape) {
@@ -169,8 +172,9 @@ TEST(ChaserMeeting, AMeetingWithinTheEscapeCheckLeavesNoEscape) {
     // runs out: met is met, for a throw as for a catch.
     for (const bool thrown : {true, false}) {
         SCOPED_TRACE(thrown ? "thrown" : "caught");
-        Session s(Scene(Chaser("C", 0, 14, thrown ? R"("." : {"AIChaser_Brain": {"MinDistanceToGrab": 0}})" : "")),
-                  kHold);
+        Session s(
+            Scene(Chaser("C", 0, 14, thrown ? R"("." : {"AIChaser_Brain": {"MinDistanceToGrab": 0}})" : "")),
+            kHold);
         ASSERT_TRUE(s.ok()) << s.error();
         auto [ball, brain, body] = Find(s);
         ASSERT_TRUE(s.Until([&] { return brain->Dived; }, 6.0));
@@ -195,6 +199,10 @@ TEST(ChaserDive, ADiveHappensOnce) {
     EXPECT_GT(body->velocity().y, 0.5f * brain->JumpForce) << "the kick up";
     EXPECT_FALSE(brain->aicm->doFollow);
     EXPECT_FALSE(brain->aicm->FollowTarget);
+    // The escape zone stays where the dive began.
+    rb::Transform& zone = brain->ais->rs_Interactivity->transform();
+    const rb::Vector3 zoneAtDive = zone.position(), chaserAtDive = brain->transform().position();
+    EXPECT_EQ(zone.parent(), nullptr);
     const rb::Vector3 v = body->velocity();
     brain->JumpTowardsTarget();
     EXPECT_EQ(body->velocity(), v) << "no second kick";
@@ -206,6 +214,9 @@ TEST(ChaserDive, ADiveHappensOnce) {
             return s.time() > dived + 1.2;
         },
         2.0);
+    EXPECT_EQ(zone.position(), zoneAtDive);
+    EXPECT_GT(rb::Vector3::Distance(brain->transform().position(), chaserAtDive), 0.1f)
+        << "while the chaser flew";
     // Inactive by the contact or half a second after the dive, and the ragdoll dropped once.
     EXPECT_GT(inactive, 0.0);
     EXPECT_LE(inactive, dived + 0.5 + 1e-6);
@@ -256,7 +267,7 @@ TEST(ChaserEscape, ACheckStartedBeforeTheDeactivationStillCounts) {
         EXPECT_EQ(inactiveAtStart, c.after > 0.5);
         EXPECT_EQ(raised, c.escapes);
         const auto fx = s.Played("FXManager.FB_AIEscape");
-        EXPECT_EQ(static_cast<int>(fx.size()), c.escapes);
+        ASSERT_EQ(static_cast<int>(fx.size()), c.escapes);
         EXPECT_EQ(static_cast<int>(s.Played("InteractivityManager.FB_SmallTextSpawn").size()), c.escapes);
         if (c.escapes == 1) {
             EXPECT_NEAR(fx[0] - dived, c.after + 0.2, 0.02) << "0.2 s after the check started";
@@ -270,7 +281,9 @@ TEST(ChaserEscape, ACheckStartedBeforeTheDeactivationStillCounts) {
 TEST(ChaserSensors, TheDiveAndEscapeSensorsAreTestedOnlyWhileChasing) {
     // Before the chase: the ball is in the dive sensor's range, but nobody tests it.
     {
-        Session s(Scene(Chaser("C", 0, 4, kNoChase + R"(, "DiveSensor": {"RangeSensor": {"sensorRange": 20}})")), "");
+        Session s(
+            Scene(Chaser("C", 0, 4, kNoChase + R"(, "DiveSensor": {"RangeSensor": {"sensorRange": 20}})")),
+            "");
         ASSERT_TRUE(s.ok()) << s.error();
         auto [ball, brain, body] = Find(s);
         s.Seconds(1.5);

@@ -147,4 +147,27 @@ TEST(Chase, ATeammateShieldsTheBallOnceAndDiesInItsPlace) {
     EXPECT_TRUE(ball->isDead());
 }
 
+// In the levels: the built-in player escapes every chaser of levels 2 to 6 and wins each at the
+// first try; a player who holds all the way and never steers is caught.
+TEST(Chase, TheBuiltInPlayerEscapesTheChasersOfEveryLevelAndACarelessOneIsCaught) {
+    for (int level = 2; level <= 6; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        {
+            Session s(level, "", true);
+            ASSERT_TRUE(s.ok()) << s.error();
+            ASSERT_TRUE(s.Until(
+                [&] { return !s.Shown("GameCompleted").empty() || !s.Shown("GameLost").empty(); }, 90.0));
+            EXPECT_TRUE(s.Shown("GameLost").empty()) << "lost at " << s.time() << " s";
+            EXPECT_FALSE(s.Played(kEscape).empty()) << "it met chasers and got away";
+        }
+        {
+            Session s(level, "0.5 press 270 300\n");
+            ASSERT_TRUE(s.ok()) << s.error();
+            ASSERT_TRUE(s.Until([&] { return !s.Shown("GameLost").empty(); }, 90.0));
+            EXPECT_EQ(s.Logged("Ball Captured").size() + s.Logged("Ball Discarded").size(), 1u)
+                << "a chaser took the ball";
+        }
+    }
+}
+
 }  // namespace
