@@ -17,12 +17,11 @@ void AIChaser_Sensors::FixedUpdate() {
     const AIChaser_Brain* brain = aicb.Get();
     if (!brain || brain->InactiveAI || !TargetDetected) return;
     if (::rb::RangeSensor* s = rs_Dive.Get()) s->Pulse();
-    // The dive handler may have ended the chaser's chase; the escape zone is tested all the same.
     if (::rb::RangeSensor* s = rs_Interactivity.Get()) s->Pulse();
 }
 
 void AIChaser_Sensors::DetectedToFollow() {
-    // An inactive chaser has stopped for good: a ball seen again (a dropped catch rolling back
+    // An inactive chaser has stopped for good: a ball seen again (knocked away and rolling back
     // into view) starts no run on a fallen defender.
     const AIChaser_Brain* brain = aicb.Get();
     ::rb::RangeSensor* chase = rs_Chase.Get();

@@ -306,6 +306,14 @@ TEST(ChaserSensors, TheDiveAndEscapeSensorsAreTestedOnlyWhileChasing) {
         s.Seconds(1.0);
         EXPECT_FALSE(brain->Dived);
         EXPECT_TRUE(brain->ais->rs_Dive->detectedObjects().empty());
+        // Out of its sight and back: the fallen chaser starts no new run.
+        const rb::Vector3 near = ball->transform().position();
+        ball->transform().SetPosition(near + rb::Vector3{0, 0, 40});
+        s.Seconds(0.1);
+        ball->transform().SetPosition(near);
+        s.Seconds(0.2);
+        EXPECT_EQ(s.Triggers("C", "Move").size(), 1u);
+        EXPECT_FALSE(brain->aicm->doFollow);
     }
 }
 
