@@ -36,16 +36,16 @@ class AutoplayInput final : public rb::InputSource {
     static bool GameStarted();
 
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
-    // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, to
-    // the side with more room, once the chaser is about to dive.
+    // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
+    // the chaser is about to dive, on the side the ball is on unless the track is too narrow there.
     game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
     bool EscapeTarget(rb::Vector3 ball, float& targetX);
-    void RefreshChasers(const game::BasketBallBrain* brain);
+    void RefreshChasers(game::BasketBallBrain* brain);
     bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
     rb::World& m_world;
     std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
-    const game::BasketBallBrain* m_chasersOf = nullptr;
+    rb::Ref<game::BasketBallBrain> m_chasersOf;
     rb::Ref<game::AIChaser_Brain> m_dodging;
     float m_dodgeSide = 1;
     rb::Ref<game::BasketBallBrain> m_ball;
