@@ -27,6 +27,10 @@ class AutoplayInput final : public rb::InputSource {
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
     bool ShouldHold(game::BasketBallBrain* brain) const;
+    // Gaps a few bounces ahead: how many of the next `count` landings find floor, braking on the
+    // current arc first or not; and whether to brake now so that a later landing is not lost.
+    int LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const;
+    bool BrakesForAGapAhead(game::BasketBallBrain* brain) const;
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
     // On a menu or an end screen: lets go and taps its button after a short look; true while

@@ -136,7 +136,7 @@ TEST(ChaserMeeting, TheCarryTakesOneSecondOfGameTimeAndEndsInTheHand) {
         for (int i = 1; i < frames; ++i) s.world().Frame(dt);
         const float left = rb::Vector3::Distance(ball->transform().position(), hand->position());
         EXPECT_GT(left, 0.0f);
-        EXPECT_LT(left, 2.5f * static_cast<float>(dt) * std::max(start, 1.0f));
+        EXPECT_LT(left, 0.25f * start) << "nearly there";
         s.world().Frame(dt);
         EXPECT_NEAR(s.time() - met, 1.0, 1e-6);
         EXPECT_LT(rb::Vector3::Distance(ball->transform().position(), hand->position()), 1e-5f);

@@ -31,10 +31,10 @@ const std::string kJukeSolo = "0.5 press 270 300\n2.8 drag 270 300 470 300 0.4\n
 // Then lift, come back across to the middle, and swerve right again past the pair as they dive.
 const std::string kJukePair = kJukeSolo +
                               "3.6 release\n3.65 press 270 300\n3.7 drag 270 300 100 300 0.3\n"
-                              "7.55 release\n7.58 press 270 300\n7.61 drag 270 300 470 300 0.35\n";
+                              "7.05 release\n7.08 press 270 300\n7.11 drag 270 300 500 300 0.35\n";
 // Then back to the middle to pick the teammate up, and straight on.
 const std::string kWithTeammate =
-    kJukePair + "8.8 release\n8.85 press 270 300\n8.9 drag 270 300 100 300 0.4\n";
+    kJukePair + "8.5 release\n8.55 press 270 300\n8.6 drag 270 300 100 300 0.4\n";
 
 std::string TextShown() {
     InteractivityManager* im = InteractivityManager::im.Get();
@@ -96,7 +96,7 @@ TEST(Chase, TwoEscapesWithinAMomentAddTheBigText) {
 }
 
 TEST(Chase, ACarelessRunIsCaughtCarriedIntoAHandAndLost) {
-    Session s(kChaseScene, "0.5 press 270 300\n6.0 tap ContinueButton\n");
+    Session s(kChaseScene, "0.7 press 270 300\n6.0 tap ContinueButton\n");
     ASSERT_TRUE(s.ok()) << s.error();
     auto* solo = s.Get<AIChaser_Brain>("ChaserSolo");
     auto* ball = s.Get<BasketBallBrain>("Ball");
