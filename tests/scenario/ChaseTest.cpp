@@ -26,15 +26,15 @@ constexpr const char* kEscape = "FXManager.FB_AIEscape";
 constexpr const char* kSmallText = "InteractivityManager.FB_SmallTextSpawn";
 constexpr const char* kBigText = "InteractivityManager.FB_BigTextSpawn";
 
-// Hold to run; a late swerve right past the lone chaser.
-const std::string kJukeSolo = "0.5 press 270 300\n2.8 drag 270 300 470 300 0.4\n";
+// Start from the menu, hold to run; a late swerve right past the lone chaser.
+const std::string kJukeSolo = "1.0 tap StartButton\n1.1 press 270 300\n3.3 drag 270 300 470 300 0.4\n";
 // Then lift, come back across to the middle, and swerve right again past the pair as they dive.
 const std::string kJukePair = kJukeSolo +
-                              "3.6 release\n3.65 press 270 300\n3.7 drag 270 300 100 300 0.3\n"
-                              "7.05 release\n7.08 press 270 300\n7.11 drag 270 300 500 300 0.35\n";
+                              "4.1 release\n4.15 press 270 300\n4.2 drag 270 300 100 300 0.3\n"
+                              "7.7 release\n7.73 press 270 300\n7.76 drag 270 300 500 300 0.35\n";
 // Then back to the middle to pick the teammate up, and straight on.
 const std::string kWithTeammate =
-    kJukePair + "8.5 release\n8.55 press 270 300\n8.6 drag 270 300 100 300 0.4\n";
+    kJukePair + "8.8 release\n8.85 press 270 300\n8.9 drag 270 300 100 300 0.4\n";
 
 std::string TextShown() {
     InteractivityManager* im = InteractivityManager::im.Get();
@@ -63,9 +63,10 @@ TEST(Chase, ADiveThatMissesRewardsPlusOneAtTheBall) {
     EXPECT_LT(move[0], dive[0]) << "it runs, then dives";
     EXPECT_LT(dive[0], escape);
     // The ball left the escape zone before the chaser went inactive (half a second after its
-    // dive); the check's 0.2 s ran out after it, and still counted.
+    // dive); the check's 0.2 s ran out no sooner, and still counted.
     EXPECT_NEAR(inactiveAt, dive[0] + 0.5, 0.02);
-    EXPECT_GT(escape, inactiveAt);
+    EXPECT_LT(escape - 0.2, inactiveAt);
+    EXPECT_GE(escape + 1e-5, inactiveAt);  // the trace keeps microseconds
     EXPECT_TRUE(solo->Dived);
     EXPECT_FALSE(solo->ballAcquiured);
     EXPECT_TRUE(solo->GetComponent<AIChaser_Animation>()->escaped);
@@ -96,7 +97,7 @@ TEST(Chase, TwoEscapesWithinAMomentAddTheBigText) {
 }
 
 TEST(Chase, ACarelessRunIsCaughtCarriedIntoAHandAndLost) {
-    Session s(kChaseScene, "0.7 press 270 300\n6.0 tap ContinueButton\n");
+    Session s(kChaseScene, "1.0 tap StartButton\n1.1 press 270 300\n6.5 tap ContinueButton\n");
     ASSERT_TRUE(s.ok()) << s.error();
     auto* solo = s.Get<AIChaser_Brain>("ChaserSolo");
     auto* ball = s.Get<BasketBallBrain>("Ball");
@@ -161,7 +162,7 @@ TEST(Chase, TheBuiltInPlayerEscapesTheChasersOfEveryLevelAndACarelessOneIsCaught
             EXPECT_FALSE(s.Played(kEscape).empty()) << "it met chasers and got away";
         }
         {
-            Session s(level, "0.5 press 270 300\n");
+            Session s(level, "1.0 tap StartButton\n1.1 press 270 300\n");
             ASSERT_TRUE(s.ok()) << s.error();
             ASSERT_TRUE(s.Until([&] { return !s.Shown("GameLost").empty(); }, 90.0));
             EXPECT_EQ(s.Logged("Ball Captured").size() + s.Logged("Ball Discarded").size(), 1u)
