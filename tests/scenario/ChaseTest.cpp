@@ -1,10 +1,14 @@
-// The chase scene (build index 8) played headless with input scripts, read from the trace and the
+// The chase scene played headless with input scripts, read from the trace and the
 // objects: a chaser that dives and misses rewards "+1", two escapes a moment apart add the big
 // text, a careless run is caught and carried into a hand before the level-lost screen, and a
 // teammate shields the ball from one chaser, once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 #include "engine/feedback/FloatingTextFeedback.h"
@@ -21,7 +25,15 @@ namespace {
 using chasertest::Session;
 using namespace game;
 
-constexpr int kChaseScene = 8;
+// The chase scene's build index, from the build.
+int ChaseScene() {
+    std::ifstream in(std::string(REBOUND_SOURCE_DIR) + "/content/build.json");
+    const auto scenes = nlohmann::json::parse(in)["scenes"];
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i] == "scenes/chase.json") return static_cast<int>(i);
+    return -1;
+}
+const int kChaseScene = ChaseScene();
 constexpr const char* kEscape = "FXManager.FB_AIEscape";
 constexpr const char* kSmallText = "InteractivityManager.FB_SmallTextSpawn";
 constexpr const char* kBigText = "InteractivityManager.FB_BigTextSpawn";
