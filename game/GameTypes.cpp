@@ -8,8 +8,7 @@
 #include "game/camera/CameraTypes.h"
 #include "game/camera/Wex_AlwaysFacingCamera.h"
 #include "game/camera/Wex_SmoothFollower.h"
-#include "game/chasers/AIChaser_Animation.h"
-#include "game/chasers/AIChaser_Brain.h"
+#include "game/chasers/ChaserTypes.h"
 #include "game/devtools/DevtoolsTypes.h"
 #include "game/effects/EffectsTypes.h"
 #include "game/effects/FXManager.h"
@@ -148,8 +147,6 @@ void RegisterLevel(rb::Registries& r) {
         .Operation("KillStack", &PlayerStackBrain::KillStack);
     r.components.Register<LevelEndTrigger>("LevelEndTrigger")
         .Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
-    r.components.Register<AIChaser_Brain>("AIChaser_Brain");
-    r.components.Register<AIChaser_Animation>("AIChaser_Animation");
     r.components.Register<WaterDeath>("WaterDeath").Field("SplashFeedback", &WaterDeath::SplashFeedback);
 }
 
@@ -162,6 +159,7 @@ void RegisterGameTypes(rb::Registries& r) {
     RegisterMovement(r);
     RegisterCameraAndEffects(r);
     RegisterLevel(r);
+    RegisterChaserTypes(r);
     RegisterCameraTypes(r);
     RegisterEffectsTypes(r);
     RegisterUiEffectTypes(r);

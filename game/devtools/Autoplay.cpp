@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/chasers/AIChaser_Brain.h"
 #include "game/flow/GameManager.h"
 #include "game/movement/PlayerMovementController.h"
 #include "game/ui/EndGameUIs.h"
@@ -88,6 +89,112 @@ bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
     return true;
 }
 
+int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const {
+    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
+    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
+    game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
+    if (!body || !physics || !drive) return count;
+    const rb::Vector3 p = body->transform().position();
+    const float g = std::max(1.0f, -physics->gravity().y);
+    const rb::LayerMask floor = rb::LayerMask::Layer(0);
+    rb::RaycastHit below;
+    const float floorY =
+        physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
+    const float h = std::max(0.0f, p.y - (floorY + 0.5f));
+    float vy = body->velocity().y;
+    if (h < 0.05f && vy <= 0.5f) vy = 10.0f;
+    const float arc = 2.0f * 10.0f / g;  // a whole bounce
+    const float vmax = drive->speed, a = std::max(0.1f, static_cast<float>(drive->acceleration)),
+                d = std::max(0.1f, static_cast<float>(drive->deceleration));
+    float z = p.z, v = std::max(0.0f, body->velocity().z);
+    for (int k = 0; k < count; ++k) {
+        const float t = k == 0 ? (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g : arc;
+        if (k == 0 && brakeFirst) {
+            z += v / d <= t ? v * v / (2.0f * d) : v * t - 0.5f * d * t * t;
+            v = std::max(0.0f, v - d * t);
+        } else {
+            const float t1 = std::max(0.0f, (vmax - v) / a);
+            z += t1 >= t ? v * t + 0.5f * a * t * t : v * t1 + 0.5f * a * t1 * t1 + vmax * (t - t1);
+            v = std::min(vmax, v + a * t);
+        }
+        for (float dz : {-0.6f, 0.0f, 0.6f}) {
+            rb::RaycastHit hit;
+            if (!physics->Raycast({p.x, p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f, floor, hit))
+                return k;
+        }
+    }
+    return count;
+}
+
+bool AutoplayInput::BrakesForAGapAhead(game::BasketBallBrain* brain) const {
+    // Three landings ahead: when holding on leads into a gap that a short brake now avoids, brake
+    // now, while there is still floor to lose speed over.
+    constexpr int ahead = 3;
+    const int held = LandingsOnFloor(brain, false, ahead);
+    return held < ahead && held > 0 && LandingsOnFloor(brain, true, ahead) == ahead;
+}
+
+void AutoplayInput::RefreshChasers(game::BasketBallBrain* brain) {
+    if (m_chasersOf.Get() == brain) return;  // one search a level (a new level has a new ball)
+    m_chasersOf = brain;
+    m_chasers.clear();
+    m_dodging = nullptr;
+    for (const auto& o : m_world.objects())
+        if (auto* c = o->GetComponent<game::AIChaser_Brain>()) m_chasers.emplace_back(c);
+}
+
+game::AIChaser_Brain* AutoplayInput::ChaserAhead(rb::Vector3 ball) {
+    game::AIChaser_Brain* best = nullptr;
+    float bestDz = 14.0f;  // about where a chaser starts to run
+    for (const auto& ref : m_chasers) {
+        game::AIChaser_Brain* c = ref.Get();
+        if (!c || c->InactiveAI || !c->gameObject().activeInHierarchy()) continue;
+        const float dz = c->transform().position().z - ball.z;
+        if (dz > -0.5f && dz < bestDz) {
+            best = c;
+            bestDz = dz;
+        }
+    }
+    return best;
+}
+
+bool AutoplayInput::EscapeTarget(rb::Vector3 ball, float& targetX) {
+    game::AIChaser_Brain* c = ChaserAhead(ball);
+    if (!c) return false;
+    const rb::Vector3 p = c->transform().position();
+    const float dz = p.z - ball.z;
+    if (dz > 5.5f) {
+        // Line up with it: a chaser far off follows every swerve anyway.
+        targetX = std::clamp(p.x, -1.2f, 1.2f);
+        return true;
+    }
+    // Chasers abreast of it close in together: get past the whole row.
+    float left = p.x, right = p.x;
+    for (const auto& ref : m_chasers) {
+        const game::AIChaser_Brain* o = ref.Get();
+        if (!o || o->InactiveAI || std::fabs(o->transform().position().z - p.z) > 1.5f) continue;
+        left = std::min(left, o->transform().position().x);
+        right = std::max(right, o->transform().position().x);
+    }
+    if (m_dodging.Get() != c) {
+        m_dodging = c;
+        // The side the ball is on, unless the row leaves no room there.
+        m_dodgeSide = ball.x >= 0.5f * (left + right) ? 1.0f : -1.0f;
+        if (m_dodgeSide > 0 && right > 0.8f) m_dodgeSide = -1.0f;
+        if (m_dodgeSide < 0 && left < -0.8f) m_dodgeSide = 1.0f;
+    }
+    targetX = std::clamp(m_dodgeSide > 0 ? right + 2.4f : left - 2.4f, -2.4f, 2.4f);
+    return true;
+}
+
+bool AutoplayInput::NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const {
+    // A finger that has run out of screen on the side it must swerve to lifts for a frame and
+    // comes down again in the middle, as a person does.
+    const float room = 40.0f;
+    return (targetX > ballX + 0.2f && m_pointerX > screen.x - room) ||
+           (targetX < ballX - 0.2f && m_pointerX < room);
+}
+
 void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     const rb::Vector2 screen = m_world.input().screenSize();
     if (m_pointerX < 0) m_pointerX = screen.x * 0.5f;
@@ -95,7 +202,13 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     if (PressScreenButtons(frame, realTime)) return;
 
     game::BasketBallBrain* brain = Ball();
-    const bool hold = GameStarted() && ShouldHold(brain);
+    // A gentle sway across the track, a few pixels of drag a frame; a quick juke past a chaser.
+    const rb::Vector3 ball = brain ? brain->transform().position() : rb::Vector3{};
+    RefreshChasers(brain);
+    float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
+    const bool escaping = brain && EscapeTarget(ball, targetX);
+    const bool hold = GameStarted() && ShouldHold(brain) && !BrakesForAGapAhead(brain) &&
+                      !(escaping && NeedsRegrip(targetX, ball.x, screen));
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;
@@ -103,11 +216,10 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
         frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
         return;
     }
-    // A gentle sway across the track, a few pixels of drag a frame.
-    float ballX = 0;
-    if (brain) ballX = brain->transform().position().x;
-    const float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
-    m_pointerX += std::clamp((targetX - ballX) * 3.0f, -6.0f, 6.0f);
+    const float gain = escaping ? 10.0f : 3.0f, maxDrag = escaping ? 14.0f : 6.0f;
+    // The finger stays on the screen: a pointer past its edge would read as a fresh touch.
+    m_pointerX = std::clamp(m_pointerX + std::clamp((targetX - ball.x) * gain, -maxDrag, maxDrag), 1.0f,
+                            screen.x - 1.0f);
     frame.pointerHeld = true;
     frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
 }

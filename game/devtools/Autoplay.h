@@ -3,8 +3,12 @@
 // continue on the end-of-level screens, so a run plays through levels without a person.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 
 namespace rb {
 class World;
@@ -12,6 +16,7 @@ class World;
 namespace game {
 
 class BasketBallBrain;
+class AIChaser_Brain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
@@ -22,6 +27,10 @@ class AutoplayInput final : public rb::InputSource {
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
     bool ShouldHold(game::BasketBallBrain* brain) const;
+    // Gaps a few bounces ahead: how many of the next `count` landings find floor, braking on the
+    // current arc first or not; and whether to brake now so that a later landing is not lost.
+    int LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const;
+    bool BrakesForAGapAhead(game::BasketBallBrain* brain) const;
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
     // On a menu or an end screen: lets go and taps its button after a short look; true while
@@ -30,7 +39,19 @@ class AutoplayInput final : public rb::InputSource {
     // Whether the level has been started from the menu.
     static bool GameStarted();
 
+    // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
+    // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
+    // the chaser is about to dive, on the side the ball is on unless the track is too narrow there.
+    game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
+    bool EscapeTarget(rb::Vector3 ball, float& targetX);
+    void RefreshChasers(game::BasketBallBrain* brain);
+    bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
+
     rb::World& m_world;
+    std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
+    rb::Ref<game::BasketBallBrain> m_chasersOf;
+    rb::Ref<game::AIChaser_Brain> m_dodging;
+    float m_dodgeSide = 1;
     rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextTap = 0;
     float m_pointerX = -1;
