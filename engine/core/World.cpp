@@ -64,6 +64,7 @@ void World::AddLive(StagedObjects objects) {
     added.reserve(objects.size());
     for (auto& o : objects) {
         o->m_world = this;
+        o->m_worldOrder = ++m_nextObjectOrder;
         for (auto& c : o->m_components) c->m_owner = o.get();
         added.push_back(o.get());
         m_objects.push_back(std::move(o));
@@ -99,6 +100,7 @@ void World::EnableComponent(Component& c) {
         if (!c.m_enabled || c.m_destroying || o.m_destroying || !o.activeInHierarchy()) return;
     }
     c.m_live = true;
+    for (auto& s : m_systems) s->ComponentEnabled(c);
     c.OnEnable();
     if (!c.m_started) m_startQueue.emplace_back(&c);
 }
@@ -106,7 +108,14 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
+    for (auto& s : m_systems) s->ComponentDisabled(c);
     c.OnDisable();
+}
+
+void World::IntroduceSystem(WorldSystem& system) {
+    for (const auto& o : m_objects)
+        for (const auto& c : o->m_components)
+            if (c->m_live) system.ComponentEnabled(*c);
 }
 
 void World::ComponentAdded(Component& c) {

@@ -35,6 +35,18 @@ class WorldSystem {
     virtual void UpdateCamera(World&) {}
     virtual void Render(World&) {}
     virtual void SceneUnloading(World&) {}
+    // A component goes live (just before its OnEnable) or stops being live (just before its
+    // OnDisable): systems keep their lists of what they serve from these.
+    virtual void ComponentEnabled(Component&) {}
+    virtual void ComponentDisabled(Component&) {}
+
+    std::uint32_t typeId() const {
+        if (m_typeId == 0) m_typeId = RuntimeTypeId(typeid(*this));
+        return m_typeId;
+    }
+
+  private:
+    mutable std::uint32_t m_typeId = 0;
 };
 
 using StagedObjects = std::vector<std::unique_ptr<GameObject>>;  // first element is the root
@@ -124,16 +136,18 @@ class World {
     void FlushSettings();
 
     // --- systems
+    // A system added to a running world is told of the components already live.
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         m_systems.push_back(std::move(system));
+        IntroduceSystem(*raw);
         return raw;
     }
     template <class T>
     T* GetSystem() const {
         for (const auto& s : m_systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = TypeCast<T>(s.get())) return t;
         return nullptr;
     }
 
@@ -146,6 +160,7 @@ class World {
 
   private:
     void AddLive(StagedObjects objects);
+    void IntroduceSystem(WorldSystem& system);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunStarts();
@@ -164,6 +179,7 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
     int m_nextToken = 1;
+    std::uint64_t m_nextObjectOrder = 0;
     SceneSource* m_sceneSource = nullptr;
     int m_activeScene = -1;
     int m_pendingLoad = -1;

@@ -68,6 +68,9 @@ class RenderBackend {
     // worldSpace: seen through the frame's camera with depth test; else pixels, origin bottom-left.
     virtual void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) = 0;
     virtual void EndFrame() = 0;
+    // False for a backend that draws nothing: it is handed counts instead of unlit triangles.
+    virtual bool drawsGeometry() const { return true; }
+    virtual void CountTriangles(int /*world*/, int /*screen*/) {}
     // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
     virtual void Finish() {}
 
