@@ -103,9 +103,11 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Left alone, these three note that the class has nothing to do there: the world then stops
+    // calling them for this component.
+    virtual void FixedUpdate() { m_idleHooks |= kIdleFixedUpdate; }
+    virtual void Update() { m_idleHooks |= kIdleUpdate; }
+    virtual void LateUpdate() { m_idleHooks |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -113,8 +115,11 @@ class Component : public Object {
     friend class GameObject;
     friend class World;
 
+    static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+
     GameObject* m_owner = nullptr;
     mutable std::uint32_t m_typeId = 0;
+    std::uint8_t m_idleHooks = 0;
     std::uint64_t m_serial = 0;  // attach order over the whole run: orders an object's components
     bool m_enabled = true;
     bool m_awoken = false;

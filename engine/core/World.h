@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -131,7 +133,8 @@ class World {
     Random& random() { return m_random; }
     Trace& trace() { return m_trace; }
     RoutineScheduler& routines() { return m_routines; }
-    void Log(const std::string& text);
+    // A line repeated frame after frame costs nothing unless someone listens (a trace, the echo).
+    void Log(std::string_view text);
     // Reports a settings write that failed to reach the disk, once until one succeeds.
     void FlushSettings();
 
@@ -166,7 +169,7 @@ class World {
     void RunStarts();
     void FixedTick();
     template <class Fn>
-    void WalkComponents(Fn&& fn);
+    void WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit, Fn&& fn);
     void DoSceneLoad(int index);
     void DestroyPending();
     void DestroyTrees(const std::vector<Ref<GameObject>>& roots);
@@ -177,6 +180,9 @@ class World {
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    // The live components that still may do something in each per-frame hook, in world order.
+    ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
+    std::vector<Component*> m_walk;  // the walk's copy of one of them
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
     int m_nextToken = 1;
     std::uint64_t m_nextObjectOrder = 0;

@@ -68,8 +68,10 @@ class RenderBackend {
     // worldSpace: seen through the frame's camera with depth test; else pixels, origin bottom-left.
     virtual void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) = 0;
     virtual void EndFrame() = 0;
-    // False for a backend that draws nothing: it is handed counts instead of unlit triangles.
-    virtual bool drawsGeometry() const { return true; }
+    // What the renderer gathers for it each frame: a backend that draws nothing takes the meshes
+    // and the counts of the unlit triangles (for tests), or nothing at all (headless runs).
+    enum class Gather { Everything, MeshesAndCounts, Nothing };
+    virtual Gather gathers() const { return Gather::Everything; }
     virtual void CountTriangles(int /*world*/, int /*screen*/) {}
     // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
     virtual void Finish() {}

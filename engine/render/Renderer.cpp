@@ -165,7 +165,7 @@ void Renderer::CollectScene(World& world) {
     const Vector3 up{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
     const float now = static_cast<float>(world.time().time());
     // A backend that draws nothing gets the counts of what would be drawn, not the geometry.
-    const bool geometry = m_backend->drawsGeometry();
+    const bool geometry = m_backend->gathers() == RenderBackend::Gather::Everything;
     bool haveLight = false;
     for (std::size_t i = 0; i < m_drawn.size(); ++i) {
         Component* comp = m_drawn[i];
@@ -215,6 +215,12 @@ void Renderer::Render(World& world) {
     world.input().SetScreenSize(vp);
     m_setup.width = static_cast<int>(vp.x);
     m_setup.height = static_cast<int>(vp.y);
+    const RenderBackend::Gather gather = m_backend->gathers();
+    if (gather == RenderBackend::Gather::Nothing) {
+        m_backend->BeginFrame(m_setup);
+        m_backend->EndFrame();
+        return;
+    }
     Vector3 camPos{0, 5, -10};
     Quaternion camRot = Quaternion::Euler(20, 0, 0);
     float fov = 60, nearClip = 0.3f, farClip = 300;
@@ -236,7 +242,7 @@ void Renderer::Render(World& world) {
     m_countedTriangles = 0;
     CollectScene(world);
     m_screenTris.clear();
-    const bool geometry = m_backend->drawsGeometry();
+    const bool geometry = gather == RenderBackend::Gather::Everything;
     if (m_ui && geometry) m_ui->AppendTriangles(m_screenTris);
 
     m_backend->BeginFrame(m_setup);
