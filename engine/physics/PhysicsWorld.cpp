@@ -248,6 +248,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_physics = this;
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
+    m_rebalance = 2;
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
@@ -463,6 +464,7 @@ void PhysicsWorld::FixedStep(World&, float step) {
     if (step <= 0) return;
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
+    if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
     WriteBack();
     GatherTouches();
     DeliverEvents();

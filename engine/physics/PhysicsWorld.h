@@ -117,6 +117,7 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
     std::uint32_t m_nextId = 1;
     bool m_attachmentsDirty = false;
+    int m_rebalance = 0;
 
     std::vector<Touch> m_touches, m_previousTouches;
     std::vector<ContactPoint> m_points;  // world points of this step's touches, A's view
