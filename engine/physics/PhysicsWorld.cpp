@@ -249,6 +249,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
     m_rebalance = 2;
+    c.m_edited = false;
+    c.m_transform->SetWatcher(this);
+    if (c.m_transform->hasChanged) m_movedTransforms.push_back(c.m_transform);
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
@@ -259,6 +262,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.m_physics != this) return;
     DetachCollider(c);
+    Forget(c);
     const std::uint32_t id = c.m_id;
     std::erase_if(m_previousTouches, [id](const Touch& t) { return t.key.a == id || t.key.b == id; });
     const int i = c.m_index;
@@ -269,6 +273,21 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.m_index = -1;
     c.m_id = 0;
     WakeAll();
+}
+
+// Drops what the step would still sync for a collider leaving the world, and stops watching its
+// transform when no other collider of this world sits on it.
+void PhysicsWorld::Forget(Collider& c) {
+    if (c.m_edited) {
+        c.m_edited = false;
+        std::erase(m_editedColliders, &c);
+    }
+    Transform* t = c.m_transform;
+    for (const auto& comp : t->gameObject().components())
+        if (auto* other = TypeCast<Collider>(comp.get()); other && other != &c && other->m_physics == this)
+            return;
+    if (t->watcher() == this) t->SetWatcher(nullptr);
+    std::erase(m_movedTransforms, t);
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
@@ -472,117 +491,154 @@ void PhysicsWorld::FixedStep(World&, float step) {
 
 void PhysicsWorld::SyncIn(float step) {
     RefreshAttachments();
-
-    // A changed matrix also parts pairs that already touch: their contact data goes.
-    if (m_matrixChanged) {
-        m_matrixChanged = false;
-        struct Cleaner final : btOverlapCallback {
-            BulletState* s;
-            bool processOverlap(btBroadphasePair& pair) override {
-                auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-                auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-                if (pair.m_algorithm && !s->PairAllowed(a, b)) {
-                    pair.m_algorithm->~btCollisionAlgorithm();
-                    s->dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-                    pair.m_algorithm = nullptr;
-                }
-                return false;
-            }
-        } cleaner;
-        cleaner.s = m_bullet.get();
-        m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner,
-                                                                                   &m_bullet->dispatcher);
-        WakeAll();
-    }
-
-    // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
-    // transform. Kept lean: long levels have thousands of static colliders.
-    bool staticMoved = false;
-    const std::size_t count = m_colliders.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Collider* c = m_colliders[i];
-        Transform& t = *c->m_transform;
-        const bool moved = t.hasChanged;
-        // A moved collider may have been re-parented onto or off a body.
-        Rigidbody* want = moved ? FindBody(*c) : c->m_attached;
-        if (want != c->m_attached || !(GeometryOf(*c) == c->m_applied) ||
-            (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
-            DetachCollider(*c);
-            AttachCollider(*c, want);
-        } else if (moved && !c->m_object && c->m_attached && &t != &c->m_attached->transform()) {
-            c->m_attached->m_childMoved = true;  // its place in the compound is updated below
-        }
-        if (moved && c->m_object) {
-            const btTransform pose = ColliderPose(*c);
-            c->m_object->setWorldTransform(pose);
-            if (!c->m_attached) {
-                c->m_object->setInterpolationWorldTransform(pose);
-                staticMoved = true;
-            }
-            m_bullet->world.updateSingleAabb(c->m_object);
-            t.hasChanged = false;
-        }
-    }
+    ApplyMatrixChange();
     // Sleeping bodies resting on a moved static collider must notice it.
-    if (staticMoved) WakeAll();
+    if (SyncColliders()) WakeAll();
     for (Rigidbody* b : m_bodies)
         if (b->m_shapeDirty) RebuildBody(*b);
-
     const btVector3 g = ToBt(m_gravity);
     for (Rigidbody* body : m_bodies) {
-        btRigidBody& b = *body->m_body;
-        Transform& t = body->transform();
-        if (t.hasChanged || body->m_childMoved) {
-            // Game code wrote the transform (or an ancestor's): the body goes there.
-            const btTransform pose = PoseOf(t);
-            if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
-                                  pose.getRotation() == b.getWorldTransform().getRotation())) {
-                b.setWorldTransform(pose);
-                b.setInterpolationWorldTransform(pose);
-                b.activate(true);
-            }
-            body->m_childMoved = false;
-            // Solid children may have moved relative to the body.
-            if (body->m_compound) {
-                const btTransform inv = pose.inverse();
-                for (Collider* c : body->m_childColliders) {
-                    if (&c->transform() == &t) continue;
-                    const btTransform local = inv * ColliderPose(*c);
-                    const btTransform& old = body->m_compound->getChildTransform(c->m_childIndex);
-                    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-12f ||
-                        (local.getRotation() - old.getRotation()).length2() > 1e-12f) {
-                        body->m_compound->updateChildTransform(c->m_childIndex, local, false);
-                        body->m_compound->recalculateLocalAabb();
-                    }
-                }
-            }
-        }
-        if (body->m_hasMoveTarget || body->m_hasRotationTarget) {
-            btTransform target = b.getWorldTransform();
-            if (body->m_hasMoveTarget) target.setOrigin(ToBt(body->m_moveTarget));
-            if (body->m_hasRotationTarget) target.setRotation(ToBt(body->m_rotationTarget));
-            b.setWorldTransform(target);
-            // A kinematic body sweeps to its target (Bullet derives its velocity from the move);
-            // a dynamic one is placed there.
-            if (!body->m_isKinematic) b.setInterpolationWorldTransform(target);
-            b.activate(true);
-        }
-        if (!body->m_isKinematic && b.isActive()) {
-            const btVector3 factor = b.getLinearFactor();
-            btVector3 a = body->m_useGravity ? g : btVector3(0, 0, 0);
-            a += ToBt(body->m_force) / static_cast<float>(body->m_mass);
-            btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body->m_drag * step);
-            b.setLinearVelocity(v * factor);
-            b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body->m_angularDrag * step));
-        }
-        body->m_force = Vector3{};
-        body->m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
-        body->m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
-        body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
+        PlaceBody(*body);
+        ApplyMoveTargets(*body);
+        IntegrateVelocity(*body, g, step);
     }
-
-    // Standalone colliders were cleared in the walk; the others sit in a body's compound.
+    // Standalone colliders were cleared as they were synced; the others sit in a body's compound.
     for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+}
+
+// A changed matrix also parts pairs that already touch: their contact data goes.
+void PhysicsWorld::ApplyMatrixChange() {
+    if (!m_matrixChanged) return;
+    m_matrixChanged = false;
+    struct Cleaner final : btOverlapCallback {
+        BulletState* s;
+        bool processOverlap(btBroadphasePair& pair) override {
+            auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (pair.m_algorithm && !s->PairAllowed(a, b)) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                s->dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return false;
+        }
+    } cleaner;
+    cleaner.s = m_bullet.get();
+    m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner,
+                                                                               &m_bullet->dispatcher);
+    WakeAll();
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) {
+    m_movedTransforms.push_back(&t);
+}
+
+void PhysicsWorld::ColliderEdited(Collider& c) {
+    m_editedColliders.push_back(&c);
+}
+
+// The colliders written to or moved since the last step, in registration order: edited ones are
+// rebuilt, moved standalone ones follow their transform. True when a static one moved.
+bool PhysicsWorld::SyncColliders() {
+    if (m_editedColliders.empty() && m_movedTransforms.empty()) return false;
+    m_syncing.clear();
+    for (Collider* c : m_editedColliders) {
+        c->m_edited = false;
+        m_syncing.push_back(c);
+    }
+    m_editedColliders.clear();
+    for (Transform* t : m_movedTransforms) {
+        if (!t->hasChanged) continue;
+        for (const auto& comp : t->gameObject().components())
+            if (auto* c = TypeCast<Collider>(comp.get()); c && c->m_physics == this) m_syncing.push_back(c);
+    }
+    m_movedTransforms.clear();
+    std::sort(m_syncing.begin(), m_syncing.end(),
+              [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
+    m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
+    bool staticMoved = false;
+    for (Collider* c : m_syncing)
+        if (SyncCollider(*c)) staticMoved = true;
+    return staticMoved;
+}
+
+bool PhysicsWorld::SyncCollider(Collider& c) {
+    Transform& t = *c.m_transform;
+    const bool moved = t.hasChanged;
+    // A moved collider may have been re-parented onto or off a body.
+    Rigidbody* want = moved ? FindBody(c) : c.m_attached;
+    if (want != c.m_attached || !(GeometryOf(c) == c.m_applied) ||
+        (moved && !SameScale(AbsScale(t), c.m_appliedScale))) {
+        DetachCollider(c);
+        AttachCollider(c, want);
+    } else if (moved && !c.m_object && c.m_attached && &t != &c.m_attached->transform()) {
+        c.m_attached->m_childMoved = true;  // its place in the compound is updated with the body
+    }
+    if (!moved || !c.m_object) return false;
+    const btTransform pose = ColliderPose(c);
+    c.m_object->setWorldTransform(pose);
+    if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
+    m_bullet->world.updateSingleAabb(c.m_object);
+    t.hasChanged = false;
+    return !c.m_attached;
+}
+
+// Game code wrote the body's transform (or an ancestor's), or a solid child moved: the body and
+// its compound go there.
+void PhysicsWorld::PlaceBody(Rigidbody& body) {
+    btRigidBody& b = *body.m_body;
+    Transform& t = body.transform();
+    if (!t.hasChanged && !body.m_childMoved) return;
+    const btTransform pose = PoseOf(t);
+    if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
+                          pose.getRotation() == b.getWorldTransform().getRotation())) {
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.activate(true);
+    }
+    body.m_childMoved = false;
+    if (!body.m_compound) return;
+    const btTransform inv = pose.inverse();
+    for (Collider* c : body.m_childColliders) {
+        if (&c->transform() == &t) continue;
+        const btTransform local = inv * ColliderPose(*c);
+        const btTransform& old = body.m_compound->getChildTransform(c->m_childIndex);
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-12f ||
+            (local.getRotation() - old.getRotation()).length2() > 1e-12f) {
+            body.m_compound->updateChildTransform(c->m_childIndex, local, false);
+            body.m_compound->recalculateLocalAabb();
+        }
+    }
+}
+
+void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
+    if (!body.m_hasMoveTarget && !body.m_hasRotationTarget) return;
+    btRigidBody& b = *body.m_body;
+    btTransform target = b.getWorldTransform();
+    if (body.m_hasMoveTarget) target.setOrigin(ToBt(body.m_moveTarget));
+    if (body.m_hasRotationTarget) target.setRotation(ToBt(body.m_rotationTarget));
+    b.setWorldTransform(target);
+    // A kinematic body sweeps to its target (Bullet derives its velocity from the move); a dynamic
+    // one is placed there.
+    if (!body.m_isKinematic) b.setInterpolationWorldTransform(target);
+    b.activate(true);
+}
+
+// Gravity, forces and drag for the step; then what the contacts and frozen axes need.
+void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float step) {
+    btRigidBody& b = *body.m_body;
+    if (!body.m_isKinematic && b.isActive()) {
+        const btVector3 factor = b.getLinearFactor();
+        btVector3 a = body.m_useGravity ? g : btVector3(0, 0, 0);
+        a += ToBt(body.m_force) / static_cast<float>(body.m_mass);
+        btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
+        b.setLinearVelocity(v * factor);
+        b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
+    }
+    body.m_force = Vector3{};
+    body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
+    body.m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
+    body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
 void PhysicsWorld::WriteBack() {
