@@ -45,9 +45,7 @@ class ColliderField {
     operator const T&() const { return m_value; }
     const T* operator->() const { return &m_value; }
     // A checked number also reads as the plain number.
-    operator typename PlainNumber<T>::type() const
-        requires(!std::is_void_v<typename PlainNumber<T>::type>)
-    {
+    operator typename PlainNumber<T>::type() const requires(!std::is_void_v<typename PlainNumber<T>::type>) {
         return m_value.value;
     }
 
