@@ -136,6 +136,8 @@ struct BulletState {
             return static_cast<Rigidbody*>(o->getUserPointer())->gameObject().layer;
         return static_cast<Collider*>(o->getUserPointer())->gameObject().layer;
     }
+    static bool BodyMayHit(const btCollisionObject* o, LayerMask mask, bool triggers,
+                           const Rigidbody* ignore);
     static bool IsTrigger(const btCollisionObject* o) {
         return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
     }
@@ -832,13 +834,25 @@ bool Accepts(const Collider* c, LayerMask mask, bool triggers, const Rigidbody* 
     return true;
 }
 
+}  // namespace
+
+// A body is skipped before the narrow phase when none of its colliders could be a hit.
+bool BulletState::BodyMayHit(const btCollisionObject* o, LayerMask mask, bool triggers,
+                             const Rigidbody* ignore) {
+    const auto* body = static_cast<const Rigidbody*>(o->getUserPointer());
+    if (body == ignore) return false;
+    for (const Collider* c : body->m_childColliders)
+        if (Accepts(c, mask, triggers, ignore)) return true;
+    return false;
+}
+
+namespace {
 struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
     RayFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject)
-            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() == kBodyObject) return BulletState::BodyMayHit(o, mask, triggers, ignore);
         return o->getUserIndex() == kColliderObject &&
                Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
     }
@@ -860,8 +874,7 @@ struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject)
-            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() == kBodyObject) return BulletState::BodyMayHit(o, mask, triggers, ignore);
         return o->getUserIndex() == kColliderObject &&
                Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
     }
