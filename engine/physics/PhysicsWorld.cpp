@@ -847,26 +847,126 @@ bool BulletState::BodyMayHit(const btCollisionObject* o, LayerMask mask, bool tr
 }
 
 namespace {
-struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
-    RayFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+// Exact ray tests for the shapes colliders build (boxes, spheres, and compounds of them); other
+// shapes go through Bullet's. `d` is the whole ray (to - from); the hit is a fraction of it below
+// `best`. A ray that starts inside a shape does not hit it, as with Bullet's convex ray test.
+bool RayShape(const btVector3& from, const btVector3& d, const btTransform& pose,
+              const btCollisionShape& shape, const btCollisionObject& object, float best, float& fraction,
+              btVector3& normal) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 a = pose.invXform(from);
+            const btVector3 ld = pose.getBasis().transpose() * d;
+            float tmin = 0, tmax = best;
+            int axis = -1;
+            float sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(ld[i]) < 1e-12f) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return false;
+                    continue;
+                }
+                float t0 = (-h[i] - a[i]) / ld[i], t1 = (h[i] - a[i]) / ld[i];
+                float s = -1.0f;  // moving up the axis, the ray enters through the lower face
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1.0f;
+                }
+                if (t0 > tmin) {
+                    tmin = t0;
+                    axis = i;
+                    sign = s;
+                }
+                tmax = std::min(tmax, t1);
+                if (tmin > tmax) return false;
+            }
+            if (axis < 0 || !(tmin < best)) return false;
+            btVector3 n(0, 0, 0);
+            n[axis] = sign;
+            normal = pose.getBasis() * n;
+            fraction = tmin;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = static_cast<const btSphereShape&>(shape).getRadius();
+            const btVector3 m = from - pose.getOrigin();
+            const float a = d.length2(), b = m.dot(d), c = m.length2() - r * r;
+            if (c <= 0 || b >= 0 || a <= 0) return false;  // inside, or moving away
+            const float disc = b * b - a * c;
+            if (disc < 0) return false;
+            const float t = (-b - std::sqrt(disc)) / a;
+            if (!(t < best)) return false;
+            normal = (m + d * t) / r;
+            fraction = t;
+            return true;
+        }
+        default: {
+            const btVector3 to = from + d;
+            btCollisionWorld::ClosestRayResultCallback one(from, to);
+            one.m_closestHitFraction = best;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to),
+                                            const_cast<btCollisionObject*>(&object), &shape, pose, one);
+            if (!one.hasHit() || !(one.m_closestHitFraction < best)) return false;
+            fraction = one.m_closestHitFraction;
+            normal = one.m_hitNormalWorld;
+            return true;
+        }
+    }
+}
+
+// The broadphase walk of a ray cast: objects are filtered by layer, trigger and ignored body
+// before any shape is tested; the nearest accepted collider wins.
+struct RayWalk final : btBroadphaseRayCallback {
+    RayWalk(const btVector3& f, const btVector3& t, LayerMask m, bool tr, const Rigidbody* i)
+        : from(f), to(t), mask(m), triggers(tr), ignore(i) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[k];
+            m_signs[static_cast<std::size_t>(k)] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return BulletState::BodyMayHit(o, mask, triggers, ignore);
-        return o->getUserIndex() == kColliderObject &&
-               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
+        if (o->getUserIndex() == kBodyObject) {
+            if (!BulletState::BodyMayHit(o, mask, triggers, ignore)) return true;
+        } else if (o->getUserIndex() != kColliderObject ||
+                   !Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore)) {
+            return true;
+        }
+        const btVector3 d = to - from;
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        float f = 0;
+        btVector3 n;
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                Collider* c = BulletState::ColliderOf(o, i);
+                if (!Accepts(c, mask, triggers, ignore)) continue;
+                if (RayShape(from, d, pose * compound->getChildTransform(i), *compound->getChildShape(i), *o,
+                             fraction, f, n))
+                    Take(c, f, n);
+            }
+        } else if (Collider* c = BulletState::ColliderOf(o, -1); Accepts(c, mask, triggers, ignore)) {
+            if (RayShape(from, d, pose, *shape, *o, fraction, f, n)) Take(c, f, n);
+        }
+        return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = BulletState::ColliderOf(r.m_collisionObject, child);
-        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+    void Take(Collider* c, float f, const btVector3& n) {
         hit = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        fraction = f;
+        normal = n;
     }
+    btVector3 from, to;
     LayerMask mask;
     bool triggers;
     const Rigidbody* ignore;
     Collider* hit = nullptr;
+    float fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
 };
 
 struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
@@ -936,10 +1036,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     FlushStructure();
     const float dist = std::min(maxDistance, kMaxCastDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayFilter cb(from, to, layerMask, queryTriggers, ignore);
-    m_bullet->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return false;
-    FillHit(hit, cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+    RayWalk walk(from, to, layerMask, queryTriggers, ignore);
+    m_bullet->broadphase.rayTest(from, to, walk);
+    if (!walk.hit) return false;
+    btVector3 point;
+    point.setInterpolate3(from, to, walk.fraction);
+    FillHit(hit, walk.hit, point, walk.normal, walk.fraction * dist);
     return true;
 }
 
