@@ -4,7 +4,7 @@
 // 30 s of game time from the start. The level's track (floors, kerbs, ramps) is also copied
 // `copies - 1` times past its end, so the copies are there for every system (colliders, meshes)
 // but the play is the same: 1 is the shipped level, 10 a level ten times longer, 46 about 1,000
-// objects. Compare the counters ms_per_frame between the arguments.
+// objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
 // --seed 1` runs it, with every heap allocation counted by the replaced operator new below. A
@@ -13,6 +13,7 @@
 // allocations of the worst steady frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -118,7 +119,7 @@ bool Open(app::Session& s, int scene, const std::string& content, benchmark::Sta
 void BM_LevelFrame(benchmark::State& state) {
     const std::string content = LongerContent(static_cast<int>(state.range(0)));
     constexpr int kFrames = 30 * 60;
-    double seconds = 0;
+    double seconds = 0, best = 1e9;
     long long frames = 0;
     std::size_t objects = 0;
     for (auto _ : state) {
@@ -128,12 +129,15 @@ void BM_LevelFrame(benchmark::State& state) {
         objects = s.world->objects().size();
         const auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < kFrames; ++f) s.world->Frame(1.0 / 60.0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += run;
         frames += kFrames;
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, run * 1000.0 / kFrames);
+        state.SetIterationTime(run);
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
+    state.counters["best_ms_per_frame"] = best;  // the least disturbed run, on a shared machine
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgName("copies")
@@ -142,7 +146,7 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(46)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(7);
 
 void BM_AutoplayAllocations(benchmark::State& state) {
     for (auto _ : state) {

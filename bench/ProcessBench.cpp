@@ -12,9 +12,9 @@ namespace {
 
 void BM_HeadlessProcess(benchmark::State& state) {
     const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-process").string();
-    const std::string command = std::string("'") + REBOUND_BINARY + "' --headless --autoplay --seed 1 --scene " +
-                                std::to_string(state.range(0)) + " --seconds 30 --data-dir '" + data +
-                                "' > /dev/null 2>&1";
+    const std::string command = std::string("'") + REBOUND_BINARY +
+                                "' --headless --autoplay --seed 1 --scene " + std::to_string(state.range(0)) +
+                                " --seconds 30 --data-dir '" + data + "' > /dev/null 2>&1";
     double wall = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);

@@ -149,6 +149,7 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     rb::Registries registries;
     app::RegisterAllTypes(registries);
     rb::ContentLoader loader(std::string(REBOUND_SOURCE_DIR) + "/content", registries);
+    double install = 0, frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         rb::StagedObjects staged;
@@ -160,6 +161,7 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
         auto world = std::make_unique<rb::World>();
         rb::InstallPhysics(*world);
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         rb::PresentationOptions po;
         po.headless = false;
         po.audio = false;
@@ -170,13 +172,20 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
             state.SkipWithError(p.error.c_str());
             return;
         }
+        const auto t1 = std::chrono::steady_clock::now();
         world->Adopt(std::move(staged));
         world->Frame(1.0 / 60.0);
         p.renderer->backend().Finish();
+        const auto t2 = std::chrono::steady_clock::now();
+        install += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        frame += std::chrono::duration<double, std::milli>(t2 - t1).count();
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["window_and_gl_ms"] = install / n;  // SDL, the window, GL set-up and warm-up
+    state.counters["first_frame_ms"] = frame / n;
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
