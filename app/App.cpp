@@ -94,6 +94,8 @@ bool HasDisplay() {
 
 }  // namespace
 
+constexpr const char* kMsaaKey = "Msaa";
+
 int OpenSession(const Options& o, Session& s, std::string& error) {
     RegisterAllTypes(s.registries);
     s.content = std::make_unique<rb::ContentLoader>(o.contentDir, s.registries);
@@ -140,8 +142,11 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     po.dataDir = dataDir;
     po.width = o.windowWidth;
     po.height = o.windowHeight;
+    // Multisampling: --msaa is kept in the settings; without a stored value the backend picks.
+    if (o.msaa) w.settings().SetInt(kMsaaKey, *o.msaa);
+    po.samples = w.settings().HasKey(kMsaaKey) ? std::max(1, w.settings().GetInt(kMsaaKey, 1)) : 0;
 #ifdef __EMSCRIPTEN__
-    po.samples = 1;
+    if (!w.settings().HasKey(kMsaaKey)) po.samples = 1;  // software WebGL draws four times the pixels
 #endif
     s.presentation = rb::InstallPresentation(w, po);
     if (!s.presentation.ok) {

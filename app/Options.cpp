@@ -25,6 +25,8 @@ options:
   --narrate          print what happens (scene loads, log lines, results) as it goes
   --scene N          start at build index N instead of the boot scene
                      (8: the playground of movement modules; F1 in any scene: debug overlay)
+  --msaa N           multisampling: 0 or 1 (off), 2, 4 or 8; stored for later runs (default:
+                     off on a software renderer, 4 on a graphics card)
   --seconds S        stop after S seconds of game time (headless default: 30)
   --seed N           seed the random source (default: a fresh seed, written to the trace)
   --input FILE       replay an input script (see docs/input.md)
@@ -86,7 +88,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.autoplay = true;
         else if (a == "--narrate")
             o.narrate = true;
-        else if (a == "--scene") {
+        else if (a == "--msaa") {
+            if (!value(a, v)) return false;
+            if (v != "0" && v != "1" && v != "2" && v != "4" && v != "8")
+                return error = "--msaa needs 0, 1, 2, 4 or 8 (samples per pixel; 0 and 1 are off), got '" +
+                               v + "'",
+                       false;
+            o.msaa = std::stoi(v);
+        } else if (a == "--scene") {
             if (!value(a, v)) return false;
             if (!ParseInt(v, 0, 1000000, n))
                 return error = "--scene needs a build index (0 or more), got '" + v + "'", false;

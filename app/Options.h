@@ -16,6 +16,7 @@ struct Options {
     bool autoplay = false;
     bool narrate = false;
     int scene = -1;                     // -1: the boot scene
+    std::optional<int> msaa;            // --msaa: samples per pixel, stored (0 or 1: off)
     std::optional<double> seconds;      // how long to run; headless default 30
     std::optional<std::uint64_t> seed;  // none: a fresh seed, written to the trace
     std::string inputFile;

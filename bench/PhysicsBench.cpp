@@ -1,14 +1,21 @@
-// One physics tick of a level-sized world, ours against the same world on bare Bullet, and the
-// same level ten times longer.
+// One physics tick of a level-sized world: ours (PhysicsWorld::FixedStep) against bare Bullet set
+// up as ours is and doing the same event work, on 300, 3,000 and 30,000 static boxes.
 //
-// The level: static floor boxes in rows of ten along +Z, 30 spheres kept bouncing (each landing
-// gets an upward speed, as the game does), 40 static triggers along the way, and a contact
-// listener on every sphere. Ours is measured as PhysicsWorld::FixedStep (sync in, step, write
-// back, events); bare Bullet as stepSimulation plus the same bounce kicks.
+// The world: static floor boxes in rows of ten along +Z; the moving part is the same whatever the
+// box count: 30 spheres kept bouncing over the first 60 units (each landing gets an upward
+// speed, as the game does) and 40 static triggers among them, with a contact listener on every
+// sphere. Only the static boxes grow, as they do in a longer level.
+//
+// The fair baseline has our settings: no gravity in Bullet (it is applied to the velocities, as
+// ours does), one step without substeps, warm starting, static objects asleep with their bounds
+// kept, bodies and statics in the broadphase groups ours uses; and after the step it does our
+// event work: walks the manifolds for the points in contact, sorts them by pair, diffs the pairs
+// against the previous step and delivers each entry with its points, and each exit.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,50 +33,52 @@ constexpr float kStep = 0.02f;
 constexpr int kBodies = 30;
 constexpr int kTriggers = 40;
 constexpr float kBounce = 5.0f;
+constexpr float kMovingLength = 60.0f;  // where the bodies and triggers are, for every box count
 
-struct Layout {
-    int boxes;
-    float length() const { return static_cast<float>(boxes / 10) * 2.0f; }
-    rb::Vector3 Box(int i) const {
-        return {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f};
-    }
-    rb::Vector3 Body(int i) const {
-        return {static_cast<float>(i % 5) * 1.5f - 3.0f, 1.0f + 0.1f * static_cast<float>(i % 7),
-                length() * (static_cast<float>(i) + 0.5f) / kBodies};
-    }
-    rb::Vector3 Trigger(int i) const {
-        return {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f,
-                length() * (static_cast<float>(i) + 0.5f) / kTriggers};
-    }
-};
+rb::Vector3 BoxAt(int i) {
+    return {static_cast<float>(i % 10) - 4.5f, -0.5f, static_cast<float>(i / 10) * 2.0f};
+}
+rb::Vector3 BodyAt(int i) {
+    return {static_cast<float>(i % 5) * 1.5f - 3.0f, 1.0f + 0.1f * static_cast<float>(i % 7),
+            kMovingLength * (static_cast<float>(i) + 0.5f) / kBodies};
+}
+rb::Vector3 TriggerAt(int i) {
+    return {static_cast<float>(i % 3) * 3.0f - 3.0f, 1.5f,
+            kMovingLength * (static_cast<float>(i) + 0.5f) / kTriggers};
+}
 
 class ContactCounter : public rb::Component {
   public:
-    int contacts = 0;
-    void OnCollisionEnter(const rb::Collision&) override { ++contacts; }
+    long long contacts = 0, points = 0;
+    void OnCollisionEnter(const rb::Collision& c) override {
+        ++contacts;
+        points += static_cast<long long>(c.contacts.size());
+    }
+    void OnCollisionExit(const rb::Collision&) override { ++contacts; }
     void OnTriggerEnter(rb::Collider&) override { ++contacts; }
+    void OnTriggerExit(rb::Collider&) override { ++contacts; }
 };
 
 struct OurLevel {
-    explicit OurLevel(const Layout& layout) : physics(*rb::InstallPhysics(world)) {
-        for (int i = 0; i < layout.boxes; ++i) {
+    explicit OurLevel(int boxes) : physics(*rb::InstallPhysics(world)) {
+        for (int i = 0; i < boxes; ++i) {
             rb::GameObject* o = world.CreateObject("floor");
-            o->transform().SetPosition(layout.Box(i));
+            o->transform().SetPosition(BoxAt(i));
             o->AddComponent<rb::BoxCollider>()->size = {1, 1, 2};
         }
         for (int i = 0; i < kTriggers; ++i) {
             rb::GameObject* o = world.CreateObject("trigger");
-            o->transform().SetPosition(layout.Trigger(i));
+            o->transform().SetPosition(TriggerAt(i));
             auto* c = o->AddComponent<rb::BoxCollider>();
             c->size = {1.5f, 2, 1.5f};
             c->isTrigger = true;
         }
         for (int i = 0; i < kBodies; ++i) {
             rb::GameObject* o = world.CreateObject("ball");
-            o->transform().SetPosition(layout.Body(i));
+            o->transform().SetPosition(BodyAt(i));
             o->AddComponent<rb::SphereCollider>()->radius = 0.4f;
             bodies.push_back(o->AddComponent<rb::Rigidbody>());
-            o->AddComponent<ContactCounter>();
+            counters.push_back(o->AddComponent<ContactCounter>());
         }
     }
     void Tick() {
@@ -79,64 +88,150 @@ struct OurLevel {
         }
         physics.FixedStep(world, kStep);
     }
+    long long Contacts() const {
+        long long n = 0;
+        for (const ContactCounter* c : counters) n += c->contacts;
+        return n;
+    }
     rb::World world;
     rb::PhysicsWorld& physics;
     std::vector<rb::Rigidbody*> bodies;
+    std::vector<ContactCounter*> counters;
 };
 
+// Bare Bullet as PhysicsWorld sets it up, with the same event work after each step.
 struct BareLevel {
-    explicit BareLevel(const Layout& layout, bool refreshStaticBounds)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(refreshStaticBounds);
-        for (int i = 0; i < layout.boxes; ++i) {
+    static constexpr int kGroupBody = 1 << 6, kGroupStatic = 1 << 7;
+
+    struct Point {
+        int a, b;  // object ids, a < b
+        int order;
+        btVector3 position, normal;
+    };
+    struct Touch {
+        int a, b;
+        bool trigger;
+        int first, count;
+        bool operator<(const Touch& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool Same(const Touch& o) const { return a == o.a && b == o.b; }
+    };
+
+    explicit BareLevel(int boxes) : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0, 0, 0));
+        world.setForceUpdateAllAabbs(false);
+        world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
+        auto addStatic = [this](btCollisionShape* shape, rb::Vector3 p, bool trigger) {
             auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(&box);
-            const rb::Vector3 p = layout.Box(i);
+            o->setCollisionShape(shape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            if (!refreshStaticBounds) o->setActivationState(ISLAND_SLEEPING);
-            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            objects.push_back(std::move(o));
-        }
-        for (int i = 0; i < kTriggers; ++i) {
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(&triggerBox);
-            const rb::Vector3 p = layout.Trigger(i);
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+            o->setInterpolationWorldTransform(o->getWorldTransform());
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            if (!refreshStaticBounds) o->setActivationState(ISLAND_SLEEPING);
-            world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            o->setActivationState(ISLAND_SLEEPING);
+            o->setFriction(0.6f);
+            o->setRestitution(0.0f);
+            o->setUserIndex(static_cast<int>(objects.size()) + 1);
+            world.addCollisionObject(o.get(), kGroupStatic, kGroupBody);
             objects.push_back(std::move(o));
-        }
+        };
+        for (int i = 0; i < boxes; ++i) addStatic(&box, BoxAt(i), false);
+        for (int i = 0; i < kTriggers; ++i) addStatic(&triggerBox, TriggerAt(i), true);
         btVector3 inertia;
         sphere.calculateLocalInertia(1.0f, inertia);
         for (int i = 0; i < kBodies; ++i) {
-            const rb::Vector3 p = layout.Body(i);
+            const rb::Vector3 p = BodyAt(i);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &sphere, inertia);
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+            info.m_friction = 0.6f;
+            info.m_restitution = 0.0f;
             auto b = std::make_unique<btRigidBody>(info);
-            world.addRigidBody(b.get());
+            b->setFlags(0);
+            b->setUserIndex(static_cast<int>(objects.size() + bodies.size()) + 1);
+            world.addRigidBody(b.get(), kGroupBody, kGroupBody | kGroupStatic);
+            b->setGravity(btVector3(0, 0, 0));
             bodies.push_back(std::move(b));
         }
+        points.reserve(1024);
+        touches.reserve(256);
+        previous.reserve(256);
+        delivered.reserve(16);
     }
     ~BareLevel() {
         for (auto& b : bodies) world.removeRigidBody(b.get());
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
     void Tick() {
+        const btVector3 g(0, -9.81f, 0);
         for (auto& b : bodies) {
-            const btVector3 v = b->getLinearVelocity();
+            btVector3 v = b->getLinearVelocity();
             if (b->getWorldTransform().getOrigin().y() < 0.45f && v.y() <= 0.0f) {
-                b->setLinearVelocity(btVector3(v.x(), kBounce, v.z()));
+                v.setY(kBounce);
                 b->activate(true);
             }
+            if (b->isActive()) v += g * kStep;
+            b->setLinearVelocity(v);
         }
         world.stepSimulation(kStep, 0, kStep);
+        GatherAndDeliver();
     }
+    void GatherAndDeliver() {
+        std::swap(touches, previous);
+        touches.clear();
+        points.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int ia = m->getBody0()->getUserIndex(), ib = m->getBody1()->getUserIndex();
+            const bool trigger = (m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            const float threshold = trigger ? 0.0f : m->getContactBreakingThreshold();
+            for (int p = 0; p < m->getNumContacts(); ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() > threshold) continue;
+                const bool swap = ia > ib;
+                const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                points.push_back({swap ? ib : ia, swap ? ia : ib,
+                                  static_cast<int>(points.size()) | (trigger << 30), mid,
+                                  swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB});
+            }
+        }
+        std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
+            return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.order < y.order;
+        });
+        for (int k = 0; k < static_cast<int>(points.size()); ++k) {
+            const Point& p = points[static_cast<std::size_t>(k)];
+            if (touches.empty() || touches.back().a != p.a || touches.back().b != p.b)
+                touches.push_back({p.a, p.b, (p.order >> 30) != 0, k, 0});
+            ++touches.back().count;
+        }
+        std::size_t i = 0, j = 0;
+        while (i < touches.size() || j < previous.size()) {
+            if (j >= previous.size() || (i < touches.size() && touches[i] < previous[j])) {
+                Deliver(touches[i++], true);
+            } else if (i >= touches.size() || previous[j] < touches[i]) {
+                Deliver(previous[j++], false);
+            } else {
+                ++i;
+                ++j;
+            }
+        }
+    }
+    void Deliver(const Touch& t, bool enter) {
+        for (int side = 0; side < 2; ++side) {
+            if (t.trigger || !enter) {
+                ++contacts;
+                continue;
+            }
+            delivered.clear();
+            for (int k = 0; k < t.count; ++k) {
+                const Point& p = points[static_cast<std::size_t>(t.first + k)];
+                delivered.push_back({p.position, side == 0 ? p.normal : -p.normal});
+            }
+            ++contacts;
+            pointsDelivered += static_cast<long long>(delivered.size());
+        }
+    }
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -147,34 +242,47 @@ struct BareLevel {
     btSphereShape sphere{0.4f};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<Point> points;
+    std::vector<Touch> touches, previous;
+    struct Delivered {
+        btVector3 position, normal;
+    };
+    std::vector<Delivered> delivered;
+    long long contacts = 0, pointsDelivered = 0;
 };
 
 // Warm both up past the first landings so the measured ticks are the steady bouncing state.
 constexpr int kWarmup = 200;
 
 void BM_PhysicsTick_Ours(benchmark::State& state) {
-    OurLevel level(Layout{static_cast<int>(state.range(0))});
+    OurLevel level(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmup; ++i) level.Tick();
+    const long long before = level.Contacts();
     for (auto _ : state) level.Tick();
-    state.counters["boxes"] = static_cast<double>(state.range(0));
+    state.counters["events_per_tick"] =
+        static_cast<double>(level.Contacts() - before) / static_cast<double>(state.iterations());
 }
 
-void BM_PhysicsTick_BareBullet(benchmark::State& state) {
-    BareLevel level(Layout{static_cast<int>(state.range(0))}, true);
+void BM_PhysicsTick_FairBareBullet(benchmark::State& state) {
+    BareLevel level(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmup; ++i) level.Tick();
+    const long long before = level.contacts;
     for (auto _ : state) level.Tick();
-    state.counters["boxes"] = static_cast<double>(state.range(0));
+    state.counters["events_per_tick"] =
+        static_cast<double>(level.contacts - before) / static_cast<double>(state.iterations());
 }
 
-void BM_PhysicsTick_BareBulletStaticBoundsKept(benchmark::State& state) {
-    BareLevel level(Layout{static_cast<int>(state.range(0))}, false);
-    for (int i = 0; i < kWarmup; ++i) level.Tick();
-    for (auto _ : state) level.Tick();
-    state.counters["boxes"] = static_cast<double>(state.range(0));
-}
-
-BENCHMARK(BM_PhysicsTick_Ours)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsTick_BareBullet)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsTick_BareBulletStaticBoundsKept)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsTick_Ours)
+    ->ArgName("boxes")
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsTick_FairBareBullet)
+    ->ArgName("boxes")
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,18 +6,25 @@
 
 namespace rb {
 
+void CameraSystem::ComponentEnabled(Component& c) {
+    m_cameras.Add(c);
+}
+
+void CameraSystem::ComponentDisabled(Component& c) {
+    m_cameras.Remove(c);
+}
+
 VirtualCamera* CameraSystem::activeCamera() const {
     return m_active.Get();
 }
 
 void CameraSystem::UpdateCamera(World& world) {
     VirtualCamera* best = nullptr;
-    for (const auto& o : world.objects()) {
-        if (o->isDestroying() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) {
-            auto* v = dynamic_cast<VirtualCamera*>(c.get());
-            if (v && v->enabled() && (!best || v->priority > best->priority)) best = v;
-        }
+    for (std::size_t i = 0; i < m_cameras.size(); ++i) {
+        VirtualCamera* v = m_cameras[i];
+        const GameObject& o = v->gameObject();
+        if (o.isDestroying() || !o.activeInHierarchy()) continue;
+        if (v->enabled() && (!best || v->priority > best->priority)) best = v;
     }
     if (!best) {
         m_active = nullptr;

@@ -3,6 +3,7 @@
 // target its object is where the camera stands.
 #pragma once
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/World.h"
 
 namespace rb {
@@ -12,10 +13,13 @@ class VirtualCamera;
 class CameraSystem final : public WorldSystem {
   public:
     void UpdateCamera(World& world) override;
+    void ComponentEnabled(Component& c) override;
+    void ComponentDisabled(Component& c) override;
     VirtualCamera* activeCamera() const;
 
   private:
     Ref<VirtualCamera> m_active;
+    ComponentList<VirtualCamera> m_cameras;  // the live ones, in world order
 };
 
 }  // namespace rb

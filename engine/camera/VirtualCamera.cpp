@@ -22,7 +22,7 @@ void VirtualCamera::AddShake(float amplitude, float duration) {
 
 void VirtualCamera::RunExtensions(CameraStage stage, float dt) {
     for (const auto& c : gameObject().components()) {
-        auto* ext = dynamic_cast<VirtualCameraExtension*>(c.get());
+        auto* ext = TypeCast<VirtualCameraExtension>(c.get());
         if (ext && ext->isActiveAndEnabled()) ext->PostPipelineStage(*this, stage, m_state, dt);
     }
 }

@@ -3,8 +3,13 @@
 // OnDisable, OnDestroy, and the contact hooks after each physics step.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -16,6 +21,36 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+
+// A dense number for each concrete class seen at run time (1, 2, ...), given the first time an
+// object of it asks. Shared by every polymorphic base that casts with TypeCast.
+std::uint32_t RuntimeTypeId(const std::type_info& type);
+
+// Casts along a class hierarchy without dynamic_cast's name compares: the answer for each
+// (concrete class, target) pair is worked out once, with dynamic_cast, then read from a table by
+// the object's type id. The pointer adjustment is fixed for a concrete class, so it is kept too.
+template <class T, class Base>
+T* TypeCast(Base* object) {
+    using Target = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<Target, std::remove_const_t<Base>>) {
+        return object;
+    } else {
+        if (!object) return nullptr;
+        static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNot = PTRDIFF_MIN + 1;
+        static std::vector<std::ptrdiff_t> table;  // by type id: the offset of the Target part
+        const std::uint32_t id = object->typeId();
+        if (id >= table.size()) table.resize(id + 1, kUnknown);
+        std::ptrdiff_t& entry = table[id];
+        if (entry == kUnknown) {
+            auto* base = const_cast<std::remove_const_t<Base>*>(object);
+            Target* t = dynamic_cast<Target*>(base);
+            entry = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : kNot;
+        }
+        if (entry == kNot) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<Base>*>(object)) +
+                                    entry);
+    }
+}
 
 class Component : public Object {
   public:
@@ -45,6 +80,15 @@ class Component : public Object {
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
+    // This object's concrete class, as a small number (see TypeCast).
+    std::uint32_t typeId() const {
+        if (m_typeId == 0) m_typeId = RuntimeTypeId(typeid(*this));
+        return m_typeId;
+    }
+
+    // Attach order, over the whole run: within one object it is the order of its components.
+    std::uint64_t serial() const { return m_serial; }
+
     // The registered type name, for messages and the trace.
     virtual const char* TypeName() const { return "Component"; }
 
@@ -59,9 +103,11 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Left alone, these three note that the class has nothing to do there: the world then stops
+    // calling them for this component.
+    virtual void FixedUpdate() { m_idleHooks |= kIdleFixedUpdate; }
+    virtual void Update() { m_idleHooks |= kIdleUpdate; }
+    virtual void LateUpdate() { m_idleHooks |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -69,7 +115,12 @@ class Component : public Object {
     friend class GameObject;
     friend class World;
 
+    static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+
     GameObject* m_owner = nullptr;
+    mutable std::uint32_t m_typeId = 0;
+    std::uint8_t m_idleHooks = 0;
+    std::uint64_t m_serial = 0;  // attach order over the whole run: orders an object's components
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

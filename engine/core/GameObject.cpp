@@ -1,8 +1,17 @@
 #include "engine/core/GameObject.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/World.h"
 
 namespace rb {
+
+std::uint32_t RuntimeTypeId(const std::type_info& type) {
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    const auto [it, added] = ids.try_emplace(type, static_cast<std::uint32_t>(ids.size() + 1));
+    return it->second;
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
@@ -28,8 +37,10 @@ void GameObject::SetActive(bool active) {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    static std::uint64_t nextSerial = 0;
     Component* raw = c.get();
     raw->m_owner = this;
+    raw->m_serial = ++nextSerial;
     m_components.push_back(std::move(c));
     if (m_world) m_world->ComponentAdded(*raw);
     return raw;

@@ -36,6 +36,8 @@ class GameObject final : public Object {
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool isDestroying() const { return m_destroying; }
+    // The place in the world's object order (creation order), for systems that keep lists.
+    std::uint64_t worldOrder() const { return m_worldOrder; }
 
     // Adds a component; in a live world, on an active object, it gets Awake and OnEnable at once.
     template <class T, class... Args>
@@ -51,14 +53,14 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) return t;
+            if (auto* t = TypeCast<T>(c.get()); t && !c->m_destroying) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_destroying) out.push_back(t);
+            if (auto* t = TypeCast<T>(c.get()); t && !c->m_destroying) out.push_back(t);
         return out;
     }
     // Self, then ancestors; inactive objects are skipped unless asked.
@@ -93,7 +95,8 @@ class GameObject final : public Object {
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* c : GetComponents<T>()) out.push_back(c);
+        for (const auto& c : m_components)
+            if (auto* t = TypeCast<T>(c.get()); t && !c->m_destroying) out.push_back(t);
         for (const Transform* child : m_transform.children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }
@@ -101,6 +104,7 @@ class GameObject final : public Object {
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
     World* m_world = nullptr;
+    std::uint64_t m_worldOrder = 0;
     bool m_activeSelf = true;
     bool m_destroying = false;
     bool m_persistent = false;  // survives scene loads

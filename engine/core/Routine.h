@@ -8,6 +8,7 @@
 //   }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -39,6 +40,10 @@ class Routine {
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size: starting a routine in steady play allocates nothing
+        // once a routine of its size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -5,6 +5,36 @@
 
 namespace rb {
 
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledClasses = 32;  // frames up to 2 KiB are pooled
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kPooledClasses] = {};
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t k = FrameClass(size);
+    if (k >= kPooledClasses) return ::operator new(size);
+    if (FreeFrame* f = t_freeFrames[k]) {
+        t_freeFrames[k] = f->next;
+        return f;
+    }
+    return ::operator new(k* kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t k = FrameClass(size);
+    if (k >= kPooledClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[k];
+    t_freeFrames[k] = f;
+}
+
 void Routine::promise_type::unhandled_exception() {
     // No exception crosses the frame loop: the routine simply ends.
     try {

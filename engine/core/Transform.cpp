@@ -7,6 +7,7 @@
 namespace rb {
 
 void Transform::MarkChanged() {
+    if (m_watcher && !hasChanged) m_watcher->TransformChanged(*this);
     hasChanged = true;
     for (Transform* c : m_children) c->MarkChanged();
 }

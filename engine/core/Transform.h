@@ -11,6 +11,16 @@
 namespace rb {
 
 class GameObject;
+class Transform;
+
+// Told when a watched transform changes while its hasChanged is clear (once until it is cleared).
+class TransformWatcher {
+  public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
   public:
@@ -64,6 +74,9 @@ class Transform {
 
     // Set by every write to this transform or an ancestor; physics clears it once synced.
     bool hasChanged = false;
+    // One watcher at most (physics, for the transforms of its colliders).
+    void SetWatcher(TransformWatcher* watcher) { m_watcher = watcher; }
+    TransformWatcher* watcher() const { return m_watcher; }
 
   private:
     friend class World;
@@ -75,6 +88,7 @@ class Transform {
     }
 
     GameObject& m_owner;
+    TransformWatcher* m_watcher = nullptr;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{};

@@ -10,7 +10,7 @@ World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
     m_time.m_fixedDeltaTime = config.time.fixedDeltaTime;
     m_time.m_maximumDeltaTime = config.time.maximumDeltaTime;
     m_settings.onWrite = [this](const std::string& key, int value) {
-        m_trace.Event("settings_write", {{"key", key}, {"value", value}});
+        if (m_trace.enabled()) m_trace.Event("settings_write", {{"key", key}, {"value", value}});
     };
 }
 
@@ -35,12 +35,14 @@ RoutineScheduler::Clock World::clock() const {
     return {m_time.m_frameCount, m_time.m_fixedTicks, m_time.m_time, m_time.m_unscaledTime};
 }
 
-void World::Log(const std::string& text) {
+void World::Log(std::string_view text) {
     // A line logged every frame (a routine's progress) reaches the console once per run of it;
     // the trace keeps every one.
-    if (m_config.echoLog && text != m_lastEcho) std::printf("%s\n", text.c_str());
-    m_lastEcho = text;
-    m_trace.Event("log", {{"text", text}});
+    if (m_config.echoLog && text != m_lastEcho) {
+        std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+        m_lastEcho = text;
+    }
+    if (m_trace.enabled()) m_trace.Event("log", {{"text", std::string(text)}});
 }
 
 // ---------------------------------------------------------------- objects and lifecycle
@@ -64,6 +66,7 @@ void World::AddLive(StagedObjects objects) {
     added.reserve(objects.size());
     for (auto& o : objects) {
         o->m_world = this;
+        o->m_worldOrder = ++m_nextObjectOrder;
         for (auto& c : o->m_components) c->m_owner = o.get();
         added.push_back(o.get());
         m_objects.push_back(std::move(o));
@@ -99,6 +102,10 @@ void World::EnableComponent(Component& c) {
         if (!c.m_enabled || c.m_destroying || o.m_destroying || !o.activeInHierarchy()) return;
     }
     c.m_live = true;
+    if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
+    for (auto& s : m_systems) s->ComponentEnabled(c);
     c.OnEnable();
     if (!c.m_started) m_startQueue.emplace_back(&c);
 }
@@ -106,7 +113,17 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
+    m_fixedUpdates.Remove(c);
+    m_updates.Remove(c);
+    m_lateUpdates.Remove(c);
+    for (auto& s : m_systems) s->ComponentDisabled(c);
     c.OnDisable();
+}
+
+void World::IntroduceSystem(WorldSystem& system) {
+    for (const auto& o : m_objects)
+        for (const auto& c : o->m_components)
+            if (c->m_live) system.ComponentEnabled(*c);
 }
 
 void World::ComponentAdded(Component& c) {
@@ -283,7 +300,7 @@ void World::DoSceneLoad(int index) {
     DestroyPending();
     m_activeScene = index;
     AddLive(std::move(staged));
-    m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
+    if (m_trace.enabled()) m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
     const auto subs = m_sceneLoaded;
     for (const auto& [token, fn] : subs)
         if (std::any_of(m_sceneLoaded.begin(), m_sceneLoaded.end(),
@@ -294,15 +311,23 @@ void World::DoSceneLoad(int index) {
 // ---------------------------------------------------------------- the frame
 
 template <class Fn>
-void World::WalkComponents(Fn&& fn) {
-    const std::size_t n = m_objects.size();  // objects created during the walk wait for the next
-    for (std::size_t i = 0; i < n && i < m_objects.size(); ++i) {
-        GameObject* o = m_objects[i].get();
-        if (o->m_destroying || !o->activeInHierarchy()) continue;
-        for (std::size_t j = 0; j < o->m_components.size(); ++j) {
-            Component& c = *o->m_components[j];
-            if (c.m_live && c.m_started && !c.m_destroying) fn(c);
+void World::WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit, Fn&& fn) {
+    // A copy: the hooks may enable and disable components; those that go live during the walk
+    // have not started and wait for the next one. Objects are judged as the walk reaches them.
+    m_walk.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) m_walk.push_back(list[i]);
+    const GameObject* current = nullptr;
+    bool runs = false;
+    for (Component* c : m_walk) {
+        GameObject* o = c->m_owner;
+        if (o != current) {
+            current = o;
+            runs = !o->m_destroying && o->activeInHierarchy();
         }
+        if (!runs || !c->m_live || !c->m_started || c->m_destroying) continue;
+        fn(*c);
+        // The class has nothing to do in this hook: it leaves the list for good.
+        if (c->m_idleHooks & idleBit) list.Remove(*c);
     }
 }
 
@@ -324,7 +349,7 @@ void World::FixedTick() {
     m_time.m_fixedTime += m_time.m_fixedDeltaTime;
     m_trace.SetClock(m_time.m_fixedTime, m_time.m_frameCount);
     RunStarts();
-    WalkComponents([](Component& c) { c.FixedUpdate(); });
+    WalkComponents(m_fixedUpdates, Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     for (auto& s : m_systems) s->FixedStep(*this, m_time.m_fixedDeltaTime);
     ++m_time.m_fixedTicks;
     m_routines.ResumeFixedStep(clock());
@@ -364,10 +389,10 @@ void World::Frame(double realDeltaSeconds) {
     m_trace.SetClock(m_time.m_time, m_time.m_frameCount);
 
     RunStarts();
-    WalkComponents([](Component& c) { c.Update(); });
+    WalkComponents(m_updates, Component::kIdleUpdate, [](Component& c) { c.Update(); });
     m_routines.ResumeFrame(clock());
     for (auto& s : m_systems) s->AnimateTweens(*this, m_time.m_deltaTime);
-    WalkComponents([](Component& c) { c.LateUpdate(); });
+    WalkComponents(m_lateUpdates, Component::kIdleLateUpdate, [](Component& c) { c.LateUpdate(); });
     for (auto& s : m_systems) s->UpdateCamera(*this);
     for (auto& s : m_systems) s->Render(*this);
     DestroyPending();

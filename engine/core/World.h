@@ -12,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -35,6 +37,18 @@ class WorldSystem {
     virtual void UpdateCamera(World&) {}
     virtual void Render(World&) {}
     virtual void SceneUnloading(World&) {}
+    // A component goes live (just before its OnEnable) or stops being live (just before its
+    // OnDisable): systems keep their lists of what they serve from these.
+    virtual void ComponentEnabled(Component&) {}
+    virtual void ComponentDisabled(Component&) {}
+
+    std::uint32_t typeId() const {
+        if (m_typeId == 0) m_typeId = RuntimeTypeId(typeid(*this));
+        return m_typeId;
+    }
+
+  private:
+    mutable std::uint32_t m_typeId = 0;
 };
 
 using StagedObjects = std::vector<std::unique_ptr<GameObject>>;  // first element is the root
@@ -119,21 +133,24 @@ class World {
     Random& random() { return m_random; }
     Trace& trace() { return m_trace; }
     RoutineScheduler& routines() { return m_routines; }
-    void Log(const std::string& text);
+    // A line repeated frame after frame costs nothing unless someone listens (a trace, the echo).
+    void Log(std::string_view text);
     // Reports a settings write that failed to reach the disk, once until one succeeds.
     void FlushSettings();
 
     // --- systems
+    // A system added to a running world is told of the components already live.
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         m_systems.push_back(std::move(system));
+        IntroduceSystem(*raw);
         return raw;
     }
     template <class T>
     T* GetSystem() const {
         for (const auto& s : m_systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = TypeCast<T>(s.get())) return t;
         return nullptr;
     }
 
@@ -146,12 +163,13 @@ class World {
 
   private:
     void AddLive(StagedObjects objects);
+    void IntroduceSystem(WorldSystem& system);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunStarts();
     void FixedTick();
     template <class Fn>
-    void WalkComponents(Fn&& fn);
+    void WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit, Fn&& fn);
     void DoSceneLoad(int index);
     void DestroyPending();
     void DestroyTrees(const std::vector<Ref<GameObject>>& roots);
@@ -162,8 +180,12 @@ class World {
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    // The live components that still may do something in each per-frame hook, in world order.
+    ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
+    std::vector<Component*> m_walk;  // the walk's copy of one of them
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
     int m_nextToken = 1;
+    std::uint64_t m_nextObjectOrder = 0;
     SceneSource* m_sceneSource = nullptr;
     int m_activeScene = -1;
     int m_pendingLoad = -1;

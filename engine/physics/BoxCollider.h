@@ -11,7 +11,7 @@ class BoxCollider final : public Collider {
     const char* TypeName() const override { return "BoxCollider"; }
     BoxCollider() : Collider(Shape::Box) {}
 
-    Vector3 size{1, 1, 1};
+    ColliderField<Vector3> size{this, {1, 1, 1}};
 
   protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;

@@ -7,7 +7,7 @@
 namespace rb {
 
 btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
-    const int axis = direction < 0 || direction > 2 ? 1 : direction.value;
+    const int axis = direction < 0 || direction > 2 ? 1 : static_cast<int>(direction);
     const float axisScale = axis == 0 ? scale.x : (axis == 1 ? scale.y : scale.z);
     const float radialScale = axis == 0
                                   ? std::max(scale.y, scale.z)

@@ -12,9 +12,9 @@ class CapsuleCollider final : public Collider {
     const char* TypeName() const override { return "CapsuleCollider"; }
     CapsuleCollider() : Collider(Shape::Capsule) {}
 
-    CheckedFloat<0> radius{0.5f};
-    CheckedFloat<0> height{2.0f};
-    CheckedInt<0, 2> direction{1};
+    ColliderField<CheckedFloat<0>> radius{this, 0.5f};
+    ColliderField<CheckedFloat<0>> height{this, 2.0f};
+    ColliderField<CheckedInt<0, 2>> direction{this, 1};
 
   protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;

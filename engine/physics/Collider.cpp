@@ -7,6 +7,13 @@
 
 namespace rb {
 
+void NoteColliderEdited(Collider& c) {
+    if (c.m_physics && !c.m_edited) {
+        c.m_edited = true;
+        c.m_physics->ColliderEdited(c);
+    }
+}
+
 Collider::~Collider() {
     if (m_physics) m_physics->RemoveCollider(*this);
 }

@@ -9,6 +9,7 @@
 #include "engine/content/CheckedValue.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/ColliderField.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -23,11 +24,11 @@ class Collider : public Component {
   public:
     ~Collider() override;
 
-    bool isTrigger = false;
-    Vector3 center;  // in the object's local space
+    ColliderField<bool> isTrigger{this, false};
+    ColliderField<Vector3> center{this, {}};  // in the object's local space
     // Contact friction (Bullet multiplies the two sides'). A body's solid colliders share the
     // lowest friction among them.
-    CheckedFloat<0> friction{0.6f};
+    ColliderField<CheckedFloat<0>> friction{this, 0.6f};
 
     // The body this collider moves with, or none when static.
     Rigidbody* attachedRigidbody() const;
@@ -58,6 +59,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend void NoteColliderEdited(Collider&);
     friend struct BulletState;
 
     PhysicsWorld* m_physics = nullptr;
@@ -69,7 +71,8 @@ class Collider : public Component {
     int m_childIndex = -1;                  // index inside the body's compound
     Geometry m_applied;
     Vector3 m_appliedScale;
-    Transform* m_transform = nullptr;  // this object's, cached for the per-step walk
+    Transform* m_transform = nullptr;  // this object's, cached
+    bool m_edited = false;             // a field was written since physics last looked
     Shape m_kind;
 };
 

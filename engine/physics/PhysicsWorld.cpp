@@ -136,6 +136,8 @@ struct BulletState {
             return static_cast<Rigidbody*>(o->getUserPointer())->gameObject().layer;
         return static_cast<Collider*>(o->getUserPointer())->gameObject().layer;
     }
+    static bool BodyMayHit(const btCollisionObject* o, LayerMask mask, bool triggers,
+                           const Rigidbody* ignore);
     static bool IsTrigger(const btCollisionObject* o) {
         return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
     }
@@ -248,6 +250,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_physics = this;
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
+    m_rebalance = 2;
+    c.m_edited = false;
+    c.m_transform->SetWatcher(this);
+    if (c.m_transform->hasChanged) m_movedTransforms.push_back(c.m_transform);
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
@@ -258,6 +264,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.m_physics != this) return;
     DetachCollider(c);
+    Forget(c);
     const std::uint32_t id = c.m_id;
     std::erase_if(m_previousTouches, [id](const Touch& t) { return t.key.a == id || t.key.b == id; });
     const int i = c.m_index;
@@ -268,6 +275,21 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.m_index = -1;
     c.m_id = 0;
     WakeAll();
+}
+
+// Drops what the step would still sync for a collider leaving the world, and stops watching its
+// transform when no other collider of this world sits on it.
+void PhysicsWorld::Forget(Collider& c) {
+    if (c.m_edited) {
+        c.m_edited = false;
+        std::erase(m_editedColliders, &c);
+    }
+    Transform* t = c.m_transform;
+    for (const auto& comp : t->gameObject().components())
+        if (auto* other = TypeCast<Collider>(comp.get()); other && other != &c && other->m_physics == this)
+            return;
+    if (t->watcher() == this) t->SetWatcher(nullptr);
+    std::erase(m_movedTransforms, t);
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
@@ -463,6 +485,7 @@ void PhysicsWorld::FixedStep(World&, float step) {
     if (step <= 0) return;
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
+    if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
     WriteBack();
     GatherTouches();
     DeliverEvents();
@@ -470,117 +493,154 @@ void PhysicsWorld::FixedStep(World&, float step) {
 
 void PhysicsWorld::SyncIn(float step) {
     RefreshAttachments();
-
-    // A changed matrix also parts pairs that already touch: their contact data goes.
-    if (m_matrixChanged) {
-        m_matrixChanged = false;
-        struct Cleaner final : btOverlapCallback {
-            BulletState* s;
-            bool processOverlap(btBroadphasePair& pair) override {
-                auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-                auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-                if (pair.m_algorithm && !s->PairAllowed(a, b)) {
-                    pair.m_algorithm->~btCollisionAlgorithm();
-                    s->dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-                    pair.m_algorithm = nullptr;
-                }
-                return false;
-            }
-        } cleaner;
-        cleaner.s = m_bullet.get();
-        m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner,
-                                                                                   &m_bullet->dispatcher);
-        WakeAll();
-    }
-
-    // One walk over the colliders: edited ones are rebuilt, moved standalone ones follow their
-    // transform. Kept lean: long levels have thousands of static colliders.
-    bool staticMoved = false;
-    const std::size_t count = m_colliders.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Collider* c = m_colliders[i];
-        Transform& t = *c->m_transform;
-        const bool moved = t.hasChanged;
-        // A moved collider may have been re-parented onto or off a body.
-        Rigidbody* want = moved ? FindBody(*c) : c->m_attached;
-        if (want != c->m_attached || !(GeometryOf(*c) == c->m_applied) ||
-            (moved && !SameScale(AbsScale(t), c->m_appliedScale))) {
-            DetachCollider(*c);
-            AttachCollider(*c, want);
-        } else if (moved && !c->m_object && c->m_attached && &t != &c->m_attached->transform()) {
-            c->m_attached->m_childMoved = true;  // its place in the compound is updated below
-        }
-        if (moved && c->m_object) {
-            const btTransform pose = ColliderPose(*c);
-            c->m_object->setWorldTransform(pose);
-            if (!c->m_attached) {
-                c->m_object->setInterpolationWorldTransform(pose);
-                staticMoved = true;
-            }
-            m_bullet->world.updateSingleAabb(c->m_object);
-            t.hasChanged = false;
-        }
-    }
+    ApplyMatrixChange();
     // Sleeping bodies resting on a moved static collider must notice it.
-    if (staticMoved) WakeAll();
+    if (SyncColliders()) WakeAll();
     for (Rigidbody* b : m_bodies)
         if (b->m_shapeDirty) RebuildBody(*b);
-
     const btVector3 g = ToBt(m_gravity);
     for (Rigidbody* body : m_bodies) {
-        btRigidBody& b = *body->m_body;
-        Transform& t = body->transform();
-        if (t.hasChanged || body->m_childMoved) {
-            // Game code wrote the transform (or an ancestor's): the body goes there.
-            const btTransform pose = PoseOf(t);
-            if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
-                                  pose.getRotation() == b.getWorldTransform().getRotation())) {
-                b.setWorldTransform(pose);
-                b.setInterpolationWorldTransform(pose);
-                b.activate(true);
-            }
-            body->m_childMoved = false;
-            // Solid children may have moved relative to the body.
-            if (body->m_compound) {
-                const btTransform inv = pose.inverse();
-                for (Collider* c : body->m_childColliders) {
-                    if (&c->transform() == &t) continue;
-                    const btTransform local = inv * ColliderPose(*c);
-                    const btTransform& old = body->m_compound->getChildTransform(c->m_childIndex);
-                    if ((local.getOrigin() - old.getOrigin()).length2() > 1e-12f ||
-                        (local.getRotation() - old.getRotation()).length2() > 1e-12f) {
-                        body->m_compound->updateChildTransform(c->m_childIndex, local, false);
-                        body->m_compound->recalculateLocalAabb();
-                    }
-                }
-            }
-        }
-        if (body->m_hasMoveTarget || body->m_hasRotationTarget) {
-            btTransform target = b.getWorldTransform();
-            if (body->m_hasMoveTarget) target.setOrigin(ToBt(body->m_moveTarget));
-            if (body->m_hasRotationTarget) target.setRotation(ToBt(body->m_rotationTarget));
-            b.setWorldTransform(target);
-            // A kinematic body sweeps to its target (Bullet derives its velocity from the move);
-            // a dynamic one is placed there.
-            if (!body->m_isKinematic) b.setInterpolationWorldTransform(target);
-            b.activate(true);
-        }
-        if (!body->m_isKinematic && b.isActive()) {
-            const btVector3 factor = b.getLinearFactor();
-            btVector3 a = body->m_useGravity ? g : btVector3(0, 0, 0);
-            a += ToBt(body->m_force) / static_cast<float>(body->m_mass);
-            btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body->m_drag * step);
-            b.setLinearVelocity(v * factor);
-            b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body->m_angularDrag * step));
-        }
-        body->m_force = Vector3{};
-        body->m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
-        body->m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
-        body->m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
+        PlaceBody(*body);
+        ApplyMoveTargets(*body);
+        IntegrateVelocity(*body, g, step);
     }
-
-    // Standalone colliders were cleared in the walk; the others sit in a body's compound.
+    // Standalone colliders were cleared as they were synced; the others sit in a body's compound.
     for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+}
+
+// A changed matrix also parts pairs that already touch: their contact data goes.
+void PhysicsWorld::ApplyMatrixChange() {
+    if (!m_matrixChanged) return;
+    m_matrixChanged = false;
+    struct Cleaner final : btOverlapCallback {
+        BulletState* s;
+        bool processOverlap(btBroadphasePair& pair) override {
+            auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (pair.m_algorithm && !s->PairAllowed(a, b)) {
+                pair.m_algorithm->~btCollisionAlgorithm();
+                s->dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                pair.m_algorithm = nullptr;
+            }
+            return false;
+        }
+    } cleaner;
+    cleaner.s = m_bullet.get();
+    m_bullet->broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&cleaner,
+                                                                               &m_bullet->dispatcher);
+    WakeAll();
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) {
+    m_movedTransforms.push_back(&t);
+}
+
+void PhysicsWorld::ColliderEdited(Collider& c) {
+    m_editedColliders.push_back(&c);
+}
+
+// The colliders written to or moved since the last step, in registration order: edited ones are
+// rebuilt, moved standalone ones follow their transform. True when a static one moved.
+bool PhysicsWorld::SyncColliders() {
+    if (m_editedColliders.empty() && m_movedTransforms.empty()) return false;
+    m_syncing.clear();
+    for (Collider* c : m_editedColliders) {
+        c->m_edited = false;
+        m_syncing.push_back(c);
+    }
+    m_editedColliders.clear();
+    for (Transform* t : m_movedTransforms) {
+        if (!t->hasChanged) continue;
+        for (const auto& comp : t->gameObject().components())
+            if (auto* c = TypeCast<Collider>(comp.get()); c && c->m_physics == this) m_syncing.push_back(c);
+    }
+    m_movedTransforms.clear();
+    std::sort(m_syncing.begin(), m_syncing.end(),
+              [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
+    m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
+    bool staticMoved = false;
+    for (Collider* c : m_syncing)
+        if (SyncCollider(*c)) staticMoved = true;
+    return staticMoved;
+}
+
+bool PhysicsWorld::SyncCollider(Collider& c) {
+    Transform& t = *c.m_transform;
+    const bool moved = t.hasChanged;
+    // A moved collider may have been re-parented onto or off a body.
+    Rigidbody* want = moved ? FindBody(c) : c.m_attached;
+    if (want != c.m_attached || !(GeometryOf(c) == c.m_applied) ||
+        (moved && !SameScale(AbsScale(t), c.m_appliedScale))) {
+        DetachCollider(c);
+        AttachCollider(c, want);
+    } else if (moved && !c.m_object && c.m_attached && &t != &c.m_attached->transform()) {
+        c.m_attached->m_childMoved = true;  // its place in the compound is updated with the body
+    }
+    if (!moved || !c.m_object) return false;
+    const btTransform pose = ColliderPose(c);
+    c.m_object->setWorldTransform(pose);
+    if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
+    m_bullet->world.updateSingleAabb(c.m_object);
+    t.hasChanged = false;
+    return !c.m_attached;
+}
+
+// Game code wrote the body's transform (or an ancestor's), or a solid child moved: the body and
+// its compound go there.
+void PhysicsWorld::PlaceBody(Rigidbody& body) {
+    btRigidBody& b = *body.m_body;
+    Transform& t = body.transform();
+    if (!t.hasChanged && !body.m_childMoved) return;
+    const btTransform pose = PoseOf(t);
+    if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
+                          pose.getRotation() == b.getWorldTransform().getRotation())) {
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.activate(true);
+    }
+    body.m_childMoved = false;
+    if (!body.m_compound) return;
+    const btTransform inv = pose.inverse();
+    for (Collider* c : body.m_childColliders) {
+        if (&c->transform() == &t) continue;
+        const btTransform local = inv * ColliderPose(*c);
+        const btTransform& old = body.m_compound->getChildTransform(c->m_childIndex);
+        if ((local.getOrigin() - old.getOrigin()).length2() > 1e-12f ||
+            (local.getRotation() - old.getRotation()).length2() > 1e-12f) {
+            body.m_compound->updateChildTransform(c->m_childIndex, local, false);
+            body.m_compound->recalculateLocalAabb();
+        }
+    }
+}
+
+void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
+    if (!body.m_hasMoveTarget && !body.m_hasRotationTarget) return;
+    btRigidBody& b = *body.m_body;
+    btTransform target = b.getWorldTransform();
+    if (body.m_hasMoveTarget) target.setOrigin(ToBt(body.m_moveTarget));
+    if (body.m_hasRotationTarget) target.setRotation(ToBt(body.m_rotationTarget));
+    b.setWorldTransform(target);
+    // A kinematic body sweeps to its target (Bullet derives its velocity from the move); a dynamic
+    // one is placed there.
+    if (!body.m_isKinematic) b.setInterpolationWorldTransform(target);
+    b.activate(true);
+}
+
+// Gravity, forces and drag for the step; then what the contacts and frozen axes need.
+void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float step) {
+    btRigidBody& b = *body.m_body;
+    if (!body.m_isKinematic && b.isActive()) {
+        const btVector3 factor = b.getLinearFactor();
+        btVector3 a = body.m_useGravity ? g : btVector3(0, 0, 0);
+        a += ToBt(body.m_force) / static_cast<float>(body.m_mass);
+        btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
+        b.setLinearVelocity(v * factor);
+        b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
+    }
+    body.m_force = Vector3{};
+    body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
+    body.m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
+    body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
 void PhysicsWorld::WriteBack() {
@@ -774,27 +834,139 @@ bool Accepts(const Collider* c, LayerMask mask, bool triggers, const Rigidbody* 
     return true;
 }
 
-struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
-    RayFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+}  // namespace
+
+// A body is skipped before the narrow phase when none of its colliders could be a hit.
+bool BulletState::BodyMayHit(const btCollisionObject* o, LayerMask mask, bool triggers,
+                             const Rigidbody* ignore) {
+    const auto* body = static_cast<const Rigidbody*>(o->getUserPointer());
+    if (body == ignore) return false;
+    for (const Collider* c : body->m_childColliders)
+        if (Accepts(c, mask, triggers, ignore)) return true;
+    return false;
+}
+
+namespace {
+// Exact ray tests for the shapes colliders build (boxes, spheres, and compounds of them); other
+// shapes go through Bullet's. `d` is the whole ray (to - from); the hit is a fraction of it below
+// `best`. A ray that starts inside a shape does not hit it, as with Bullet's convex ray test.
+bool RayShape(const btVector3& from, const btVector3& d, const btTransform& pose,
+              const btCollisionShape& shape, const btCollisionObject& object, float best, float& fraction,
+              btVector3& normal) {
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 a = pose.invXform(from);
+            const btVector3 ld = pose.getBasis().transpose() * d;
+            float tmin = 0, tmax = best;
+            int axis = -1;
+            float sign = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (std::fabs(ld[i]) < 1e-12f) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return false;
+                    continue;
+                }
+                float t0 = (-h[i] - a[i]) / ld[i], t1 = (h[i] - a[i]) / ld[i];
+                float s = -1.0f;  // moving up the axis, the ray enters through the lower face
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1.0f;
+                }
+                if (t0 > tmin) {
+                    tmin = t0;
+                    axis = i;
+                    sign = s;
+                }
+                tmax = std::min(tmax, t1);
+                if (tmin > tmax) return false;
+            }
+            if (axis < 0 || !(tmin < best)) return false;
+            btVector3 n(0, 0, 0);
+            n[axis] = sign;
+            normal = pose.getBasis() * n;
+            fraction = tmin;
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = static_cast<const btSphereShape&>(shape).getRadius();
+            const btVector3 m = from - pose.getOrigin();
+            const float a = d.length2(), b = m.dot(d), c = m.length2() - r * r;
+            if (c <= 0 || b >= 0 || a <= 0) return false;  // inside, or moving away
+            const float disc = b * b - a * c;
+            if (disc < 0) return false;
+            const float t = (-b - std::sqrt(disc)) / a;
+            if (!(t < best)) return false;
+            normal = (m + d * t) / r;
+            fraction = t;
+            return true;
+        }
+        default: {
+            const btVector3 to = from + d;
+            btCollisionWorld::ClosestRayResultCallback one(from, to);
+            one.m_closestHitFraction = best;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to),
+                                            const_cast<btCollisionObject*>(&object), &shape, pose, one);
+            if (!one.hasHit() || !(one.m_closestHitFraction < best)) return false;
+            fraction = one.m_closestHitFraction;
+            normal = one.m_hitNormalWorld;
+            return true;
+        }
+    }
+}
+
+// The broadphase walk of a ray cast: objects are filtered by layer, trigger and ignored body
+// before any shape is tested; the nearest accepted collider wins.
+struct RayWalk final : btBroadphaseRayCallback {
+    RayWalk(const btVector3& f, const btVector3& t, LayerMask m, bool tr, const Rigidbody* i)
+        : from(f), to(t), mask(m), triggers(tr), ignore(i) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[k];
+            m_signs[static_cast<std::size_t>(k)] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject)
-            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
-        return o->getUserIndex() == kColliderObject &&
-               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
+        if (o->getUserIndex() == kBodyObject) {
+            if (!BulletState::BodyMayHit(o, mask, triggers, ignore)) return true;
+        } else if (o->getUserIndex() != kColliderObject ||
+                   !Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore)) {
+            return true;
+        }
+        const btVector3 d = to - from;
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        float f = 0;
+        btVector3 n;
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                Collider* c = BulletState::ColliderOf(o, i);
+                if (!Accepts(c, mask, triggers, ignore)) continue;
+                if (RayShape(from, d, pose * compound->getChildTransform(i), *compound->getChildShape(i), *o,
+                             fraction, f, n))
+                    Take(c, f, n);
+            }
+        } else if (Collider* c = BulletState::ColliderOf(o, -1); Accepts(c, mask, triggers, ignore)) {
+            if (RayShape(from, d, pose, *shape, *o, fraction, f, n)) Take(c, f, n);
+        }
+        return true;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = BulletState::ColliderOf(r.m_collisionObject, child);
-        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
+    void Take(Collider* c, float f, const btVector3& n) {
         hit = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        fraction = f;
+        normal = n;
     }
+    btVector3 from, to;
     LayerMask mask;
     bool triggers;
     const Rigidbody* ignore;
     Collider* hit = nullptr;
+    float fraction = 1.0f;
+    btVector3 normal{0, 0, 0};
 };
 
 struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
@@ -802,8 +974,7 @@ struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject)
-            return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() == kBodyObject) return BulletState::BodyMayHit(o, mask, triggers, ignore);
         return o->getUserIndex() == kColliderObject &&
                Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
     }
@@ -865,10 +1036,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     FlushStructure();
     const float dist = std::min(maxDistance, kMaxCastDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayFilter cb(from, to, layerMask, queryTriggers, ignore);
-    m_bullet->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return false;
-    FillHit(hit, cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+    RayWalk walk(from, to, layerMask, queryTriggers, ignore);
+    m_bullet->broadphase.rayTest(from, to, walk);
+    if (!walk.hit) return false;
+    btVector3 point;
+    point.setInterpolate3(from, to, walk.fraction);
+    FillHit(hit, walk.hit, point, walk.normal, walk.fraction * dist);
     return true;
 }
 

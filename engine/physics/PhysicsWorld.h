@@ -19,13 +19,15 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 
+class btVector3;
+
 namespace rb {
 
 class Collider;
 class Rigidbody;
 struct BulletState;
 
-class PhysicsWorld final : public WorldSystem {
+class PhysicsWorld final : public WorldSystem, private TransformWatcher {
   public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -68,6 +70,7 @@ class PhysicsWorld final : public WorldSystem {
     void RemoveCollider(Collider& collider);
     void BodySettingsChanged(Rigidbody& body);
     void BodyVelocityWritten(Rigidbody& body);
+    void ColliderEdited(Collider& collider);
 
   private:
     struct PairKey {
@@ -101,6 +104,14 @@ class PhysicsWorld final : public WorldSystem {
     void DetachCollider(Collider& c);
     void RebuildBody(Rigidbody& body);
     void SyncIn(float step);
+    void ApplyMatrixChange();
+    bool SyncColliders();
+    bool SyncCollider(Collider& c);
+    void PlaceBody(Rigidbody& body);
+    void ApplyMoveTargets(Rigidbody& body);
+    void IntegrateVelocity(Rigidbody& body, const btVector3& gravity, float step);
+    void Forget(Collider& c);
+    void TransformChanged(Transform& t) override;
     void WriteBack();
     void GatherTouches();
     void DeliverEvents();
@@ -117,6 +128,11 @@ class PhysicsWorld final : public WorldSystem {
     std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
     std::uint32_t m_nextId = 1;
     bool m_attachmentsDirty = false;
+    // What the next step syncs: colliders whose fields were written, transforms that moved.
+    std::vector<Collider*> m_editedColliders;
+    std::vector<Transform*> m_movedTransforms;
+    std::vector<Collider*> m_syncing;
+    int m_rebalance = 0;
 
     std::vector<Touch> m_touches, m_previousTouches;
     std::vector<ContactPoint> m_points;  // world points of this step's touches, A's view

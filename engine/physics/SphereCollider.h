@@ -11,7 +11,7 @@ class SphereCollider final : public Collider {
     const char* TypeName() const override { return "SphereCollider"; }
     SphereCollider() : Collider(Shape::Sphere) {}
 
-    CheckedFloat<0> radius{0.5f};
+    ColliderField<CheckedFloat<0>> radius{this, 0.5f};
 
   protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;

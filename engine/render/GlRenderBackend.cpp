@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/MeshLibrary.h"
@@ -204,7 +205,21 @@ struct GlRenderBackend::Impl {
 
 GlRenderBackend::GlRenderBackend(Window& window, int samples)
     : m(std::make_unique<Impl>()), m_window(window) {
-    m->samples = std::max(1, samples);
+    m->samples = std::max(0, samples);
+}
+
+namespace {
+// Mesa's rasterisers on the CPU: multisampling there costs more than it gives.
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string s(name);
+    return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos;
+}
+}  // namespace
+
+int GlRenderBackend::samples() const {
+    return m->samples;
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -224,6 +239,7 @@ GlRenderBackend::~GlRenderBackend() {
 
 bool GlRenderBackend::Init(std::string& error) {
     const DriverAllocations driverSetUp;
+    if (m->samples == 0) m->samples = SoftwareRenderer() ? 1 : 4;
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
@@ -301,7 +317,28 @@ bool GlRenderBackend::Init(std::string& error) {
         error = "cannot create the frame's render target";
         return false;
     }
+    WarmUp(size);
     return true;
+}
+
+// Drivers finish compiling a program at its first draw: one draw of each kind now, into the
+// frame's target and never shown, keeps that wait out of the first frame.
+void GlRenderBackend::WarmUp(Vector2 size) {
+    FrameSetup setup;
+    setup.width = static_cast<int>(size.x);
+    setup.height = static_cast<int>(size.y);
+    setup.projection = Matrix4::Perspective(60, size.x / size.y, 0.3f, 300);
+    setup.view = Matrix4::View({0, 0, -5}, Quaternion{});
+    BeginFrame(setup);
+    const MeshDraw mesh{MeshPrimitive::Box, Matrix4::TRS({0, 0, 0}, Quaternion{}, {1, 1, 1}), Color::White(),
+                        true};
+    DrawMeshes(std::span<const MeshDraw>(&mesh, 1));
+    const ColorVertex tri[3] = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}};
+    DrawTriangles(tri, true);
+    DrawTriangles(tri, false);
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_stats = {};
 }
 
 Vector2 GlRenderBackend::viewportSize() const {

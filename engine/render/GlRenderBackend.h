@@ -15,6 +15,7 @@ class Window;
 class GlRenderBackend final : public RenderBackend {
   public:
     // `window` is presented to after each frame; its drawable size is the viewport.
+    // samples: multisampling (1: none); 0 picks none on a software renderer, 4 on a card.
     explicit GlRenderBackend(Window& window, int samples = 4);
     ~GlRenderBackend() override;
     // Compiles shaders, uploads meshes and the atlas; false with the GL error.
@@ -28,8 +29,10 @@ class GlRenderBackend final : public RenderBackend {
     void EndFrame() override;
     void Finish() override;
     bool ReadPixels(PixelImage& out, std::string& error) override;
+    int samples() const;  // as in use, once Init has run
 
   private:
+    void WarmUp(Vector2 size);
     struct Impl;
     std::unique_ptr<Impl> m;
     Window& m_window;

@@ -26,6 +26,11 @@ void NullRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, boo
     (worldSpace ? m_stats.worldTriangles : m_stats.screenTriangles) += static_cast<int>(vertices.size() / 3);
 }
 
+void NullRenderBackend::CountTriangles(int world, int screen) {
+    m_stats.worldTriangles += world;
+    m_stats.screenTriangles += screen;
+}
+
 bool NullRenderBackend::ReadPixels(PixelImage&, std::string& error) {
     error = "the headless renderer draws no pixels (run with a window or offscreen for a screenshot)";
     return false;

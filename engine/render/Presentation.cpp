@@ -52,7 +52,7 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     std::unique_ptr<RenderBackend> backend;
     if (o.headless) {
         backend = std::make_unique<NullRenderBackend>(
-            Vector2{static_cast<float>(o.width), static_cast<float>(o.height)});
+            Vector2{static_cast<float>(o.width), static_cast<float>(o.height)}, o.recordHeadlessDraws);
     } else {
         window = std::make_unique<Window>();
         WindowOptions wo;

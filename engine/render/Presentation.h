@@ -27,7 +27,8 @@ struct PresentationOptions {
     std::string title = "Rebound";
     bool audio = true;  // with headless false: open an audio device (a failure is logged)
     bool vsync = true;
-    int samples = 4;  // multisampling of the GL frame (1: none, cheaper in software GL)
+    int samples = 4;                   // multisampling of the GL frame (1: none, cheaper in software GL)
+    bool recordHeadlessDraws = false;  // headless: the null backend keeps each frame's draws (tests)
 };
 
 struct Presentation {

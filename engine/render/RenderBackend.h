@@ -68,6 +68,11 @@ class RenderBackend {
     // worldSpace: seen through the frame's camera with depth test; else pixels, origin bottom-left.
     virtual void DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) = 0;
     virtual void EndFrame() = 0;
+    // What the renderer gathers for it each frame: a backend that draws nothing takes the meshes
+    // and the counts of the unlit triangles (for tests), or nothing at all (headless runs).
+    enum class Gather { Everything, MeshesAndCounts, Nothing };
+    virtual Gather gathers() const { return Gather::Everything; }
+    virtual void CountTriangles(int /*world*/, int /*screen*/) {}
     // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
     virtual void Finish() {}
 

@@ -141,6 +141,21 @@ void Renderer::AddWorldText(const WorldText& text, Vector3 right, Vector3 up) {
     }
 }
 
+namespace {
+bool IsDrawn(Component& c) {
+    return TypeCast<MeshRenderer>(&c) || TypeCast<ParticleSystem>(&c) || TypeCast<TrailRenderer>(&c) ||
+           TypeCast<WorldText>(&c) || TypeCast<DirectionalLight>(&c);
+}
+}  // namespace
+
+void Renderer::ComponentEnabled(Component& c) {
+    if (IsDrawn(c)) m_drawn.Add(c);
+}
+
+void Renderer::ComponentDisabled(Component& c) {
+    if (IsDrawn(c)) m_drawn.Remove(c);
+}
+
 void Renderer::CollectScene(World& world) {
     m_meshes.clear();
     m_worldTris.clear();
@@ -149,30 +164,36 @@ void Renderer::CollectScene(World& world) {
     const Vector3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)};
     const Vector3 up{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
     const float now = static_cast<float>(world.time().time());
+    // A backend that draws nothing gets the counts of what would be drawn, not the geometry.
+    const bool geometry = m_backend->gathers() == RenderBackend::Gather::Everything;
     bool haveLight = false;
-    for (const auto& o : world.objects()) {
-        if (o->isDestroying() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) {
-            Component* comp = c.get();
-            if (!comp->enabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-                const Transform& t = o->transform();
-                Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
-                Matrix4 stretch;
-                if (StretchMatrix(*o, stretch)) model = stretch * model;
-                m_meshes.push_back({mr->mesh, model, mr->color, mr->lit});
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+    for (std::size_t i = 0; i < m_drawn.size(); ++i) {
+        Component* comp = m_drawn[i];
+        const GameObject& o = comp->gameObject();
+        if (!comp->enabled() || o.isDestroying() || !o.activeInHierarchy()) continue;
+        if (auto* mr = TypeCast<MeshRenderer>(comp)) {
+            const Transform& t = o.transform();
+            Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+            Matrix4 stretch;
+            if (StretchMatrix(o, stretch)) model = stretch * model;
+            m_meshes.push_back({mr->mesh, model, mr->color, mr->lit});
+        } else if (auto* ps = TypeCast<ParticleSystem>(comp)) {
+            if (geometry)
                 AddParticles(*ps, right, up);
-            } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp)) {
+            else
+                m_countedTriangles += ps->particleCount() * (ps->trails ? 4 : 2);
+        } else if (auto* tr = TypeCast<TrailRenderer>(comp)) {
+            if (geometry)
                 AddTrail(*tr, m_setup.cameraPosition, now);
-            } else if (auto* wt = dynamic_cast<WorldText*>(comp)) {
-                AddWorldText(*wt, right, up);
-            } else if (auto* light = dynamic_cast<DirectionalLight*>(comp); light && !haveLight) {
-                haveLight = true;
-                m_setup.lightDirection = o->transform().forward();
-                m_setup.lightColor = light->color * light->intensity;
-                m_setup.ambient = light->ambient;
-            }
+            else if (tr->pointCount() >= 2 && tr->time > 0)
+                m_countedTriangles += (tr->pointCount() - 1) * 2;
+        } else if (auto* wt = TypeCast<WorldText>(comp)) {
+            if (geometry) AddWorldText(*wt, right, up);
+        } else if (auto* light = TypeCast<DirectionalLight>(comp); light && !haveLight) {
+            haveLight = true;
+            m_setup.lightDirection = o.transform().forward();
+            m_setup.lightColor = light->color * light->intensity;
+            m_setup.ambient = light->ambient;
         }
     }
     if (!haveLight) {
@@ -194,6 +215,12 @@ void Renderer::Render(World& world) {
     world.input().SetScreenSize(vp);
     m_setup.width = static_cast<int>(vp.x);
     m_setup.height = static_cast<int>(vp.y);
+    const RenderBackend::Gather gather = m_backend->gathers();
+    if (gather == RenderBackend::Gather::Nothing) {
+        m_backend->BeginFrame(m_setup);
+        m_backend->EndFrame();
+        return;
+    }
     Vector3 camPos{0, 5, -10};
     Quaternion camRot = Quaternion::Euler(20, 0, 0);
     float fov = 60, nearClip = 0.3f, farClip = 300;
@@ -212,14 +239,20 @@ void Renderer::Render(World& world) {
     m_setup.cameraPosition = camPos;
     m_setup.view = Matrix4::View(camPos, camRot);
     m_setup.projection = Matrix4::Perspective(fov, vp.x / std::max(1.0f, vp.y), nearClip, farClip);
+    m_countedTriangles = 0;
     CollectScene(world);
     m_screenTris.clear();
-    if (m_ui) m_ui->AppendTriangles(m_screenTris);
+    const bool geometry = gather == RenderBackend::Gather::Everything;
+    if (m_ui && geometry) m_ui->AppendTriangles(m_screenTris);
 
     m_backend->BeginFrame(m_setup);
     m_backend->DrawMeshes(m_meshes);
-    m_backend->DrawTriangles(m_worldTris, true);
-    m_backend->DrawTriangles(m_screenTris, false);
+    if (geometry) {
+        m_backend->DrawTriangles(m_worldTris, true);
+        m_backend->DrawTriangles(m_screenTris, false);
+    } else {
+        m_backend->CountTriangles(m_countedTriangles, m_ui ? m_ui->TriangleCount() : 0);
+    }
     m_backend->EndFrame();
 }
 

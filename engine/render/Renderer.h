@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/VertexList.h"
@@ -21,6 +22,8 @@ class Renderer final : public WorldSystem {
     ~Renderer() override;
 
     void Render(World& world) override;
+    void ComponentEnabled(Component& c) override;
+    void ComponentDisabled(Component& c) override;
 
     RenderBackend& backend() { return *m_backend; }
     Window* window() { return m_window.get(); }
@@ -37,10 +40,13 @@ class Renderer final : public WorldSystem {
     std::unique_ptr<RenderBackend> m_backend;
     UiSystem* m_ui = nullptr;
     FrameSetup m_setup;
+    // The live meshes, particles, trails, floating texts and lights, in the world's order.
+    ComponentList<Component> m_drawn;
     std::vector<MeshDraw> m_meshes;
     std::vector<ColorVertex> m_worldTris;
     std::vector<ColorVertex> m_screenTris;
-    VertexList m_textMesh;  // a floating text's glyphs, reused
+    int m_countedTriangles = 0;  // for a backend that takes counts, not geometry
+    VertexList m_textMesh;       // a floating text's glyphs, reused
 };
 
 }  // namespace rb

@@ -14,6 +14,14 @@
 
 namespace rb {
 
+void UiSystem::ComponentEnabled(Component& c) {
+    m_liveCanvases.Add(c);
+}
+
+void UiSystem::ComponentDisabled(Component& c) {
+    m_liveCanvases.Remove(c);
+}
+
 InputField* UiSystem::focused() const {
     return m_focused.Get();
 }
@@ -72,11 +80,11 @@ void UiSystem::HandlePointer(World& world) {
     Component* hit = m_nodes.empty() ? nullptr : HitTest(pos);
     m_pointerOverUi = hit != nullptr;
     if (in.GetPointerDown()) {
-        auto* field = dynamic_cast<InputField*>(hit);
+        auto* field = TypeCast<InputField>(hit);
         if (InputField* f = m_focused.Get(); f && f != field) f->DeactivateInputField();
         m_focused = field;
         if (field) field->ActivateInputField();
-        if (auto* b = dynamic_cast<Button*>(hit); b && b->interactable) {
+        if (auto* b = TypeCast<Button>(hit); b && b->interactable) {
             b->m_pressed = true;
             m_pressed = b;
         }
@@ -121,9 +129,12 @@ void UiSystem::Render(World& world) {
     const Vector2 screen = world.input().screenSize();
     m_nodes.clear();
     m_canvases.clear();
-    for (const auto& o : world.objects()) {
-        if (o->isDestroying() || !o->activeInHierarchy()) continue;
-        if (auto* c = o->GetComponent<Canvas>(); c && c->enabled()) m_canvases.push_back(c);
+    for (std::size_t i = 0; i < m_liveCanvases.size(); ++i) {
+        Canvas* c = m_liveCanvases[i];
+        const GameObject& o = c->gameObject();
+        // The first canvas of an object stands for it, as GetComponent would find it.
+        if (o.isDestroying() || !o.activeInHierarchy() || o.GetComponent<Canvas>() != c) continue;
+        if (c->enabled()) m_canvases.push_back(c);
     }
     // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (a handful of canvases).
     for (std::size_t i = 1; i < m_canvases.size(); ++i)
@@ -145,6 +156,18 @@ void UiSystem::Render(World& world) {
     if (InputField* f = m_focused.Get(); f && !f->isFocused()) m_focused = nullptr;
     for (const Node& n : m_nodes)
         if (n.graphic && n.graphic->enabled()) n.graphic->Rebuild();
+}
+
+int UiSystem::TriangleCount() const {
+    const InputField* focused = m_focused.Get();
+    const Text* caretText = focused && focused->caretVisible() ? focused->textComponent.Get() : nullptr;
+    int count = 0;
+    for (const Node& n : m_nodes) {
+        if (!n.graphic || !n.graphic->enabled()) continue;
+        count += static_cast<int>(n.graphic->mesh().indices().size() / 3);
+        if (n.graphic == caretText) count += 2;
+    }
+    return count;
 }
 
 void UiSystem::AppendTriangles(std::vector<ColorVertex>& out) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentList.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/RectLayout.h"
@@ -21,11 +22,15 @@ class InputField;
 class UiSystem final : public WorldSystem {
   public:
     void Render(World& world) override;
+    void ComponentEnabled(Component& c) override;
+    void ComponentDisabled(Component& c) override;
 
     // Typed text for the focused input field (the window sends it; tests call it).
     void SubmitText(std::string_view typed);
     // Appends the interface's triangles (pixels, origin bottom-left) for the last laid-out frame.
     void AppendTriangles(std::vector<ColorVertex>& out) const;
+    // How many triangles AppendTriangles would give, without building them.
+    int TriangleCount() const;
     // The topmost button or input field with a raycast graphic under the screen point.
     Component* HitTest(Vector2 screenPixels) const;
     bool pointerOverUi() const { return m_pointerOverUi; }
@@ -45,8 +50,9 @@ class UiSystem final : public WorldSystem {
     void HandlePointer(World& world);
     void HandleTaps(World& world);
 
-    std::vector<Node> m_nodes;  // draw order, rebuilt each frame (capacity kept)
-    std::vector<Canvas*> m_canvases;
+    std::vector<Node> m_nodes;             // draw order, rebuilt each frame (capacity kept)
+    ComponentList<Canvas> m_liveCanvases;  // world order
+    std::vector<Canvas*> m_canvases;       // this frame's, in drawing order
     std::string m_typed;
     Ref<Button> m_pressed;
     Ref<InputField> m_focused;

@@ -83,7 +83,7 @@ TEST(RenderAllocationTest, AHeadlessFrameAllocatesNothingOnceWarm) {
     SkipWithoutCounting();
     if (IsSkipped()) return;
     rb::World world;
-    ASSERT_TRUE(rb::InstallPresentation(world, {}).ok);
+    ASSERT_TRUE(rb::InstallPresentation(world, {.recordHeadlessDraws = true}).ok);
     BuildScene(world);
     rb::Text* label = world.Find("Label")->GetComponent<rb::Text>();
     AllocationsOver(world, 120, label);  // buffers grow to their size

@@ -76,7 +76,12 @@ TEST(RenderHeadlessTest, OpensNoWindowAndNoAudioDevice) {
 
 struct NullScene {
     rb::World world;
-    rb::Presentation p = rb::InstallPresentation(world, {});
+    rb::Presentation p = rb::InstallPresentation(world, Recording());
+    static rb::PresentationOptions Recording() {
+        rb::PresentationOptions o;
+        o.recordHeadlessDraws = true;
+        return o;
+    }
     rb::NullRenderBackend& backend() { return static_cast<rb::NullRenderBackend&>(p.renderer->backend()); }
 };
 

@@ -130,7 +130,7 @@ TEST(BallRules, TheBounceLimiterComesOnAtTheNextGroundingAndLimitsTheBounce) {
     const auto* ceiling = r.jump->BounceLimiter->GetComponent<rb::BoxCollider>();
     ASSERT_NE(ceiling, nullptr);
     const float underside = r.jump->BounceLimiter->transform().position().y -
-                            0.5f * ceiling->size.y * r.jump->BounceLimiter->transform().lossyScale().y;
+                            0.5f * ceiling->size->y * r.jump->BounceLimiter->transform().lossyScale().y;
     EXPECT_NEAR(dribbled, underside - 0.5f, 0.05f);
     EXPECT_GT(dribbled, 0.9f) << "and the ball still bounces";
 }

@@ -1,0 +1,181 @@
+// What a frame of play costs as a level grows, and what the whole game allocates while it plays.
+//
+// BM_LevelFrame: level 1 played headless by the built-in player, the per-frame wall time over
+// 30 s of game time from the start. The level's track (floors, kerbs, ramps) is also copied
+// `copies - 1` times past its end, so the copies are there for every system (colliders, meshes)
+// but the play is the same: 1 is the shipped level, 10 a level ten times longer, 46 about 1,000
+// objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
+//
+// BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. A
+// frame is steady unless it loads a scene, or follows one by less than a second (the new objects'
+// Start, first layouts and pools filling up). Counters: steady frames that allocated, and the
+// allocations of the worst steady frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kContent = std::string(REBOUND_SOURCE_DIR) + "/content";
+
+// A copy of the content folder whose level 1 has its track repeated `copies` times.
+std::string LongerContent(int copies) {
+    if (copies <= 1) return kContent;
+    const fs::path dir = fs::temp_directory_path() / ("rebound-bench-level-x" + std::to_string(copies));
+    fs::remove_all(dir);
+    fs::copy(kContent, dir, fs::copy_options::recursive);
+    std::ifstream in(dir / "scenes" / "level01.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    in.close();
+    for (auto& o : scene["objects"]) {
+        if (o.value("name", "") != "Level") continue;
+        nlohmann::json& kids = o["children"];
+        const nlohmann::json track = kids;
+        for (int k = 1; k < copies; ++k)
+            for (const auto& piece : track) {
+                const std::string name = piece.value("name", "");
+                if (name.rfind("Floor", 0) != 0 && name.rfind("Ramp", 0) != 0) continue;
+                nlohmann::json copy = piece;
+                copy["name"] = name + "_" + std::to_string(k);
+                copy["position"][2] = copy["position"][2].get<double>() + 240.0 * k;
+                kids.push_back(copy);
+            }
+    }
+    std::ofstream(dir / "scenes" / "level01.json") << scene.dump();
+    return dir.string();
+}
+
+bool Open(app::Session& s, int scene, const std::string& content, benchmark::State& state) {
+    const std::string data = (fs::temp_directory_path() / "rebound-bench-data").string();
+    fs::remove_all(data);
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.scene = scene;
+    o.seed = 1;
+    o.dataDir = data;
+    o.contentDir = content;
+    std::string error;
+    if (app::OpenSession(o, s, error) != 0) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    const std::string content = LongerContent(static_cast<int>(state.range(0)));
+    constexpr int kFrames = 30 * 60;
+    double seconds = 0, best = 1e9;
+    long long frames = 0;
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        app::Session s;
+        if (!Open(s, 1, content, state)) return;
+        s.world->Frame(1.0 / 60.0);  // the load
+        objects = s.world->objects().size();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) s.world->Frame(1.0 / 60.0);
+        const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += run;
+        frames += kFrames;
+        best = std::min(best, run * 1000.0 / kFrames);
+        state.SetIterationTime(run);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["ms_per_frame"] = seconds * 1000.0 / static_cast<double>(frames);
+    state.counters["best_ms_per_frame"] = best;  // the least disturbed run, on a shared machine
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(46)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
+
+void BM_AutoplayAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        app::Session s;
+        if (!Open(s, -1, kContent, state)) return;
+        rb::World& w = *s.world;
+        double lastLoad = 0;
+        w.SubscribeSceneLoaded([&](int) { lastLoad = w.time().time(); });
+        long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0;
+        for (int f = 0; f < 120 * 60; ++f) {
+            const long long before = g_allocations.load(std::memory_order_relaxed);
+            w.Frame(1.0 / 60.0);
+            const long long n = g_allocations.load(std::memory_order_relaxed) - before;
+            if (w.time().time() - lastLoad < 1.0) continue;
+            ++steady;
+            total += n;
+            if (n > 0) ++allocating;
+            if (n > worst) {
+                worst = n;
+                worstFrame = w.time().frameCount();
+            }
+        }
+        state.counters["steady_frames"] = static_cast<double>(steady);
+        state.counters["allocating_frames"] = static_cast<double>(allocating);
+        state.counters["allocations"] = static_cast<double>(total);
+        state.counters["worst_frame_allocs"] = static_cast<double>(worst);
+        state.counters["worst_frame"] = static_cast<double>(worstFrame);
+    }
+}
+BENCHMARK(BM_AutoplayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

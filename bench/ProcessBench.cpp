@@ -1,0 +1,64 @@
+// Headless speed of the whole program: `rebound --headless --autoplay --seed 1 --scene N
+// --seconds 30` as a process (start, content check, load, play, exit), for every level. The counter
+// times_real_time is 30 s of game time over the wall time of the run.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs the program straight (no shell), its output to /dev/null; its exit code, or -1.
+int RunQuiet(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void BM_HeadlessProcess(benchmark::State& state) {
+    const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-process").string();
+    const std::vector<std::string> args = {
+        REBOUND_BINARY, "--headless", "--autoplay", "--seed", "1", "--scene", std::to_string(state.range(0)),
+        "--seconds",    "30",         "--data-dir", data};
+    double wall = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(data);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rc = RunQuiet(args);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (rc != 0) {
+            state.SkipWithError("rebound failed");
+            return;
+        }
+        wall += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["times_real_time"] = 30.0 * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(BM_HeadlessProcess)
+    ->ArgName("scene")
+    ->DenseRange(1, 6)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
