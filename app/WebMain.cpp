@@ -148,6 +148,10 @@ int main() {
     std::string v;
     if (Has(game->query, "scene", &v)) o.scene = std::atoi(v.c_str());
     if (Has(game->query, "seed", &v)) o.seed = std::strtoull(v.c_str(), nullptr, 10);
+    if (Has(game->query, "msaa", &v)) {
+        const int samples = std::atoi(v.c_str());
+        if (samples == 0 || samples == 1 || samples == 2 || samples == 4 || samples == 8) o.msaa = samples;
+    }
     std::string error;
     if (const int code = app::OpenSession(o, game->session, error); code != 0) {
         rb_web_fail(error.c_str());
