@@ -1,6 +1,7 @@
 // The built-in player for --autoplay. It holds the pointer to drive, lets go when the next
-// landing would miss the floor, sways gently from side to side with small drags, and presses
-// continue on the end-of-level screens, so a run plays through levels without a person.
+// landing would miss the floor, sways gently from side to side with small drags (steering around
+// obstacles ahead), and presses continue on the end-of-level screens, so a run plays through
+// levels without a person.
 #pragma once
 
 #include <vector>
@@ -38,6 +39,9 @@ class AutoplayInput final : public rb::InputSource {
     bool PressScreenButtons(rb::InputFrame& frame, double realTime);
     // Whether the level has been started from the menu.
     static bool GameStarted();
+    // A lane across the track whose way ahead is free of obstacles, as near to `wanted` as can be;
+    // `wanted` itself when its way is free.
+    float SteerAroundObstacles(game::BasketBallBrain* brain, float wanted) const;
 
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
     // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
@@ -54,7 +58,8 @@ class AutoplayInput final : public rb::InputSource {
     float m_dodgeSide = 1;
     rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextTap = 0;
-    float m_pointerX = -1;
+    float m_pointerX = 0;
+    bool m_pointerPlaced = false;
 };
 
 }  // namespace game
