@@ -60,7 +60,7 @@ void RegisterLevelTypes(rb::Registries& r) {
         .Field("DebrisFXPrefab", &ObstacleExplosion::DebrisFXPrefab)
         .Field("FXOffset", &ObstacleExplosion::FXOffset)
         .Operation("ExplodeWall", &ObstacleExplosion::ExplodeWall);
-    c.Register<WaterDeath>("WaterDeath");
+    c.Register<WaterDeath>("WaterDeath").Field("SplashFeedback", &WaterDeath::SplashFeedback);
     c.Register<FloorInteraction>("FloorInteraction")
         .Field("TopMesh", &FloorInteraction::TopMesh)
         .Field("BottomMesh", &FloorInteraction::BottomMesh)
