@@ -232,10 +232,7 @@ bool AutoplayInput::NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) 
 
 void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     const rb::Vector2 screen = m_world.input().screenSize();
-    if (!m_pointerPlaced) {
-        m_pointerX = screen.x * 0.5f;
-        m_pointerPlaced = true;
-    }
+    if (m_pointerX < 0) m_pointerX = screen.x * 0.5f;
 
     if (PressScreenButtons(frame, realTime)) return;
 

@@ -1,7 +1,6 @@
 // The built-in player for --autoplay. It holds the pointer to drive, lets go when the next
-// landing would miss the floor, sways gently from side to side with small drags (steering around
-// obstacles ahead), and presses continue on the end-of-level screens, so a run plays through
-// levels without a person.
+// landing would miss the floor, sways gently from side to side with small drags, and presses
+// continue on the end-of-level screens, so a run plays through levels without a person.
 #pragma once
 
 #include <vector>
@@ -58,8 +57,7 @@ class AutoplayInput final : public rb::InputSource {
     float m_dodgeSide = 1;
     rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextTap = 0;
-    float m_pointerX = 0;
-    bool m_pointerPlaced = false;
+    float m_pointerX = -1;
 };
 
 }  // namespace game

@@ -38,7 +38,9 @@ std::string FirstEndScreen(int level, std::uint64_t seed, bool autoplay, double 
         app::Session s;
         if (app::OpenSession(o, s, error) != 0) return "cannot open: " + error;
         s.world->trace().SetListener([&](const nlohmann::json& e) {
-            if (screen.empty() && e["event"] == "screen" && e["shown"] == true) screen = e["name"];
+            if (screen.empty() && e["event"] == "screen" && e["shown"] == true &&
+                (e["name"] == "GameCompleted" || e["name"] == "GameLost"))
+                screen = e["name"];
         });
         while (screen.empty() && s.world->time().time() < seconds) s.world->Frame(1.0 / 60);
     }
