@@ -43,19 +43,32 @@ inline json Scene(const std::vector<json>& elements, double length = 80, bool pl
     level.push_back({{"template", "templates/water.json"},
                      {"name", "Water"},
                      {"position", {0, -6, length / 2}},
-                     {"scale", {60, 1, length + 80}}});
+                     {"scale", {60, 1, length + 80}},
+                     {"overrides",
+                      {{".",
+                        {{"WaterDeath",
+                          {{"SplashFeedback",
+                            {{{"type", "Particles"},
+                              {"particles", "Level/Splash"},
+                              {"mode", "Play"},
+                              {"moveToPosition", true}},
+                             {{"type", "Sound"}, {"sound", "lose"}}}}}}}}}}});
+    level.push_back(
+        {{"name", "Splash"}, {"components", {{{"type", "ParticleSystem"}, {"playOnAwake", false}}}}});
     for (const auto& e : elements) level.push_back(e);
-    json objects = {
-        {{"template", "templates/game_manager.json"}},
-        {{"name", "Level"},
-         {"components", {{{"type", "Level"}}, {{"type", "PhysicsSettings"}, {"gravity", {0, -25, 0}}}}},
-         {"children", level}},
-        {{"name", "Rig"},
-         {"template", "templates/level_rig.json"},
-         {"overrides", {{"CameraRig", {{"VirtualCamera", {{"follow", "Ball"}}}}}}}},
-        {{"name", "Ball"}, {"template", "templates/ball.json"}},
-        {{"name", "Refs"},
-         {"components", {{{"type", "ReferenceManager"}, {"Player_BasketBallBrain", "Ball"}}}}}};
+    json objects = {{{"template", "templates/game_manager.json"}},
+                    {{"name", "Level"},
+                     {"components",
+                      {{{"type", "Level"}},
+                       {{"type", "SetPhysicsLayersMatrix"}},
+                       {{"type", "PhysicsSettings"}, {"gravity", {0, -25, 0}}}}},
+                     {"children", level}},
+                    {{"name", "Rig"},
+                     {"template", "templates/level_rig.json"},
+                     {"overrides", {{"CameraRig", {{"VirtualCamera", {{"follow", "Ball"}}}}}}}},
+                    {{"name", "Ball"}, {"template", "templates/ball.json"}},
+                    {{"name", "Refs"},
+                     {"components", {{{"type", "ReferenceManager"}, {"Player_BasketBallBrain", "Ball"}}}}}};
     if (player)
         objects.push_back(
             {{"name", "Player"},

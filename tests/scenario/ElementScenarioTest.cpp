@@ -17,6 +17,8 @@
 #include "game/level/PlayerStackBrain.h"
 #include "game/movement/PlayerMovementController.h"
 #include "game/movement/PlayerSwerveMovement.h"
+#include "game/ui/EndGameUIs.h"
+#include "game/ui/UIManager.h"
 
 namespace {
 
@@ -222,22 +224,30 @@ TEST(ElementScenario, AnUncontrolledTrampolineOnlyKicks) {
 // --- water
 
 TEST(ElementScenario, WaterOpensTheLevelLostScreenAndTellsTheBallNothing) {
-    // A crate thrown in first: only the ball and the player count.
-    json crate = {
-        {"name", "Crate"},
-        {"position", {2, 3, 40}},
-        {"components", {{{"type", "Rigidbody"}, {"velocity", {4, 0, 0}}}, {{"type", "BoxCollider"}}}}};
-    ElementRun run(Scene({crate}, 12), kHold);
-    double crateIn = 0;
+    // A crate falls in first, then a box tagged "Player", then the ball: only the last two count.
+    auto box = [](const char* name, const char* tag, double x, double y) {
+        return json{{"name", name},
+                    {"tag", tag},
+                    {"position", {x, y, 40}},
+                    {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}}}};
+    };
+    ElementRun run(Scene({box("Crate", "Untagged", 2, 3), box("Stand-in", "Player", -2, 12)}, 12), kHold);
+    double crateIn = 0, playerIn = 0;
     run.Until(6.0, [&] {
-        if (!crateIn && run.world().Find("Crate")->transform().position().y < -5.5f)
-            crateIn = run.world().time().time();
+        const double t = run.world().time().time();
+        if (!crateIn && run.world().Find("Crate")->transform().position().y < -5.5f) crateIn = t;
+        if (!playerIn && run.world().Find("Stand-in")->transform().position().y < -5.5f) playerIn = t;
     });
     ASSERT_GT(crateIn, 0);
+    ASSERT_GT(playerIn, crateIn);
     const auto lost = run.Events("screen", "name", "GameLost");
     ASSERT_FALSE(lost.empty());
-    EXPECT_GT(lost.front()["t"].get<double>(), 1.0);
-    EXPECT_EQ(run.Screens("GameLost"), 2) << "once for the ball, once for the player";
+    EXPECT_GT(lost.front()["t"].get<double>(), crateIn + 0.1) << "the crate shows nothing";
+    EXPECT_NEAR(lost.front()["t"].get<double>(), playerIn, 0.1) << "the player's entry does";
+    const auto splashes = run.Events("feedback", "list", "WaterDeath.SplashFeedback");
+    ASSERT_EQ(splashes.size(), 2u) << "the player, then the ball";
+    EXPECT_LT(splashes.back()["position"][2].get<double>(), 20.0)
+        << "the ball went in at the end of its track";
     EXPECT_FALSE(run.ball()->isDead());
     EXPECT_TRUE(run.ball()->pmc->canMove) << "the ball is not killed by the water";
     EXPECT_TRUE(run.Events("feedback", "list", "FXManager.FB_PlayerDeath").empty());
@@ -254,12 +264,19 @@ TEST(ElementScenario, TheEndRunCompletesTheLevelAndItStaysWon) {
         "0.3 press 270 300\n4.0 drag 270 300 470 300 2\n7.0 release\n");
     float xAtEnd = 0;
     double endAt = 0;
+    // Once three walls have celebrated the screen is put away: the walls after ask for it again.
+    bool putAway = false;
     run.Until(14.0, [&] {
         if (!endAt && !run.Events("feedback", "list", "LevelEndTrigger.LevelCompletedFeedback").empty()) {
             endAt = run.world().time().time();
             xAtEnd = run.BallAt().x;
         }
+        if (!putAway && run.Events("block", "phase", "celebrated").size() == 3) {
+            game::UIManager::UIMInstance->UI_EndGame->DisableGameWinUI();
+            putAway = true;
+        }
     });
+    ASSERT_TRUE(putAway);
     ASSERT_GT(endAt, 0);
     auto* row = run.Find<game::LevelEndMechanic>("Blocks");
     ASSERT_TRUE(row);
@@ -276,7 +293,8 @@ TEST(ElementScenario, TheEndRunCompletesTheLevelAndItStaysWon) {
     EXPECT_EQ(row->lastEnteredBlockInt, 9) << "the ball ran through the whole row";
     EXPECT_EQ(run.Events("block", "phase", "celebrated").size(), 10u) << "every end wall celebrates";
     EXPECT_EQ(run.Events("wall", "phase", "exploded").size(), 10u) << "and breaks";
-    EXPECT_EQ(run.Screens("GameCompleted"), 11) << "the trigger, then each wall again";
+    EXPECT_EQ(run.Screens("GameCompleted"), 2) << "at the trigger, and again at the fourth wall";
+    EXPECT_TRUE(game::UIManager::UIMInstance->UI_EndGame->isLevelCompleteUI);
     EXPECT_EQ(run.Screens("GameLost"), 0) << "the level stays won";
     EXPECT_NEAR(run.BallAt().x, xAtEnd, 0.3) << "no steering after the end (the drag would swerve it metres)";
     EXPECT_TRUE(run.ball()->pmc->ForceMove);
