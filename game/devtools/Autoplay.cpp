@@ -242,9 +242,10 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     RefreshChasers(brain);
     float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
     const bool escaping = brain && EscapeTarget(ball, targetX);
-    if (!escaping) targetX = SteerAroundObstacles(brain, targetX);
+    targetX = SteerAroundObstacles(brain, targetX);  // an obstacle ahead comes before a chaser
+    // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
     const bool hold = GameStarted() && ShouldHold(brain) && !BrakesForAGapAhead(brain) &&
-                      !(escaping && NeedsRegrip(targetX, ball.x, screen));
+                      !NeedsRegrip(targetX, ball.x, screen);
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;
