@@ -17,11 +17,7 @@
 #include "game/flow/Level.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/ReferenceManager.h"
-#include "game/level/LevelEndTrigger.h"
-#include "game/level/Obstacle_Damager.h"
-#include "game/level/Obstacle_Multi.h"
-#include "game/level/PlayerStackBrain.h"
-#include "game/level/WaterDeath.h"
+#include "game/level/LevelTypes.h"
 #include "game/movement/MovementTypes.h"
 #include "game/movement/PlayerMovementController.h"
 #include "game/movement/PlayerSwerveMovement.h"
@@ -133,21 +129,6 @@ void RegisterLevel(rb::Registries& r) {
     r.components.Register<Level>("Level");
     r.components.Register<ReferenceManager>("ReferenceManager")
         .Field("Player_BasketBallBrain", &ReferenceManager::Player_BasketBallBrain);
-    // Neighbours the ball calls; their own behaviour grows with the level elements.
-    r.components.Register<Obstacle_Damager>("Obstacle_Damager")
-        .Field("ObstacleDamageType", &Obstacle_Damager::ObstacleDamageType)
-        .Field("PushForce", &Obstacle_Damager::PushForce);
-    r.components.Register<Obstacle_Multi>("Obstacle_Multi")
-        .Field("doRandom", &Obstacle_Multi::doRandom)
-        .Field("DisplayValue", &Obstacle_Multi::DisplayValue)
-        .Field("InitialIndex", &Obstacle_Multi::m_InitialIndex)
-        .Field("ObstacleTypes", &Obstacle_Multi::ObstacleTypes)
-        .Operation("EnableObstacle", &Obstacle_Multi::EnableObstacle);
-    r.components.Register<PlayerStackBrain>("PlayerStackBrain")
-        .Operation("KillStack", &PlayerStackBrain::KillStack);
-    r.components.Register<LevelEndTrigger>("LevelEndTrigger")
-        .Field("LevelCompletedFeedback", &LevelEndTrigger::LevelCompletedFeedback);
-    r.components.Register<WaterDeath>("WaterDeath").Field("SplashFeedback", &WaterDeath::SplashFeedback);
 }
 
 }  // namespace
@@ -159,6 +140,7 @@ void RegisterGameTypes(rb::Registries& r) {
     RegisterMovement(r);
     RegisterCameraAndEffects(r);
     RegisterLevel(r);
+    RegisterLevelTypes(r);
     RegisterChaserTypes(r);
     RegisterCameraTypes(r);
     RegisterEffectsTypes(r);

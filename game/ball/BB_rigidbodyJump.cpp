@@ -128,7 +128,8 @@ void BB_rigidbodyJump::FreezeBallFromPeek(bool ShouldFreeze) {
 ::rb::Routine BB_rigidbodyJump::FreezeUnfreezeBallCo(bool FreezenBall) {
     if (FreezenBall) {
         co_await ::rb::WaitUntil{[this] { return gd && gd->TimeSinceGrounded > 0.05f; }};
-        if (rb) rb->SetKinematic(true);
+        // A jump that landed before the ball left the ground must not freeze it afterwards.
+        if (rb && BallFrozen) rb->SetKinematic(true);
     } else if (rb) {
         rb->SetKinematic(false);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,40 @@ namespace game {
 game::BasketBallBrain* AutoplayInput::Ball() {
     if (!m_ball) m_ball = m_world.FindObjectOfType<game::BasketBallBrain>();
     return m_ball.Get();
+}
+
+float AutoplayInput::SteerAroundObstacles(game::BasketBallBrain* brain, float wanted) const {
+    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
+    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
+    if (!physics || !body) return wanted;
+    const rb::Vector3 p = body->transform().position();
+    rb::RaycastHit below;
+    const float floorY = physics->Raycast(p, rb::Vector3::Down(), 50.0f, rb::LayerMask::Layer(0), below)
+                             ? below.point.y
+                             : p.y - 1.0f;
+    constexpr float kLookAhead = 15.0f;
+    // How far a ball-wide sweep along a lane runs before it meets something tagged "Obstacle".
+    auto freeWay = [&](float x) {
+        rb::RaycastHit hit;
+        const rb::Vector3 from{x, floorY + 1.1f, p.z - 0.5f};
+        if (physics->SphereCast(from, 0.6f, rb::Vector3::Forward(), kLookAhead, rb::LayerMask::Everything(),
+                                hit, false, body) &&
+            hit.collider && hit.collider->gameObject().CompareTag("Obstacle"))
+            return hit.distance;
+        return kLookAhead;
+    };
+    if (freeWay(wanted) >= kLookAhead && freeWay(p.x) >= kLookAhead) return wanted;
+    float best = wanted, bestWay = -1.0f;
+    for (float x = -2.4f; x <= 2.41f; x += 0.4f) {
+        const float way = freeWay(x);
+        // The longest free way; among equally free lanes the one nearest the ball.
+        if (way > bestWay + 0.01f ||
+            (std::fabs(way - bestWay) <= 0.01f && std::fabs(x - p.x) < std::fabs(best - p.x))) {
+            best = x;
+            bestWay = way;
+        }
+    }
+    return best;
 }
 
 bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
@@ -207,8 +242,10 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     RefreshChasers(brain);
     float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
     const bool escaping = brain && EscapeTarget(ball, targetX);
+    targetX = SteerAroundObstacles(brain, targetX);  // an obstacle ahead comes before a chaser
+    // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
     const bool hold = GameStarted() && ShouldHold(brain) && !BrakesForAGapAhead(brain) &&
-                      !(escaping && NeedsRegrip(targetX, ball.x, screen));
+                      !NeedsRegrip(targetX, ball.x, screen);
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;

@@ -38,6 +38,9 @@ class AutoplayInput final : public rb::InputSource {
     bool PressScreenButtons(rb::InputFrame& frame, double realTime);
     // Whether the level has been started from the menu.
     static bool GameStarted();
+    // A lane across the track whose way ahead is free of obstacles, as near to `wanted` as can be;
+    // `wanted` itself when its way is free.
+    float SteerAroundObstacles(game::BasketBallBrain* brain, float wanted) const;
 
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
     // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once

@@ -1,8 +1,28 @@
 #include "game/level/Obstacle_Multi.h"
 
+#include <string>
+
 #include "engine/core/World.h"
+#include "engine/render/WorldText.h"
 
 namespace game {
+
+namespace {
+void ShowOn(const rb::Ref<rb::GameObject>& label, int value) {
+    if (!label) return;
+    if (auto* text = label->GetComponent<rb::WorldText>()) text->SetText(std::to_string(value));
+}
+}  // namespace
+
+int Obstacle_Multi::InitialIndex() {
+    ShowOn(DisplayValue, m_InitialIndex);
+    return m_InitialIndex;
+}
+
+void Obstacle_Multi::SetInitialIndex(int value) {
+    ShowOn(DisplayValue, m_InitialIndex);
+    m_InitialIndex = value;
+}
 
 void Obstacle_Multi::DisableAllObstacles() {
     for (const auto& o : ObstacleTypes)
@@ -10,7 +30,7 @@ void Obstacle_Multi::DisableAllObstacles() {
 }
 
 int Obstacle_Multi::GetRandomIndex() {
-    ActiveIndex = m_InitialIndex;
+    ActiveIndex = InitialIndex();
     const float r = world().random().Value();
     const int count = static_cast<int>(ObstacleTypes.size());
     if (r > 0.5f) {
@@ -28,7 +48,7 @@ void Obstacle_Multi::EnableObstacle() {
     if (doRandom)
         GetRandomIndex();
     else
-        ActiveIndex = m_InitialIndex;
+        ActiveIndex = InitialIndex();
     if (ActiveIndex >= 0 && ActiveIndex < count) {
         if (ObstacleTypes[static_cast<std::size_t>(ActiveIndex)])
             ObstacleTypes[static_cast<std::size_t>(ActiveIndex)]->SetActive(true);

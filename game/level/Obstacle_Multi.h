@@ -16,7 +16,10 @@ class Obstacle_Multi : public rb::Component {
     int ActiveIndex = 0;
     std::vector<rb::Ref<rb::GameObject>> ObstacleTypes;
 
-    int InitialIndex() const { return m_InitialIndex; }
+    // The property over m_InitialIndex: reading it shows the index on the label; writing it shows
+    // the index held so far, then stores the new one.
+    int InitialIndex();
+    void SetInitialIndex(int value);
     void EnableObstacle();
     void DisableAllObstacles();
     int GetRandomIndex();
