@@ -80,12 +80,12 @@ rb::Ref<rb::GameObject> ShowNotice(rb::World& w, const std::string& text) {
     rect->anchorMin = {0, 1};
     rect->anchorMax = {1, 1};
     rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {-40, 90};
-    rect->anchoredPosition = {0, -20};
+    rect->sizeDelta = {-40, 80};
+    rect->anchoredPosition = {0, -110};
     rb::Text* label = line->AddComponent<rb::Text>();
     label->fontSize = 22;
     label->richText = false;
-    label->color = rb::Color(1, 0.92f, 0.5f, 1);
+    label->color = rb::Color(0.1f, 0.12f, 0.3f, 1);
     label->raycastTarget = false;
     label->SetText(text);
     w.DontDestroyOnLoad(root);
@@ -219,8 +219,8 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
         w.trace().Event("settings_unsaved", {{"reason", w.settings().unsaved()}});
     if (s.presentation.renderer && !report.empty())
         s.notice = ShowNotice(w, w.settings().unsaved().empty()
-                                     ? "Your settings file was damaged; your progress was recovered."
-                                     : "Your progress cannot be saved: " + w.settings().unsaved());
+                                     ? "The settings file was damaged.\nYour progress was recovered."
+                                     : "Your progress cannot be saved this time.\nSee the console for why.");
     w.LoadScene(o.scene >= 0 ? o.scene : 0);
     return 0;
 }
