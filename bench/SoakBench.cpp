@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     std::mt19937 pick(static_cast<unsigned>(seed));
     Counts baseline;
     long mismatches = 0;
-    std::size_t peakObjects = 0, peakBodies = 0;
+    std::size_t peakObjects = 0, peakBodies = 0, peakColliders = 0;
     std::vector<double> rss;
     rss.reserve(static_cast<std::size_t>(cycles));
     const auto start = std::chrono::steady_clock::now();
@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
         }
         peakObjects = std::max(peakObjects, world.objects().size());
         peakBodies = std::max(peakBodies, physics->bodyCount());
+        peakColliders = std::max(peakColliders, physics->colliderCount());
         world.LoadScene(scenes.empty());
         world.Frame(1.0 / 60);
         world.Frame(1.0 / 60);
@@ -175,10 +176,11 @@ int main(int argc, char** argv) {
     const double slope = n > 1 && n * sxx - sx * sx != 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0;
     std::printf(
         "soak: %ld cycles of %.1f s in %.1f s wall; baseline live %zu objects %zu bodies %zu colliders %zu; "
-        "in a level up to %zu objects and %zu bodies; %ld cycle(s) off the baseline; resident %.0f KB at "
+        "in a level up to %zu objects, %zu bodies, %zu colliders; %ld cycle(s) off the baseline; resident "
+        "%.0f KB at "
         "%zu, %.0f KB at the end, slope %.3f KB a cycle\n",
         cycles, seconds, wall, baseline.live, baseline.objects, baseline.bodies, baseline.colliders,
-        peakObjects, peakBodies, mismatches, rss[from], from, rss.back(), slope);
+        peakObjects, peakBodies, peakColliders, mismatches, rss[from], from, rss.back(), slope);
     int code = mismatches == 0 ? 0 : 1;
 #ifndef REBOUND_SOAK_ASAN
     // Under AddressSanitizer freed memory is held back on purpose, so only a plain build judges it.

@@ -244,7 +244,7 @@ TEST_F(Cli, SalvagedProgressReachesTheDiskBeforeAnythingCanFail) {
         {"a bad input script", sound, "--headless --seconds 0.1 --input /nonexistent/script.txt", 2},
         {"26 KB of blanks after a key", sound + R"(", "Cut":)" + std::string(26000, ' '),
          "settings get Missing", 1},
-        {"26 KB of newlines in a play run", sound + R"(", "Cut":)" + std::string(26000, '\n'),
+        {"200 KB of newlines in a play run", sound + R"(", "Cut":)" + std::string(200000, '\n'),
          "--headless --seconds 0.1 --input /nonexistent/script.txt", 2},
     };
     for (const auto& c : cases) {
