@@ -29,7 +29,7 @@ options:
                      (8: the playground of movement modules; F1 in any scene: debug overlay)
   --msaa N           multisampling: 0 or 1 (off), 2, 4 or 8; stored for later runs (default:
                      off on a software renderer, 4 on a graphics card)
-  --seconds S        stop after S seconds of game time (headless default: 30)
+  --seconds S        stop after S seconds of game time (headless default: 30; at most 1000000)
   --seed N           seed the random source (default: a fresh seed, written to the trace)
   --input FILE       replay an input script (see docs/input.md)
   --trace FILE       write the run's events as JSON lines (see docs/trace.md)
@@ -42,7 +42,8 @@ options:
   --window WxH       the window (or headless screen) size in pixels (default 540x960)
   --help, --version
 
-exit codes: 0 done, 2 bad arguments or bad content, 1 anything else
+exit codes: 0 done, 2 bad arguments or bad content, 1 anything else (progress not saved
+included), 130 or 143 stopped by SIGINT or SIGTERM (progress saved)
 )";
 }
 
