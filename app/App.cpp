@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -17,6 +18,9 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/devtools/Autoplay.h"
@@ -39,9 +43,53 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kHeadlessDefaultSeconds = 30.0;
 
+constexpr double kNoticeSeconds = 6.0;
+
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "rebound: %s\n", message.c_str());
     return code;
+}
+
+// Set by SIGINT or SIGTERM; every frame loop checks it and ends the run, saving what it can.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Installed before the window opens, so that the window's own library leaves them in place.
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool Running(rb::World& w) {
+    return g_stopSignal == 0 && !w.input().quitRequested();
+}
+
+// A line over the game for a few seconds, for what the player must know about their progress.
+rb::Ref<rb::GameObject> ShowNotice(rb::World& w, const std::string& text) {
+    rb::GameObject* root = w.CreateObject("SettingsNotice");
+    rb::Canvas* canvas = root->AddComponent<rb::Canvas>();
+    canvas->sortingOrder = 1000;
+    rb::GameObject* line = w.CreateObject("SettingsNoticeText", &root->transform());
+    rb::RectLayout* rect = line->AddComponent<rb::RectLayout>();
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {-40, 80};
+    rect->anchoredPosition = {0, -110};
+    rb::Text* label = line->AddComponent<rb::Text>();
+    label->fontSize = 22;
+    label->richText = false;
+    label->color = rb::Color(0.1f, 0.12f, 0.3f, 1);
+    label->raycastTarget = false;
+    label->SetText(text);
+    w.DontDestroyOnLoad(root);
+    return root;
 }
 
 int RunValidate(const Options& o, const std::string& argv0) {
@@ -63,7 +111,10 @@ int RunSettings(const Options& o) {
     rb::SettingsStore store;
     std::string report;
     const std::string dir = DataDir(o);
-    if (!store.Open(dir, report)) return Fail(1, report);
+    // Reading may go on beside a running game; changing may not, the game would overwrite it.
+    const auto access = o.command == Command::SettingsGet ? rb::SettingsStore::Access::ReadIfBusy
+                                                          : rb::SettingsStore::Access::Exclusive;
+    if (!store.Open(dir, report, access)) return Fail(1, report);
     if (!report.empty()) std::fprintf(stderr, "rebound: %s\n", report.c_str());
     switch (o.command) {
         case Command::SettingsGet: {
@@ -73,7 +124,8 @@ int RunSettings(const Options& o) {
             break;
         }
         case Command::SettingsSet:
-            store.SetInt(o.settingsKey, o.settingsValue);
+            if (!store.SetInt(o.settingsKey, o.settingsValue))
+                return Fail(2, rb::SettingsStore::KeyProblem(o.settingsKey));
             break;
         case Command::SettingsClear:
             store.DeleteAll();
@@ -81,6 +133,8 @@ int RunSettings(const Options& o) {
         default:
             break;
     }
+    if (o.command != Command::SettingsGet && !store.unsaved().empty())
+        return Fail(1, "nothing was changed: " + store.unsaved());
     std::string error;
     if (!store.Flush(error)) return Fail(1, error);
     return 0;
@@ -125,6 +179,8 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
         error = report;
         return 1;
     }
+    // Said at once: the salvaged keys are on the disk already, whatever fails next.
+    if (!report.empty()) std::fprintf(stderr, "rebound: %s\n", report.c_str());
     rb::InstallPhysics(w);
     rb::InstallTweens(w);
     // An input script or the built-in player drives the game instead of the window; the window
@@ -156,7 +212,15 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
     if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
     w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
-    if (!report.empty()) w.Log(report);
+    if (w.settings().recovered())
+        w.trace().Event("settings_recovered",
+                        {{"keys", w.settings().values().size()}, {"saved", w.settings().unsaved().empty()}});
+    if (!w.settings().unsaved().empty())
+        w.trace().Event("settings_unsaved", {{"reason", w.settings().unsaved()}});
+    if (s.presentation.renderer && !report.empty())
+        s.notice = ShowNotice(w, w.settings().unsaved().empty()
+                                     ? "The settings file was damaged.\nYour progress was recovered."
+                                     : "Your progress cannot be saved this time.\nSee the console for why.");
     w.LoadScene(o.scene >= 0 ? o.scene : 0);
     return 0;
 }
@@ -182,6 +246,7 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
             break;
     }
     o.contentDir = FindContentDir(o.contentDir, argv0);
+    CatchStopSignals();
     if (!o.headless && !HasDisplay())
         return Fail(
             1, "no display found; to play without a window run: rebound --headless --autoplay --narrate");
@@ -196,33 +261,51 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     if (!o.screenshotFile.empty()) {
         // Runs to the screenshot's game time at the fixed frame time, then writes it; at 0 that is
         // the first frame, so at least one frame is drawn.
-        while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) &&
-               !w.input().quitRequested()) {
+        while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) && Running(w)) {
             w.Frame(kHeadlessFrame);
         }
-        if (!s.presentation.renderer ||
-            !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
+        if (g_stopSignal != 0) {
+            // Stopped before its time: no screenshot, but the progress is kept.
+        } else if (!s.presentation.renderer ||
+                   !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
             return Fail(1, "cannot write the screenshot: " + error);
-        std::printf("screenshot at %.2f s written to %s\n", w.time().time(), o.screenshotFile.c_str());
+        else
+            std::printf("screenshot at %.2f s written to %s\n", w.time().time(), o.screenshotFile.c_str());
     } else if (!window) {
+        // The options bound the seconds, so the frame count fits.
         const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);
         const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
-        for (long long f = 0; f < frames && !w.input().quitRequested(); ++f) w.Frame(kHeadlessFrame);
+        for (long long f = 0; f < frames && Running(w); ++f) w.Frame(kHeadlessFrame);
     } else {
         auto last = std::chrono::steady_clock::now();
-        while (!window->closeRequested() && !w.input().quitRequested()) {
+        while (!window->closeRequested() && Running(w)) {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);
+            if (s.notice && w.time().unscaledTime() > kNoticeSeconds) {
+                w.Destroy(s.notice.Get());
+                s.notice = nullptr;
+            }
             if (o.seconds && w.time().time() >= *o.seconds) break;
         }
     }
+    if (g_stopSignal != 0) w.trace().Event("run_stopped", {{"signal", static_cast<int>(g_stopSignal)}});
     w.trace().Event("run_ended", {{"frames", w.time().frameCount()}});
     w.FlushSettings();
     narrator.Summary(w);
-    return 0;
+    int code = 0;
+    if (!w.trace().Close(error)) code = Fail(1, error);
+    if (!w.settings().unsaved().empty())
+        code = Fail(1, "the progress of this run was not saved: " + w.settings().unsaved());
+    else if (w.settings().dirty() && !w.settings().Flush(error))
+        code = Fail(1, "the progress of this run was not saved: " + error);
+    if (g_stopSignal != 0) {
+        std::fprintf(stderr, "rebound: stopped by %s\n", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+        if (code == 0) code = 128 + g_stopSignal;
+    }
+    return code;
 }
 
 }  // namespace app

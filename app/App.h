@@ -23,6 +23,7 @@ struct Session {
     std::unique_ptr<rb::ContentLoader> content;
     std::unique_ptr<rb::World> world;
     rb::Presentation presentation;
+    rb::Ref<rb::GameObject> notice;  // a line over the game about the player's progress
 };
 
 // Builds a session for a play run. Returns 0, or the exit code with the message in `error`.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/SettingsStore.h"
+
 namespace app {
 namespace fs = std::filesystem;
 
@@ -27,7 +29,7 @@ options:
                      (8: the playground of movement modules; F1 in any scene: debug overlay)
   --msaa N           multisampling: 0 or 1 (off), 2, 4 or 8; stored for later runs (default:
                      off on a software renderer, 4 on a graphics card)
-  --seconds S        stop after S seconds of game time (headless default: 30)
+  --seconds S        stop after S seconds of game time (headless default: 30; at most 1000000)
   --seed N           seed the random source (default: a fresh seed, written to the trace)
   --input FILE       replay an input script (see docs/input.md)
   --trace FILE       write the run's events as JSON lines (see docs/trace.md)
@@ -40,13 +42,21 @@ options:
   --window WxH       the window (or headless screen) size in pixels (default 540x960)
   --help, --version
 
-exit codes: 0 done, 2 bad arguments or bad content, 1 anything else
+exit codes: 0 done, 2 bad arguments or bad content, 1 anything else (progress not saved
+included), 130 or 143 stopped by SIGINT or SIGTERM (progress saved)
 )";
 }
 
 namespace {
+// The longest run or screenshot time asked for: past it a run would not end in practice.
+constexpr double kMaxSeconds = 1e6;
+
+bool StartsLikeANumber(const std::string& s, bool sign) {
+    const std::size_t first = sign && !s.empty() && s[0] == '-' ? 1 : 0;
+    return s.size() > first && ((s[first] >= '0' && s[first] <= '9') || s[first] == '.');
+}
 bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
+    if (!StartsLikeANumber(s, lo < 0) || s.find('.') != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(s.c_str(), &end, 10);
@@ -55,6 +65,7 @@ bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) 
     return true;
 }
 bool ParseSeconds(const std::string& s, double& out) {
+    if (!StartsLikeANumber(s, false)) return false;
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
@@ -71,7 +82,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = flag + " needs a value";
             return false;
         }
+        // A value that is another option means the value was left out.
+        if (args[i + 1].rfind("--", 0) == 0 || args[i + 1] == "-h") {
+            error = flag + " needs a value, got the option '" + args[i + 1] + "'";
+            return false;
+        }
         out = args[++i];
+        return true;
+    };
+    auto seconds = [&](const std::string& flag, const std::string& v, double& out) {
+        if (!ParseSeconds(v, out)) return error = flag + " needs a number of seconds, got '" + v + "'", false;
+        if (out > kMaxSeconds)
+            return error = flag + " is at most " + std::to_string(static_cast<long long>(kMaxSeconds)) +
+                           " seconds, got '" + v + "'",
+                   false;
         return true;
     };
     for (; i < args.size(); ++i) {
@@ -103,8 +127,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--seconds") {
             if (!value(a, v)) return false;
             double s = 0;
-            if (!ParseSeconds(v, s))
-                return error = "--seconds needs a number of seconds, got '" + v + "'", false;
+            if (!seconds(a, v, s)) return false;
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(a, v)) return false;
@@ -113,8 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--at") {
             if (!value(a, v)) return false;
-            if (!ParseSeconds(v, o.screenshotAt))
-                return error = "--at needs a number of seconds, got '" + v + "'", false;
+            if (!seconds(a, v, o.screenshotAt)) return false;
         } else if (a == "--snapshot") {
             if (!value(a, v)) return false;
             o.snapshots.push_back(v);
@@ -176,7 +198,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else {
             return error = "usage: rebound settings get KEY | set KEY VALUE | clear", false;
         }
-        if (o.settingsKey.size() > 200) return error = "a settings key is at most 200 characters", false;
+        if (const std::string why = rb::SettingsStore::KeyProblem(o.settingsKey); !why.empty())
+            return error = why, false;
         return true;
     }
     error = "unknown command '" + positional[0] + "' (see rebound --help)";

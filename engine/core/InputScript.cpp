@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +79,11 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the input script '" + path + "': it is a folder";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read the input script '" + path + "'";

@@ -21,6 +21,8 @@ class Trace {
     // Opens (truncating) the trace file; false with a message when it cannot be written.
     bool Open(const std::string& path, std::string& error);
     void Close();
+    // Closes the file; false with a message when a line could not be written (a full disk).
+    bool Close(std::string& error);
     bool enabled() const { return m_file != nullptr || static_cast<bool>(m_listener); }
 
     void SetClock(double gameTime, long long frame) {
@@ -36,6 +38,8 @@ class Trace {
 
   private:
     std::FILE* m_file = nullptr;
+    std::string m_path;
+    int m_writeError = 0;  // the first failed write's errno
     std::function<void(const nlohmann::json&)> m_listener;
     double m_time = 0;
     long long m_frame = 0;

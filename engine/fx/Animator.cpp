@@ -17,6 +17,7 @@ void Animator::Awake() {
 
 // Rest poses are taken before a bone first moves; clips added later get theirs on the next trigger.
 void Animator::CaptureRest(bool report) {
+    std::erase_if(m_rest, [](const Rest& r) { return !r.bone; });  // destroyed bones
     for (const AnimationClip& c : clips) {
         Transform* b = Bone(c.bone);
         if (!b) {
@@ -26,15 +27,17 @@ void Animator::CaptureRest(bool report) {
             continue;
         }
         bool known = false;
-        for (const Rest& r : m_rest) known = known || r.bone == b;
-        if (!known) m_rest.push_back({b, b->localPosition(), b->localRotation()});
+        for (const Rest& r : m_rest) known = known || r.bone == &b->gameObject();
+        if (!known) m_rest.push_back({&b->gameObject(), b->localPosition(), b->localRotation()});
     }
 }
 
 void Animator::RestoreRest() {
     for (const Rest& r : m_rest) {
-        r.bone->SetLocalPosition(r.position);
-        r.bone->SetLocalRotation(r.rotation);
+        if (GameObject* bone = r.bone.Get()) {
+            bone->transform().SetLocalPosition(r.position);
+            bone->transform().SetLocalRotation(r.rotation);
+        }
     }
 }
 
@@ -58,10 +61,12 @@ void Animator::Update() {
     for (const AnimationClip& c : clips) {
         if (c.trigger != m_trigger) continue;
         const Rest* rest = nullptr;
-        const Transform* b = Bone(c.bone);
+        const Transform* found = Bone(c.bone);
+        if (!found) continue;
         for (const Rest& r : m_rest)
-            if (r.bone == b) rest = &r;
+            if (r.bone == &found->gameObject()) rest = &r;
         if (!rest) continue;
+        Transform& bone = rest->bone->transform();
         const float period = c.period > 1e-4f ? c.period : 1e-4f;
         const float cycles = m_time / period;
         const bool over = !c.loop && cycles >= 1;
@@ -69,21 +74,19 @@ void Animator::Update() {
         const Vector3 axis = c.axis.SqrMagnitude() > 1e-8f ? c.axis.Normalized() : Vector3::Right();
         switch (c.motion) {
             case AnimationMotion::Swing:
-                rest->bone->SetLocalRotation(rest->rotation *
-                                             Quaternion::AngleAxis(c.amplitude * wave, axis));
+                bone.SetLocalRotation(rest->rotation * Quaternion::AngleAxis(c.amplitude * wave, axis));
                 break;
             case AnimationMotion::Bob:
-                rest->bone->SetLocalPosition(rest->position + axis * (c.amplitude * wave));
+                bone.SetLocalPosition(rest->position + axis * (c.amplitude * wave));
                 break;
             case AnimationMotion::Spin: {
                 const float turns = c.loop ? cycles : std::min(cycles, 1.0f);
-                rest->bone->SetLocalRotation(rest->rotation *
-                                             Quaternion::AngleAxis(c.amplitude * turns, axis));
+                bone.SetLocalRotation(rest->rotation * Quaternion::AngleAxis(c.amplitude * turns, axis));
                 break;
             }
             case AnimationMotion::Lean:
-                rest->bone->SetLocalRotation(
-                    rest->rotation * Quaternion::AngleAxis(c.amplitude * Mathf::Clamp01(cycles), axis));
+                bone.SetLocalRotation(rest->rotation *
+                                      Quaternion::AngleAxis(c.amplitude * Mathf::Clamp01(cycles), axis));
                 break;
         }
     }

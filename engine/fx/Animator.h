@@ -47,8 +47,9 @@ class Animator : public Component {
     void Update() override;
 
   private:
+    // A handle, not a pointer: a bone may be destroyed while the animator plays on.
     struct Rest {
-        Transform* bone = nullptr;
+        Ref<GameObject> bone;
         Vector3 position;
         Quaternion rotation;
     };

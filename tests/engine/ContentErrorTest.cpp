@@ -79,6 +79,7 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"children_not_array.json", "/objects/0/children", "expected an array of objects"},
         {"bad_name.json", "/objects/0/name", "contain no '/'"},
         {"layer_40.json", "/objects/0/layer", "a layer is a number from 0 to 31, got 40"},
+        {"layer_32.json", "/objects/0/layer", "a layer is a number from 0 to 31, got 32"},
         // wrong field types
         {"wrong_type.json", (m + "/speed"), "expected a number, got the string \"fast\""},
         {"wrong_type_long_text.json", (m + "/speed"),

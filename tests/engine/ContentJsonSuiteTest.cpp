@@ -1,7 +1,7 @@
 // The public JSON conformance corpus put in place of content files: every invalid document is
 // refused with a message that names the file, and no document crashes or hangs the loader or
-// the settings store. The corpus lives beside the checkout (shared/testdata) or where
-// REBOUND_JSON_SUITE points.
+// the settings store. The corpus lives beside the checkout (shared/testdata, looked for in the
+// folders above the source tree) or where REBOUND_JSON_SUITE points.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,9 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// REBOUND_JSON_SUITE, else shared/testdata/json-test-suite beside the source tree or beside any
+// folder above it (a worktree kept one level further down finds it too).
 fs::path SuiteDir() {
-    if (const char* env = std::getenv("REBOUND_JSON_SUITE")) return env;
-    return fs::path(REBOUND_SOURCE_DIR) / ".." / "shared" / "testdata" / "json-test-suite" / "test_parsing";
+    if (const char* env = std::getenv("REBOUND_JSON_SUITE"); env && *env) return env;
+    const fs::path tail = fs::path("shared") / "testdata" / "json-test-suite" / "test_parsing";
+    std::error_code ec;
+    fs::path dir = fs::weakly_canonical(REBOUND_SOURCE_DIR, ec);
+    for (int up = 0; up < 4 && dir.has_relative_path(); ++up) {
+        dir = dir.parent_path();
+        if (fs::is_directory(dir / tail, ec)) return dir / tail;
+    }
+    return fs::path(REBOUND_SOURCE_DIR) / ".." / tail;
 }
 
 std::vector<fs::path> SuiteFiles() {
@@ -110,19 +119,32 @@ TEST_F(ContentJsonSuite, NoDocumentBreaksTheSettingsStore) {
         fs::remove_all(data);
         fs::create_directories(data);
         fs::copy_file(f, data / "settings.json");
-        rb::SettingsStore store;
+        auto store = std::make_unique<rb::SettingsStore>();
         std::string report;
-        EXPECT_TRUE(store.Open(data.string(), report)) << name;
+        EXPECT_TRUE(store->Open(data.string(), report)) << name;
         if (name.rfind("n_", 0) == 0) {
             EXPECT_NE(report, "") << name << " read as a sound settings file";
         }
         std::string error;
-        EXPECT_TRUE(store.Flush(error)) << name << ": " << error;
+        EXPECT_TRUE(store->Flush(error)) << name << ": " << error;
+        const auto values = store->values();
+        store.reset();  // frees the data folder for the next game
         rb::SettingsStore again;
         EXPECT_TRUE(again.Open(data.string(), report)) << name;
         EXPECT_EQ(report, "") << name << ": the rewritten file is sound";
-        EXPECT_EQ(again.values(), store.values()) << name;
+        EXPECT_EQ(again.values(), values) << name;
     }
+}
+
+// The scratch folders these tests use: a base that cannot be written is never chosen, and a
+// folder that cannot be made stops the test instead of writing somewhere shared.
+TEST(ScratchFolders, AreWritableOrFailLoudly) {
+    const fs::path base = rbtest::FastScratchBase();
+    EXPECT_EQ(::access(base.c_str(), W_OK), 0) << base;
+    EXPECT_THROW(rbtest::ScratchDir("x", "/nonexistent/base"), std::runtime_error);
+    rbtest::ScratchDir a("x", base), b("x", base);
+    EXPECT_NE(a.path(), b.path());
+    EXPECT_TRUE(fs::is_directory(a.path()));
 }
 
 }  // namespace

@@ -151,6 +151,56 @@ TEST(CoreLifecycle, DestructionWaitsForTheEndOfTheFrameAndReferencesThenReadAbse
     EXPECT_EQ(targetRef.Get(), nullptr);
 }
 
+// Once destroyed, an object (or a component) gets no more per-frame hooks, though it lives until
+// the end of the frame: those after the killer in the walk get no Update, and none a LateUpdate.
+TEST(CoreLifecycle, ADestroyedObjectGetsNoPerFrameHookForTheRestOfItsFrame) {
+    for (const Hook when : {Hook::FixedUpdate, Hook::Update}) {
+        for (const bool component : {false, true}) {
+            Log log;
+            World world;
+            GameObject* before = world.CreateObject("Before");
+            before->AddComponent<Recorder>(&log, "B", true);
+            GameObject* killer = world.CreateObject("Killer");
+            GameObject* after = world.CreateObject("After");
+            Recorder* a = after->AddComponent<Recorder>(&log, "A", true);
+            GameObject* kid = world.CreateObject("Kid", &after->transform());
+            kid->AddComponent<Recorder>(&log, "K", true);
+            killer->AddComponent<Recorder>(nullptr, "X")->When(when, [&](Recorder& r) {
+                if (r.world().time().frameCount() != 2) return;
+                if (component) {
+                    r.world().Destroy(before->GetComponent<Recorder>());
+                    r.world().Destroy(a);
+                } else {
+                    r.world().Destroy(before);
+                    r.world().Destroy(after);
+                }
+            });
+            world.Frame(kStep);
+            log.clear();
+            world.Frame(kStep);
+            const std::string label =
+                std::string(rbtest::HookName(when)) + (component ? " (components)" : "");
+            if (when == Hook::FixedUpdate) {
+                const Log expected =
+                    component ? Log{"B.FixedUpdate", "K.FixedUpdate", "K.Update",    "K.LateUpdate",
+                                    "B.OnDisable",   "B.OnDestroy",   "A.OnDisable", "A.OnDestroy"}
+                              : Log{"B.FixedUpdate", "B.OnDisable", "B.OnDestroy", "A.OnDisable",
+                                    "K.OnDisable",   "A.OnDestroy", "K.OnDestroy"};
+                EXPECT_EQ(log, expected) << label;
+            } else {
+                const Log expected =
+                    component
+                        ? Log{"B.FixedUpdate", "A.FixedUpdate", "K.FixedUpdate", "B.Update",    "K.Update",
+                              "K.LateUpdate",  "B.OnDisable",   "B.OnDestroy",   "A.OnDisable", "A.OnDestroy"}
+                        : Log{"B.FixedUpdate", "A.FixedUpdate", "K.FixedUpdate", "B.Update",
+                              "B.OnDisable",   "B.OnDestroy",   "A.OnDisable",   "K.OnDisable",
+                              "A.OnDestroy",   "K.OnDestroy"};
+                EXPECT_EQ(log, expected) << label;
+            }
+        }
+    }
+}
+
 TEST(CoreLifecycle, DestroyingAComponentKeepsItsObject) {
     Log log;
     World world;

@@ -2,10 +2,15 @@
 // source built from code, and a scratch folder that cleans up after itself.
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +96,10 @@ class ScratchDir {
     explicit ScratchDir(const std::string& tag,
                         const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / ("rebound-" + tag + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
+        // Without its own folder a test would write beside others, so it stops here.
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a scratch folder " + pattern + ": " + std::strerror(errno));
+        m_path = pattern;
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -106,11 +114,13 @@ class ScratchDir {
     std::filesystem::path m_path;
 };
 
-// Memory-backed when the system has it: for tests that write many files and do not test the disk.
+// Memory-backed when the system has it and lets us write there: for tests that write many files
+// and do not test the disk.
 inline std::filesystem::path FastScratchBase() {
     std::error_code ec;
-    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                         : std::filesystem::temp_directory_path();
+    const std::filesystem::path shm = "/dev/shm";
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path();
 }
 
 }  // namespace rbtest

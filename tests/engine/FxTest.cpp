@@ -122,5 +122,37 @@ TEST_F(FxTest, AnimatorTriggersMoveChildrenAndAreTraced) {
     EXPECT_EQ(triggers, (std::vector<std::string>{"Move", "Dive", "Unknown"}));
 }
 
+// A bone destroyed while its animator plays: the animator plays on and never writes through the
+// gone bone (objects made afterwards may take its memory; none of them is moved).
+TEST_F(FxTest, AnAnimatorPlaysOnAfterItsBoneIsDestroyed) {
+    GameObject* chaser = world.CreateObject("AI");
+    GameObject* legs = Child(chaser, "Legs", {0, 0.5f, 0});
+    GameObject* body = Child(chaser, "Body", {0, 1, 0});
+    auto* animator = chaser->AddComponent<Animator>();
+    animator->clips = {
+        {"Move", "Legs", AnimationMotion::Swing, {1, 0, 0}, 30, 0.5f, true},
+        {"Move", "Body", AnimationMotion::Bob, {0, 1, 0}, 0.1f, 0.5f, true},
+        {"Dive", "Legs", AnimationMotion::Lean, {1, 0, 0}, 80, 0.25f, false},
+    };
+    Frames(1);
+    animator->SetTrigger("Move");
+    Frames(8);
+    world.Destroy(legs);
+    Frames(2);
+    std::vector<GameObject*> later;
+    for (int i = 0; i < 16; ++i) {
+        later.push_back(world.CreateObject("Later"));
+        later.back()->transform().SetLocalPosition({5, 5, 5});
+    }
+    animator->SetTrigger("Dive");
+    Frames(10);
+    animator->SetTrigger("Move");
+    Frames(10);
+    animator->ResetTrigger();
+    for (GameObject* o : later) EXPECT_EQ(o->transform().localPosition(), Vector3(5, 5, 5));
+    EXPECT_EQ(body->transform().localPosition(), Vector3(0, 1, 0)) << "the living bone is back at rest";
+    EXPECT_EQ(chaser->transform().Find("Legs"), nullptr);
+}
+
 }  // namespace
 }  // namespace rb

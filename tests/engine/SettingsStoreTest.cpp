@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -65,30 +68,41 @@ TEST(SettingsStore, ValuesRoundTripThroughTheFile) {
     again.DeleteKey("UseSound");
     std::string error;
     ASSERT_TRUE(again.Flush(error));
-    SettingsStore third;
-    third.Open(dir.str(), report);
-    EXPECT_FALSE(third.HasKey("UseSound"));
-    EXPECT_EQ(third.values().size(), values.size() - 1);
-    third.DeleteAll();
-    ASSERT_TRUE(third.Flush(error));
-    SettingsStore fourth;
+    ASSERT_TRUE(again.Open(dir.str(), report));  // read back from the disk
+    EXPECT_FALSE(again.HasKey("UseSound"));
+    EXPECT_EQ(again.values().size(), values.size() - 1);
+    again.DeleteAll();
+    ASSERT_TRUE(again.Flush(error));
+    SettingsStore& fourth = again;
     fourth.Open(dir.str(), report);
     EXPECT_TRUE(fourth.values().empty());
 }
 
-TEST(SettingsStore, AKeyThatIsNotUtf8IsWrittenNotThrown) {
+// A key that is not UTF-8 would be written under another name (with replacement characters),
+// so it is refused: nothing is stored.
+TEST(SettingsStore, AKeyThatIsNotUtf8OrTooLongIsRefused) {
     ScratchDir dir("settings");
-    SettingsStore store;
     std::string report, error;
-    ASSERT_TRUE(store.Open(dir.str(), report));
-    store.SetInt("Good", 1);
-    store.SetInt("bad\xff", 2);
-    EXPECT_TRUE(store.Flush(error)) << error;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(dir.str(), report));
+        for (const std::string& bad :
+             {std::string("bad\xff"), std::string("\xc0\xaf"), std::string("\xed\xa0\x80"),
+              std::string("cut\xe2\x82"), std::string("\xf4\x90\x80\x80"), std::string(201, 'k')}) {
+            EXPECT_FALSE(store.SetInt(bad, 2)) << bad;
+            EXPECT_FALSE(store.HasKey(bad)) << bad;
+            EXPECT_NE(SettingsStore::KeyProblem(bad), "") << bad;
+        }
+        EXPECT_FALSE(store.dirty());
+        for (const std::string& good :
+             {std::string("Good"), std::string("Ключ \xe2\x82\xac \xf0\x9f\x8f\x80"), std::string(200, 'k')})
+            EXPECT_TRUE(store.SetInt(good, 1)) << good;
+        EXPECT_TRUE(store.Flush(error)) << error;
+    }
     SettingsStore again;
     ASSERT_TRUE(again.Open(dir.str(), report));
     EXPECT_EQ(report, "");
-    EXPECT_EQ(again.GetInt("Good", 0), 1);
-    EXPECT_EQ(again.values().size(), 2u);
+    EXPECT_EQ(again.values().size(), 3u);
 }
 
 TEST(SettingsStore, AWriteReachesTheDiskAtTheEndOfItsFrame) {
@@ -172,19 +186,22 @@ TEST(SettingsStore, ADamagedFileIsSetAsideAndItsReadableKeysKept) {
         ScratchDir dir("settings");
         const fs::path file = dir.path() / "settings.json";
         WriteFile(file, c.text);
-        SettingsStore store;
         std::string report;
-        ASSERT_TRUE(store.Open(dir.str(), report)) << c.what;
-        EXPECT_NE(report.find("damaged"), std::string::npos) << c.what << ": " << report;
-        EXPECT_NE(report.find(c.reason), std::string::npos) << c.what << ": " << report;
-        EXPECT_NE(report.find("settings.json.damaged"), std::string::npos) << c.what << ": " << report;
-        EXPECT_EQ(ReadFile(dir.path() / "settings.json.damaged"), c.text)
-            << c.what << ": the bytes are kept aside";
-        EXPECT_EQ(store.values(), c.kept) << c.what;
-
-        // The game goes on: the kept keys are written back as a sound file.
-        std::string error;
-        ASSERT_TRUE(store.Flush(error)) << c.what << ": " << error;
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(dir.str(), report)) << c.what;
+            EXPECT_TRUE(store.recovered()) << c.what;
+            EXPECT_NE(report.find("damaged"), std::string::npos) << c.what << ": " << report;
+            EXPECT_NE(report.find(c.reason), std::string::npos) << c.what << ": " << report;
+            EXPECT_NE(report.find("settings.json.damaged"), std::string::npos) << c.what << ": " << report;
+            EXPECT_EQ(ReadFile(dir.path() / "settings.json.damaged"), c.text)
+                << c.what << ": the bytes are kept aside";
+            EXPECT_EQ(store.values(), c.kept) << c.what;
+            // The kept keys are on the disk before Open returns: a run that ends before its
+            // first frame loses nothing.
+            EXPECT_FALSE(store.dirty()) << c.what;
+            EXPECT_EQ(nlohmann::json::parse(ReadFile(file)), nlohmann::json(c.kept)) << c.what;
+        }
         SettingsStore again;
         ASSERT_TRUE(again.Open(dir.str(), report));
         EXPECT_EQ(report, "") << c.what;
@@ -296,6 +313,182 @@ TEST(SettingsStore, AWriteSurvivesTheProcessBeingKilledAtAnyMoment) {
         }
         previous = counter;
     }
+}
+
+// Damage that made a pattern matcher recurse once a character: blanks after a cut-short key,
+// a file of megabytes, a file over the size limit. Each opens, keeps what it can, and the next
+// start finds a sound file.
+TEST(SettingsStore, HugeOrHostileDamageIsSalvagedInOnePass) {
+    const std::string head = "{\"HighestIndex\": 4, \"CurrentIndex\": 2,\n \"Cut\":";
+    std::string pairs;
+    for (int i = 0; pairs.size() < (6u << 20); ++i)
+        pairs += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",\n";
+    const DamageCase cases[] = {
+        {"26 KB of spaces after a key",
+         head + std::string(26000, ' '),
+         {{"HighestIndex", 4}, {"CurrentIndex", 2}},
+         "not valid JSON"},
+        {"26 KB of newlines after a key",
+         head + std::string(26000, '\n'),
+         {{"HighestIndex", 4}, {"CurrentIndex", 2}},
+         "not valid JSON"},
+        {"8 MB of blanks after a key",
+         head + std::string(8u << 20, ' '),
+         {{"HighestIndex", 4}, {"CurrentIndex", 2}},
+         "not valid JSON"},
+        {"4 MB of quotes", std::string(4u << 20, '"'), {}, "not valid JSON"},
+        {"4 MB of keys without values",
+         [] {
+             std::string t;
+             while (t.size() < (4u << 20)) t += "\"" + std::string(199, 'x') + "\":  ";
+             return t;
+         }(),
+         {},
+         "not valid JSON"},
+        {"larger than the limit",
+         "{\"HighestIndex\": 4,\n" + std::string(SettingsStore::kMaxFileBytes, ' ') + "}",
+         {{"HighestIndex", 4}},
+         "larger than 16 MiB"},
+    };
+    ScratchDir dir("settings-huge", rbtest::FastScratchBase());
+    for (const DamageCase& c : cases) {
+        const fs::path file = dir.path() / "settings.json";
+        WriteFile(file, c.text);
+        std::string report;
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(dir.str(), report)) << c.what;
+            EXPECT_NE(report.find(c.reason), std::string::npos) << c.what << ": " << report.substr(0, 300);
+            EXPECT_EQ(store.values(), c.kept) << c.what;
+            EXPECT_EQ(fs::file_size(dir.path() / "settings.json.damaged"), c.text.size()) << c.what;
+        }
+        SettingsStore again;
+        ASSERT_TRUE(again.Open(dir.str(), report)) << c.what;
+        EXPECT_EQ(report, "") << c.what;
+        EXPECT_EQ(again.values(), c.kept) << c.what;
+    }
+    // Megabytes of sound pairs, cut short: every whole pair is kept.
+    const auto kept = SettingsStore::Salvage(pairs.substr(0, pairs.size() - 3));
+    EXPECT_GT(kept.size(), 300000u);
+    EXPECT_EQ(kept.at("k0"), 0);
+    EXPECT_EQ(kept.at("k1000"), 1000);
+}
+
+// Anything under the name that is not a readable regular file is named in the report, left as
+// it is, and nothing is written over it this run.
+TEST(SettingsStore, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "it is a pipe"},
+        {"an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "it is a device"},
+        {"a dangling link loop", [](const fs::path& p) { fs::create_symlink(p, p); }, "Too many levels"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir("settings");
+        const fs::path file = dir.path() / "settings.json";
+        c.make(file);
+        const auto before = fs::symlink_status(file).type();
+        SettingsStore store;
+        std::string report, error;
+        ASSERT_TRUE(store.Open(dir.str(), report)) << c.what;
+        EXPECT_NE(report.find(file.string()), std::string::npos) << c.what << ": " << report;
+        EXPECT_NE(report.find(c.says), std::string::npos) << c.what << ": " << report;
+        EXPECT_NE(store.unsaved(), "") << c.what;
+        EXPECT_TRUE(store.SetInt("HighestIndex", 3));
+        EXPECT_TRUE(store.Flush(error)) << c.what;
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << c.what << ": left as it was";
+        EXPECT_FALSE(fs::exists(dir.path() / "settings.json.damaged")) << c.what;
+    }
+}
+
+// A file without read permission: run as an unprivileged user, since permissions do not bind
+// the superuser.
+TEST(SettingsStore, AFileWithoutReadPermissionIsNotTakenForAFirstLaunch) {
+    ScratchDir dir("settings");
+    const fs::path file = dir.path() / "settings.json";
+    WriteFile(file, "{\"HighestIndex\": 6}");
+    fs::permissions(file, fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        SettingsStore store;
+        std::string report, error;
+        if (!store.Open(dir.str(), report)) ::_exit(11);
+        if (report.find("Permission denied") == std::string::npos) ::_exit(12);
+        if (store.unsaved().empty() || store.HasKey("HighestIndex")) ::_exit(13);
+        store.SetInt("HighestIndex", 1);
+        if (!store.Flush(error)) ::_exit(14);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no user to drop to, 12 no report, 13 read as empty";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(file), "{\"HighestIndex\": 6}") << "the file is untouched";
+}
+
+// One game at a time on a data folder: a second is refused and names the holder; a reader may
+// still read but never writes; the folder is free again once the first closes.
+TEST(SettingsStore, TheDataFolderIsHeldByOneStoreAtATime) {
+    ScratchDir dir("settings");
+    std::string report, error;
+    auto first = std::make_unique<SettingsStore>();
+    ASSERT_TRUE(first->Open(dir.str(), report));
+    first->SetInt("HighestIndex", 5);
+    ASSERT_TRUE(first->Flush(error));
+
+    SettingsStore second;
+    EXPECT_FALSE(second.Open(dir.str(), report));
+    EXPECT_NE(report.find("in use by another rebound (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << report;
+
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(dir.str(), report, SettingsStore::Access::ReadIfBusy));
+    EXPECT_EQ(reader.GetInt("HighestIndex", 0), 5);
+    EXPECT_NE(reader.unsaved().find("in use"), std::string::npos);
+    reader.SetInt("HighestIndex", 9);
+    EXPECT_TRUE(reader.Flush(error));
+    first->SetInt("CurrentIndex", 2);
+    ASSERT_TRUE(first->Flush(error));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")),
+              (nlohmann::json{{"CurrentIndex", 2}, {"HighestIndex", 5}}));
+
+    first.reset();
+    EXPECT_TRUE(second.Open(dir.str(), report)) << report;
+    EXPECT_EQ(second.GetInt("CurrentIndex", 0), 2);
+}
+
+// Temporary files of writes that were cut short are cleared by the next owner, whatever their
+// name; each write uses a name of its own.
+TEST(SettingsStore, TemporaryFilesAreUniqueAndClearedOnOpen) {
+    ScratchDir dir("settings");
+    WriteFile(dir.path() / "settings.json.tmp", "{");
+    WriteFile(dir.path() / "settings.json.tmp.123.4", "{");
+    SettingsStore store;
+    std::string report, error;
+    ASSERT_TRUE(store.Open(dir.str(), report));
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp.123.4"));
+    // A stale temporary name that points elsewhere is never written through.
+    const fs::path victim = dir.path() / "victim";
+    WriteFile(victim, "keep");
+    for (int i = 1; i <= 3; ++i)
+        fs::create_symlink(victim, dir.path() / ("settings.json.tmp." + std::to_string(::getpid()) + "." +
+                                                 std::to_string(i)));
+    store.SetInt("A", 1);
+    ASSERT_TRUE(store.Flush(error)) << error;
+    EXPECT_EQ(ReadFile(victim), "keep");
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), (nlohmann::json{{"A", 1}}));
 }
 
 }  // namespace

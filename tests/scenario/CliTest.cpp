@@ -1,14 +1,24 @@
 // The `rebound` program as a player and a level maker meet it: headless runs, stored progress,
 // reproducible traces and clear refusals of bad content and arguments.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -20,8 +30,9 @@ struct Result {
 };
 
 // Runs the program with arguments (already quoted where needed); stdout and stderr together.
+// A run that does not end is killed (exit code 137).
 Result Rebound(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " + REBOUND_BINARY + " " + args + " 2>&1";
+    const std::string cmd = env + " timeout -s KILL 120 " + REBOUND_BINARY + " " + args + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -37,6 +48,57 @@ std::string ReadFile(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The program started in the background, for signals and a second game beside it.
+class Background {
+  public:
+    explicit Background(std::vector<std::string> args, const std::string& log) {
+        args.insert(args.begin(), REBOUND_BINARY);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            std::freopen(log.c_str(), "w", stdout);
+            ::dup2(::fileno(stdout), 2);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (m_pid > 0 && m_status < 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+    // The exit code (128 + signal when killed), or -1 if it has not ended within `seconds`.
+    int Wait(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (m_status < 0 && std::chrono::steady_clock::now() < until) {
+            int st = 0;
+            if (::waitpid(m_pid, &st, WNOHANG) == m_pid)
+                m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return m_status;
+    }
+
+  private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// Waits until `p` exists (up to `seconds`).
+bool AppearsWithin(const fs::path& p, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!fs::exists(p)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 class Cli : public ::testing::Test {
@@ -140,6 +202,22 @@ TEST_F(Cli, BadArgumentsAndNoDisplay) {
         {"--headless --window 540x960x2", 2, "--window needs a size WIDTHxHEIGHT"},
         {"jump", 2, "unknown command 'jump'"},
         {"--help", 0, "rebound validate"},
+        // Runs that would never end, or overflow a frame count.
+        {"--headless --seconds 1e30", 2, "--seconds is at most 1000000 seconds"},
+        {"--headless --seconds 2e17", 2, "--seconds is at most 1000000 seconds"},
+        {"--headless --screenshot never.png --at 1e30", 2, "--at is at most 1000000 seconds"},
+        {"--headless --seconds nan", 2, "--seconds needs a number"},
+        {"--headless --scene ' 1' --seconds 0.1", 2, "--scene needs a build index"},
+        {"--headless --scene +1 --seconds 0.1", 2, "--scene needs a build index"},
+        {"--headless --seconds ' 1'", 2, "--seconds needs a number"},
+        // A value left out, so that the next option would be taken for it.
+        {"--headless --data-dir --autoplay --seconds 0.1", 2,
+         "--data-dir needs a value, got the option '--autoplay'"},
+        {"--headless --trace --seconds 0.1", 2, "--trace needs a value, got the option '--seconds'"},
+        {"--headless --input / --seconds 0.1", 2, "it is a folder"},
+        {"--headless --seconds 0.1 --trace /dev/full", 1, "cannot write the trace file '/dev/full'"},
+        {"settings set \"$(printf 'bad\\377')\" 1", 2, "UTF-8"},
+        {"settings get \"$(printf 'bad\\377')\"", 2, "UTF-8"},
     };
     for (const auto& c : cases) {
         const Result r = Rebound(std::string(c.args) + " --data-dir " + Data());
@@ -149,6 +227,155 @@ TEST_F(Cli, BadArgumentsAndNoDisplay) {
     const Result r = Rebound("--data-dir " + Data(), "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists("--autoplay")) << "no folder named after an option";
+}
+
+// A damaged settings file is recovered before anything else can fail: whatever ends the run
+// next, the salvaged keys are on the disk and the player was told.
+TEST_F(Cli, SalvagedProgressReachesTheDiskBeforeAnythingCanFail) {
+    const std::string sound = R"({"CurrentIndex": 3, "HighestIndex": 4, "UseSound": 1, "UseHap)";
+    const struct {
+        const char* what;
+        std::string damage;
+        std::string args;
+        int code;
+    } cases[] = {
+        {"get of an unstored key", sound, "settings get Missing", 1},
+        {"a bad input script", sound, "--headless --seconds 0.1 --input /nonexistent/script.txt", 2},
+        {"26 KB of blanks after a key", sound + R"(", "Cut":)" + std::string(26000, ' '),
+         "settings get Missing", 1},
+        {"200 KB of newlines in a play run", sound + R"(", "Cut":)" + std::string(200000, '\n'),
+         "--headless --seconds 0.1 --input /nonexistent/script.txt", 2},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = dir / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(data / "settings.json") << c.damage;
+        const Result r = Rebound(c.args + " --data-dir " + data.string());
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.output;
+        EXPECT_NE(r.output.find("recovered 3 key(s)"), std::string::npos) << c.what << "\n" << r.output;
+        EXPECT_EQ(ReadFile(data / "settings.json.damaged"), c.damage) << c.what;
+        ASSERT_TRUE(fs::exists(data / "settings.json"))
+            << c.what << ": the next start would be a first launch";
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(data / "settings.json")),
+                  (nlohmann::json{{"CurrentIndex", 3}, {"HighestIndex", 4}, {"UseSound", 1}}))
+            << c.what;
+        EXPECT_EQ(Get("HighestIndex", data.string()), "4") << c.what;
+    }
+    // A play run says it once, in the trace too, and goes on from the recovered level.
+    const fs::path data = dir / "data";
+    std::ofstream(data / "settings.json", std::ios::trunc) << sound;
+    const std::string trace = (dir / "t.jsonl").string();
+    const Result r = Rebound("--headless --seconds 0.5 --data-dir " + data.string() + " --trace " + trace);
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::size_t told = 0;
+    for (std::size_t at = r.output.find("recovered"); at != std::string::npos;
+         at = r.output.find("recovered", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << r.output;
+    const std::string t = ReadFile(trace);
+    EXPECT_NE(t.find(R"("event":"settings_recovered","keys":3,"saved":true)"), std::string::npos) << t;
+    EXPECT_NE(t.find(R"("event":"scene_loaded","index":4)"), std::string::npos) << t;
+}
+
+// A settings file that is there but cannot be read is named, left untouched, and the run says
+// at its end, with exit code 1, that its progress was not saved. The same for a folder that
+// cannot be written. Permissions are tried as an unprivileged user (they do not bind root).
+TEST_F(Cli, AnUnusableSettingsFileOrFolderIsReportedAndLeftAlone) {
+    const std::string asUser = ::getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    } cases[] = {
+        {"a pipe", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "settings.json").c_str(), 0666), 0); },
+         "it is a pipe"},
+        {"an endless device", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "settings.json"); },
+         "it is a device"},
+        {"a folder", [](const fs::path& d) { fs::create_directory(d / "settings.json"); }, "it is a folder"},
+        {"no read permission",
+         [](const fs::path& d) {
+             std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
+             fs::permissions(d / "settings.json", fs::perms::none);
+         },
+         "Permission denied"},
+        {"a folder that cannot be written",
+         [](const fs::path& d) {
+             std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
+             fs::permissions(d / "settings.json", fs::perms::all);
+             fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+         },
+         "cannot write in the data folder"},
+    };
+    fs::permissions(dir, fs::perms::all);
+    for (const auto& c : cases) {
+        const fs::path data = dir / "data";
+        std::error_code ec;
+        fs::permissions(data, fs::perms::all, fs::perm_options::add, ec);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        fs::permissions(data, fs::perms::all);
+        c.make(data);
+        const auto type = fs::symlink_status(data / "settings.json").type();
+        const std::string trace = (dir / "t.jsonl").string();
+        fs::remove(trace);
+        const Result r =
+            Rebound("--headless --seconds 0.5 --data-dir " + data.string() + " --trace " + trace, asUser);
+        EXPECT_EQ(r.code, 1) << c.what << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << "\n" << r.output;
+        EXPECT_NE(r.output.find("not saved"), std::string::npos) << c.what << "\n" << r.output;
+        const std::string t = ReadFile(trace);
+        EXPECT_NE(t.find("\"scene_loaded\""), t.rfind("\"scene_loaded\"")) << c.what << ": the game goes on";
+        EXPECT_EQ(fs::symlink_status(data / "settings.json").type(), type) << c.what;
+        EXPECT_FALSE(fs::exists(data / "settings.json.damaged")) << c.what;
+        const Result set = Rebound("settings set UseSound 0 --data-dir " + data.string(), asUser);
+        EXPECT_EQ(set.code, 1) << c.what << "\n" << set.output;
+        fs::permissions(data, fs::perms::all);
+        if (type == fs::file_type::regular) {
+            fs::permissions(data / "settings.json", fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(ReadFile(data / "settings.json"), R"({"HighestIndex": 6})") << c.what;
+        }
+    }
+}
+
+// A second game on a data folder is refused while the first holds it; reading the settings is
+// still allowed. SIGTERM ends the first game's run, saving its progress.
+TEST_F(Cli, ASecondGameIsRefusedAndASignalEndsTheFirstSavingProgress) {
+    const fs::path data = dir / "data";
+    Background first({"--headless", "--seconds", "100000", "--data-dir", data.string()},
+                     (dir / "first.log").string());
+    ASSERT_TRUE(AppearsWithin(data / "settings.json", 30)) << ReadFile(dir / "first.log");
+    const Result second = Rebound("--headless --seconds 0.1 --data-dir " + data.string());
+    EXPECT_EQ(second.code, 1) << second.output;
+    EXPECT_NE(second.output.find("in use by another rebound (process " + std::to_string(first.pid()) + ")"),
+              std::string::npos)
+        << second.output;
+    const Result set = Rebound("settings set HighestIndex 9 --data-dir " + data.string());
+    EXPECT_EQ(set.code, 1) << set.output;
+    EXPECT_NE(set.output.find("in use by another rebound"), std::string::npos) << set.output;
+    EXPECT_EQ(Get("CurrentIndex", data.string()), "1") << "reading goes on beside the game";
+
+    ASSERT_EQ(::kill(first.pid(), SIGTERM), 0);
+    EXPECT_EQ(first.Wait(20), 128 + SIGTERM) << ReadFile(dir / "first.log");
+    EXPECT_NE(ReadFile(dir / "first.log").find("stopped by SIGTERM"), std::string::npos);
+    EXPECT_EQ(Get("HighestIndex", data.string()), "1");
+    EXPECT_EQ(Rebound("settings set HighestIndex 2 --data-dir " + data.string()).code, 0) << "free again";
+}
+
+// A screenshot run far in the future stops on SIGINT, writes no picture, and keeps the progress.
+TEST_F(Cli, ASignalStopsAScreenshotRun) {
+    const fs::path data = dir / "data";
+    const fs::path png = dir / "late.png";
+    Background run(
+        {"--headless", "--screenshot", png.string(), "--at", "900000", "--data-dir", data.string()},
+        (dir / "run.log").string());
+    ASSERT_TRUE(AppearsWithin(data / "settings.json", 60)) << ReadFile(dir / "run.log");
+    ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+    EXPECT_EQ(run.Wait(20), 128 + SIGINT) << ReadFile(dir / "run.log");
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_EQ(Get("CurrentIndex", data.string()), "1");
 }
 
 TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
