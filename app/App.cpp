@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/CheckLevels.h"
+#include "app/LevelMap.h"
 #include "app/Narrator.h"
 #include "app/Snapshots.h"
 #include "engine/core/InputScript.h"
@@ -242,6 +244,12 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         case Command::SettingsSet:
         case Command::SettingsClear:
             return RunSettings(o);
+        case Command::CheckLevels:
+            o.contentDir = FindContentDir(o.contentDir, argv0);
+            return RunCheckLevels(o);
+        case Command::Map:
+            o.contentDir = FindContentDir(o.contentDir, argv0);
+            return RunMap(o);
         case Command::Play:
             break;
     }
