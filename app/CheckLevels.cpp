@@ -65,7 +65,8 @@ int RunCheckLevels(const Options& o) {
         LevelRunResult shown;
         std::string failure;
         for (int seed = 1; seed <= seeds; ++seed) {
-            LevelRunRequest req{.contentDir = o.contentDir, .scene = index, .seed = static_cast<std::uint64_t>(seed)};
+            LevelRunRequest req{
+                .contentDir = o.contentDir, .scene = index, .seed = static_cast<std::uint64_t>(seed)};
             const LevelRunResult r = PlayLevel(req);
             if (r.end == LevelRunResult::End::Failed) {
                 std::fprintf(stderr, "rebound: %s: %s\n", name.c_str(), r.error.c_str());

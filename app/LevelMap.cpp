@@ -96,7 +96,8 @@ class Canvas2D {
         const float a = alpha * c.a / 255.0f;
         const std::uint8_t src[3] = {c.r, c.g, c.b};
         for (int k = 0; k < 3; ++k)
-            m_image.rgba[i + k] = static_cast<std::uint8_t>(std::lround(m_image.rgba[i + k] * (1 - a) + src[k] * a));
+            m_image.rgba[i + k] =
+                static_cast<std::uint8_t>(std::lround(m_image.rgba[i + k] * (1 - a) + src[k] * a));
     }
     void Fill(int x0, int y0, int x1, int y1, rb::Color32 c) {
         for (int y = y0; y < y1; ++y)
@@ -128,8 +129,10 @@ class Canvas2D {
                         const float fv = (py + 0.5f - gy0) / std::max(1, gy1 - gy0);
                         const int u = static_cast<int>((g.u0 + (g.u1 - g.u0) * fu) * rb::Font::kAtlasSize);
                         const int v = static_cast<int>((g.v0 + (g.v1 - g.v0) * fv) * rb::Font::kAtlasSize);
-                        if (u < 0 || v < 0 || u >= rb::Font::kAtlasSize || v >= rb::Font::kAtlasSize) continue;
-                        Blend(px, py, c, atlas[static_cast<std::size_t>(v) * rb::Font::kAtlasSize + u] / 255.0f);
+                        if (u < 0 || v < 0 || u >= rb::Font::kAtlasSize || v >= rb::Font::kAtlasSize)
+                            continue;
+                        Blend(px, py, c,
+                              atlas[static_cast<std::size_t>(v) * rb::Font::kAtlasSize + u] / 255.0f);
                     }
             }
             pen += g.advance * scale;
@@ -147,10 +150,8 @@ int RunMap(const Options& o) {
     std::vector<Piece> pieces;
     std::vector<Mark> marks;
     Footprint level;
-    LevelRunRequest req{.contentDir = o.contentDir,
-                        .scene = o.mapScene,
-                        .seed = o.seed.value_or(1),
-                        .recordPath = true};
+    LevelRunRequest req{
+        .contentDir = o.contentDir, .scene = o.mapScene, .seed = o.seed.value_or(1), .recordPath = true};
     req.onLoaded = [&](rb::World& w) {
         for (const auto& obj : w.objects()) {
             if (!obj->activeInHierarchy()) continue;
@@ -208,7 +209,8 @@ int RunMap(const Options& o) {
         std::snprintf(at, sizeof at, "z %.0f", zMin + r * kRowUnits);
         c.Text(2, top + rowHeight - kMargin + 2, at, {90, 90, 90, 255}, 12);
     }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.at.top < b.at.top; });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.at.top < b.at.top; });
     for (const Piece& p : pieces)
         draw(p.at, [&](int x0, int y0, int x1, int y1) { c.Fill(x0, y0, x1, y1, p.colour); });
     for (const Mark& m : marks) {
@@ -226,8 +228,9 @@ int RunMap(const Options& o) {
         draw(dot, [&](int x0, int y0, int x1, int y1) { c.Fill(x0, y0, x1, y1, {30, 30, 30, 255}); });
     }
     char title[160];
-    std::snprintf(title, sizeof title, "scene %d: %.0f units long; built-in player %s after %.1f s (seed %llu)",
-                  o.mapScene, level.z1 - level.z0, EndName(run.end), run.seconds,
+    std::snprintf(title, sizeof title,
+                  "scene %d: %.0f units long; built-in player %s after %.1f s (seed %llu)", o.mapScene,
+                  level.z1 - level.z0, EndName(run.end), run.seconds,
                   static_cast<unsigned long long>(o.seed.value_or(1)));
     c.Text(kMargin, 10, title, {20, 20, 20, 255}, 18);
     int lx = kMargin;

@@ -27,7 +27,9 @@ struct ScratchDataDir {
     }
 };
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 // What a trace event tells a level check.
 void Count(const nlohmann::json& e, LevelRunResult& r, std::string& lastCause) {

@@ -22,12 +22,12 @@ enum class Player { BuiltIn, Careless };
 struct LevelRunResult {
     enum class End { Won, Lost, TimedOut, Failed };
     End end = End::Failed;
-    std::string error;      // why the run could not start (End::Failed)
-    double seconds = 0;     // game time from the level's load to its result screen
-    rb::Vector3 ballAt{};   // where the ball was when the result came
-    std::string cause;      // what ended a lost run: "water", "obstacle", "caught", or ""
-    int hoops = 0;          // dunks
-    int escapes = 0;        // chasers that dived and missed
+    std::string error;     // why the run could not start (End::Failed)
+    double seconds = 0;    // game time from the level's load to its result screen
+    rb::Vector3 ballAt{};  // where the ball was when the result came
+    std::string cause;     // what ended a lost run: "water", "obstacle", "caught", or ""
+    int hoops = 0;         // dunks
+    int escapes = 0;       // chasers that dived and missed
     int teammatesPicked = 0;
     int teammatesLost = 0;
     std::vector<rb::Vector3> path;  // the ball's position every frame, when asked for
