@@ -40,8 +40,10 @@ void Count(const nlohmann::json& e, LevelRunResult& r, std::string& lastCause) {
         if (Contains(list, "Escape")) ++r.escapes;
         if (Contains(list, "StackPick") || Contains(list, "PickStack")) ++r.teammatesPicked;
         if (Contains(list, "StackDie") || Contains(list, "StackDeath")) ++r.teammatesLost;
-        if (Contains(list, "Water") || Contains(list, "Splash")) lastCause = "water";
-        if (Contains(list, "Obstacle") || Contains(list, "Death")) lastCause = "obstacle";
+        if (Contains(list, "Water") || Contains(list, "Splash"))
+            lastCause = "water";
+        else if (Contains(list, "Obstacle") || Contains(list, "Death"))
+            lastCause = "obstacle";
     } else if (event == "log") {
         const std::string text = e.value("text", "");
         if (Contains(text, "Ball Captured") || Contains(text, "Ball Discarded")) lastCause = "caught";
@@ -94,8 +96,9 @@ LevelRunResult PlayLevel(const LevelRunRequest& request) {
             justLoaded = true;
             return;
         }
-        if (loadedAt < 0 || r.end != LevelRunResult::End::Failed) return;
-        Count(e, r, lastCause);
+        if (loadedAt < 0) return;
+        Count(e, r, lastCause);  // also for the rest of the frame that ended the run: its cause
+        if (r.end != LevelRunResult::End::Failed) return;
         if (event == "screen" && e.value("shown", false)) {
             const std::string name = e.value("name", "");
             if (name == "GameCompleted") r.end = LevelRunResult::End::Won;

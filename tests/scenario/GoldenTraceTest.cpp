@@ -29,8 +29,8 @@ std::vector<std::string> Lines(const fs::path& p) {
 
 // The same command line as scripts/golden.
 std::vector<std::string> Replay(const std::string& level, int run) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("rebound-golden-" + std::to_string(::getpid()) + "-" + level + "-" + std::to_string(run));
+    const fs::path dir = fs::temp_directory_path() / ("rebound-golden-" + std::to_string(::getpid()) + "-" +
+                                                      level + "-" + std::to_string(run));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const int index = std::stoi(level.substr(5));
