@@ -7,7 +7,9 @@
 #include "app/App.h"
 #include "engine/core/World.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/chasers/AIChaser_Brain.h"
 #include "game/devtools/CarelessInput.h"
+#include "game/level/Obstacle_Damager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -40,14 +42,23 @@ void Count(const nlohmann::json& e, LevelRunResult& r, std::string& lastCause) {
         if (Contains(list, "Escape")) ++r.escapes;
         if (Contains(list, "StackPick") || Contains(list, "PickStack")) ++r.teammatesPicked;
         if (Contains(list, "StackDie") || Contains(list, "StackDeath")) ++r.teammatesLost;
-        if (Contains(list, "Water") || Contains(list, "Splash"))
-            lastCause = "water";
-        else if (Contains(list, "Obstacle") || Contains(list, "Death"))
-            lastCause = "obstacle";
-    } else if (event == "log") {
-        const std::string text = e.value("text", "");
-        if (Contains(text, "Ball Captured") || Contains(text, "Ball Discarded")) lastCause = "caught";
+        if (Contains(list, "WaterDeath")) lastCause = "water";
     }
+}
+
+// What stopped a ball that did not fall: the defender holding it or next to it, else the
+// obstacle next to it.
+std::string CauseNear(const rb::World& w, rb::Vector3 ball) {
+    constexpr float kNear = 3.0f;
+    for (const auto& o : w.objects())
+        if (const auto* chaser = o->GetComponent<game::AIChaser_Brain>())
+            if (chaser->ballAcquiured || (o->transform().position() - ball).Magnitude() < kNear)
+                return "caught";
+    for (const auto& o : w.objects())
+        if (o->GetComponent<game::Obstacle_Damager>() &&
+            (o->transform().position() - ball).Magnitude() < kNear)
+            return "obstacle";
+    return "";
 }
 
 }  // namespace
@@ -124,7 +135,7 @@ LevelRunResult PlayLevel(const LevelRunRequest& request) {
     w.trace().SetListener(nullptr);
     if (loadedAt < 0 && r.error.empty()) r.error = "the level never loaded";
     r.seconds = loadedAt < 0 ? 0 : w.time().time() - loadedAt;
-    if (r.end == LevelRunResult::End::Lost) r.cause = lastCause;
+    if (r.end == LevelRunResult::End::Lost) r.cause = lastCause.empty() ? CauseNear(w, r.ballAt) : lastCause;
     return r;
 }
 
