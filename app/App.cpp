@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "app/CheckLevels.h"
+#include "app/HotReload.h"
+#include "app/LevelMap.h"
 #include "app/Narrator.h"
 #include "app/Snapshots.h"
 #include "engine/core/InputScript.h"
@@ -242,6 +245,12 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         case Command::SettingsSet:
         case Command::SettingsClear:
             return RunSettings(o);
+        case Command::CheckLevels:
+            o.contentDir = FindContentDir(o.contentDir, argv0);
+            return RunCheckLevels(o);
+        case Command::Map:
+            o.contentDir = FindContentDir(o.contentDir, argv0);
+            return RunMap(o);
         case Command::Play:
             break;
     }
@@ -258,6 +267,7 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     if (o.narrate) narrator.Attach(w);
 
     rb::Window* window = s.presentation.window;  // reads its own events inside the frame
+    if (window) w.AddSystem(std::make_unique<HotReload>(s.content, s.registries));
     if (!o.screenshotFile.empty()) {
         // Runs to the screenshot's game time at the fixed frame time, then writes it; at 0 that is
         // the first frame, so at least one frame is drawn.

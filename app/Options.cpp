@@ -20,6 +20,8 @@ const char* UsageText() {
        rebound settings get KEY          print the stored value of KEY
        rebound settings set KEY VALUE    store the integer VALUE under KEY
        rebound settings clear            remove every stored value
+       rebound check-levels [--seeds N]  play every level with the built-in and a careless player
+       rebound map N --out FILE.png      draw level N from above, with the built-in player's path
 
 options:
   --headless         run without a window or sound, at a fixed 1/60 s frame time
@@ -154,6 +156,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, o.dataDir)) return false;
         } else if (a == "--content") {
             if (!value(a, o.contentDir)) return false;
+        } else if (a == "--seeds") {
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, 1, 1000, n))
+                return error = "--seeds needs a count from 1 to 1000, got '" + v + "'", false;
+            o.checkSeeds = static_cast<int>(n);
+        } else if (a == "--out") {
+            if (!value(a, o.mapOut)) return false;
         } else if (a == "--screenshot") {
             if (!value(a, o.screenshotFile)) return false;
         } else if (a == "--window") {
@@ -178,6 +187,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         o.command = Command::Validate;
         if (positional.size() > 2) return error = "validate takes at most one folder", false;
         if (positional.size() == 2) o.contentDir = positional[1];
+        return true;
+    }
+    if (positional[0] == "check-levels") {
+        if (positional.size() != 1) return error = "check-levels takes no arguments but --seeds N", false;
+        o.command = Command::CheckLevels;
+        return true;
+    }
+    if (positional[0] == "map") {
+        long long n = 0;
+        if (positional.size() != 2 || !ParseInt(positional[1], 0, 1000000, n))
+            return error = "usage: rebound map N --out FILE.png (N: the scene's build index)", false;
+        if (o.mapOut.empty()) return error = "map needs --out FILE.png", false;
+        o.command = Command::Map;
+        o.mapScene = static_cast<int>(n);
         return true;
     }
     if (positional[0] == "settings") {

@@ -8,7 +8,17 @@
 
 namespace app {
 
-enum class Command { Play, Validate, SettingsGet, SettingsSet, SettingsClear, Help, Version };
+enum class Command {
+    Play,
+    Validate,
+    SettingsGet,
+    SettingsSet,
+    SettingsClear,
+    CheckLevels,
+    Map,
+    Help,
+    Version
+};
 
 struct Options {
     Command command = Command::Play;
@@ -31,6 +41,9 @@ struct Options {
     double snapshotEvery = 0.1;
     std::string settingsKey;
     int settingsValue = 0;
+    int checkSeeds = 3;  // check-levels: seeds a level is played with
+    int mapScene = 1;    // map: the scene drawn
+    std::string mapOut;  // map: the PNG written
 };
 
 // Parses argv; false with a message naming the bad argument.

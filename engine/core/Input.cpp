@@ -4,8 +4,8 @@
 
 namespace rb {
 namespace {
-constexpr const char* kKeyNames[] = {"A",     "D",  "Space", "Escape", "P", "Left",
-                                     "Right", "Up", "Down",  "Enter",  "F1"};
+constexpr const char* kKeyNames[] = {"A",     "D",  "Space", "Escape", "P",  "Left",
+                                     "Right", "Up", "Down",  "Enter",  "F1", "F5"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 }  // namespace
 

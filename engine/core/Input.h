@@ -12,7 +12,7 @@
 
 namespace rb {
 
-enum class Key { A, D, Space, Escape, P, Left, Right, Up, Down, Enter, F1, Count };
+enum class Key { A, D, Space, Escape, P, Left, Right, Up, Down, Enter, F1, F5, Count };
 
 // "A", "Space", ... -> Key; Count when unknown.
 Key KeyFromName(std::string_view name);

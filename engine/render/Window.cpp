@@ -149,6 +149,9 @@ void Window::SetKey(int sym, bool down) {
         case SDLK_F1:
             k = Key::F1;
             break;
+        case SDLK_F5:
+            k = Key::F5;
+            break;
         default:
             break;
     }
