@@ -53,7 +53,7 @@ TEST(GoldenTrace, EveryLevelHasAGoldenRun) {
         const std::string name = fs::path(scene.get<std::string>()).stem().string();
         if (name.rfind("level", 0) != 0) continue;
         EXPECT_TRUE(fs::exists(kGolden / (name + ".input"))) << name << " has no golden input script";
-        EXPECT_TRUE(fs::exists(kGolden / (name + ".trace.jsonl"))) << name << " has no golden trace";
+        EXPECT_TRUE(fs::exists(kGolden / (name + ".golden.jsonl"))) << name << " has no golden trace";
     }
 }
 
@@ -63,7 +63,7 @@ TEST(GoldenTrace, EachReplayMatchesItsCheckedInTrace) {
         if (e.path().extension() == ".input") levels.insert(e.path().stem().string());
     ASSERT_FALSE(levels.empty());
     for (const std::string& level : levels) {
-        const auto golden = Lines(kGolden / (level + ".trace.jsonl"));
+        const auto golden = Lines(kGolden / (level + ".golden.jsonl"));
         ASSERT_FALSE(golden.empty()) << level;
         for (int run = 1; run <= 2; ++run) {
             const auto got = Replay(level, run);
