@@ -62,6 +62,19 @@ class ContentLoader final : public SceneSource {
   private:
     friend class TemplatePrefab;
     bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth);
+    // The steps of BuildObject.
+    GameObject* PlaceTemplate(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
+                              LoadContext& ctx, int templateDepth);
+    bool StagePlacedTemplate(const nlohmann::json& ref, StagedObjects& placed, LoadContext& ctx,
+                             int templateDepth);
+    void ApplyOverrides(const nlohmann::json& overrides, GameObject& obj, LoadContext& ctx);
+    void OverrideComponent(const std::string& typeName, const nlohmann::json& fields, GameObject& obj,
+                           LoadContext& ctx);
+    GameObject* BuildPlainObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
+                                 LoadContext& ctx);
+    void ReadComponent(const nlohmann::json& desc, GameObject& obj, LoadContext& ctx);
+    void BuildChildren(const nlohmann::json& desc, GameObject& obj, StagedObjects& out, LoadContext& ctx,
+                       int templateDepth);
 
     std::string m_root;  // canonical content folder
     const Registries& m_registries;

@@ -29,13 +29,31 @@ class LoadContext {
 
     const std::string& file() const { return m_file; }
     std::string path() const;
-    // Scoped JSON path segments: ctx.Push("components"); ... ctx.Pop();
+    // A JSON path segment for the life of the scope: `const auto at = ctx.At("components");`.
+    class [[nodiscard]] Scope {
+      public:
+        Scope(LoadContext& ctx, std::string segment) : m_ctx(ctx) { m_ctx.Push(std::move(segment)); }
+        ~Scope() { m_ctx.Pop(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        LoadContext& m_ctx;
+    };
+    Scope At(std::string segment) { return Scope(*this, std::move(segment)); }
+    Scope At(std::size_t index) { return Scope(*this, std::to_string(index)); }
+    // Paired path segments; prefer a Scope, which cannot miss its Pop.
     void Push(std::string segment) { m_path.push_back(std::move(segment)); }
     void Push(std::size_t index) { m_path.push_back(std::to_string(index)); }
     void Pop() { m_path.pop_back(); }
 
     // Records an error at the current path; the first error is the one reported.
     void Error(std::string reason);
+    // Records an error at a child of the current path.
+    void ErrorAt(std::string segment, std::string reason) {
+        const Scope at(*this, std::move(segment));
+        Error(std::move(reason));
+    }
     bool failed() const { return !m_errors.empty(); }
     const std::vector<ContentError>& errors() const { return m_errors; }
 

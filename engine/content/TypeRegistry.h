@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/Binding.h"
 #include "engine/content/FieldCodec.h"
 
 namespace rb {
@@ -101,11 +102,13 @@ class TypeBuilder {
   private:
     template <class Tuple, std::size_t... I>
     static void ReadArgs(const nlohmann::json& args, Tuple& t, LoadContext& ctx, std::index_sequence<I...>) {
-        ctx.Push("args");
-        ((ctx.Push(I), FieldCodec<std::tuple_element_t<I, Tuple>>::Read(args[I], std::get<I>(t), ctx),
-          ctx.Pop()),
-         ...);
-        ctx.Pop();
+        const auto at = ctx.At("args");
+        (ReadArg<I>(args[I], std::get<I>(t), ctx), ...);
+    }
+    template <std::size_t I, class A>
+    static void ReadArg(const nlohmann::json& arg, A& out, LoadContext& ctx) {
+        const auto at = ctx.At(I);
+        FieldCodec<A>::Read(arg, out, ctx);
     }
     TypeInfo<Base>& m_info;
 };
@@ -155,7 +158,7 @@ void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fie
         bool skipped = false;
         for (auto s : skip) skipped = skipped || it.key() == s;
         if (skipped) continue;
-        ctx.Push(it.key());
+        const auto at = ctx.At(it.key());
         if (const auto* f = type.FindField(it.key())) {
             f->read(obj, it.value(), ctx);
         } else {
@@ -164,29 +167,8 @@ void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fie
             ctx.Error("unknown field \"" + it.key() + "\" of " + type.name +
                       (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
         }
-        ctx.Pop();
     }
 }
-
-// A call bound in content: a target component, one of its declared operations and its arguments.
-// Authored as {"target": "Canvas/Menu", "component": "UIManager", "operation": "StartGame", "args": []}.
-class Binding {
-  public:
-    bool IsSet() const { return static_cast<bool>(m_call); }
-    // Calls the operation if its target still lives and is active; false otherwise.
-    bool Invoke() const;
-    const std::string& description() const { return m_description; }
-
-    Ref<Component> target;
-    std::function<void(Component&)> m_call;
-    std::string m_description;
-};
-
-template <>
-struct FieldCodec<Binding> {
-    static constexpr const char* name = "a binding {target, component, operation, args}";
-    static void Read(const nlohmann::json& j, Binding& out, LoadContext& ctx);
-};
 
 // The registries the loader uses; filled once at start-up by the engine and the game.
 struct Registries {
