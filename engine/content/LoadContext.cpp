@@ -21,6 +21,39 @@ std::string LoadContext::path() const {
     return p;
 }
 
+LoadContext::OwnerScope::OwnerScope(LoadContext& ctx, Component* component, const std::string& typeName)
+    : m_ctx(ctx) {
+    if (!component) return;
+    m_set = true;
+    m_previous = ctx.m_owner;
+    m_previousType = ctx.m_ownerType;
+    m_previousDepth = ctx.m_ownerDepth;
+    ctx.m_owner = component;
+    ctx.m_ownerType = &typeName;
+    ctx.m_ownerDepth = ctx.m_path.size();
+}
+
+LoadContext::OwnerScope::~OwnerScope() {
+    if (!m_set) return;
+    m_ctx.m_owner = m_previous;
+    m_ctx.m_ownerType = m_previousType;
+    m_ctx.m_ownerDepth = m_previousDepth;
+}
+
+Component* LoadContext::fieldOwner() const {
+    return m_owner && m_path.size() == m_ownerDepth + 1 ? m_owner : nullptr;
+}
+
+const std::string& LoadContext::fieldOwnerType() const {
+    static const std::string none;
+    return fieldOwner() ? *m_ownerType : none;
+}
+
+const std::string& LoadContext::fieldName() const {
+    static const std::string none;
+    return fieldOwner() ? m_path.back() : none;
+}
+
 void LoadContext::Error(std::string reason) {
     m_errors.push_back({m_file, path(), std::move(reason)});
 }

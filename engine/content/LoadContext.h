@@ -11,6 +11,7 @@
 
 namespace rb {
 
+class Component;
 class GameObject;
 class Prefab;
 class Asset;
@@ -46,6 +47,28 @@ class LoadContext {
     void Push(std::string segment) { m_path.push_back(std::move(segment)); }
     void Push(std::size_t index) { m_path.push_back(std::to_string(index)); }
     void Pop() { m_path.pop_back(); }
+
+    // The component whose fields are being read, for the life of the scope (a null component
+    // leaves the outer one in place).
+    class [[nodiscard]] OwnerScope {
+      public:
+        OwnerScope(LoadContext& ctx, Component* component, const std::string& typeName);
+        ~OwnerScope();
+        OwnerScope(const OwnerScope&) = delete;
+        OwnerScope& operator=(const OwnerScope&) = delete;
+
+      private:
+        LoadContext& m_ctx;
+        bool m_set = false;
+        Component* m_previous = nullptr;
+        const std::string* m_previousType = nullptr;
+        std::size_t m_previousDepth = 0;
+    };
+    // When the value being read is directly a field of a component: that component; its
+    // registered type name and the field's name go with it. Otherwise nullptr.
+    Component* fieldOwner() const;
+    const std::string& fieldOwnerType() const;
+    const std::string& fieldName() const;
 
     // Records an error at the current path; the first error is the one reported.
     void Error(std::string reason);
@@ -84,6 +107,9 @@ class LoadContext {
     std::vector<Deferred> m_deferred;
     std::vector<GameObject*> m_roots;
     bool m_isTemplate = false;
+    Component* m_owner = nullptr;  // the component whose fields are being read
+    const std::string* m_ownerType = nullptr;
+    std::size_t m_ownerDepth = 0;  // path length at the component
 };
 
 // Describes a JSON value's kind for messages: "a string", "an array", ...

@@ -31,6 +31,14 @@ struct FieldInfo {
     std::string name;
     std::string kind;  // what the value must be, for messages and tools
     std::function<void(Base&, const nlohmann::json&, LoadContext&)> read;
+    const std::type_info* type = nullptr;  // the C++ type of the field
+    std::function<void*(Base&)> address;   // the field inside an instance
+
+    // The field of `obj` when it is of type F, else nullptr.
+    template <class F>
+    F* Get(Base& obj) const {
+        return type && *type == typeid(F) ? static_cast<F*>(address(obj)) : nullptr;
+    }
 };
 
 template <class Base>
@@ -72,7 +80,9 @@ class TypeBuilder {
         m_info.fields.push_back({std::move(name), FieldCodec<F>::name,
                                  [member](Base& obj, const nlohmann::json& j, LoadContext& ctx) {
                                      FieldCodec<F>::Read(j, static_cast<T&>(obj).*member, ctx);
-                                 }});
+                                 },
+                                 &typeid(F),
+                                 [member](Base& obj) -> void* { return &(static_cast<T&>(obj).*member); }});
         return *this;
     }
 
@@ -154,6 +164,10 @@ template <class Base>
 void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fields, LoadContext& ctx,
                 std::initializer_list<std::string_view> skip = {}) {
     if (!fields.is_object()) return ctx.Error("expected an object of fields, got " + DescribeJson(fields));
+    // Fields that need their owner (feedback lists) learn it from the context.
+    Component* owner = nullptr;
+    if constexpr (std::is_base_of_v<Component, Base>) owner = &obj;
+    const LoadContext::OwnerScope reading(ctx, owner, type.name);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         bool skipped = false;
         for (auto s : skip) skipped = skipped || it.key() == s;
