@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/fx/ObjectPool.h"
 
 namespace rb {
 
@@ -93,7 +92,6 @@ TweenSystem& TweenSystem::Of(World& world) {
 
 void InstallTweens(World& world) {
     TweenSystem::Of(world);
-    ObjectPool::Of(world);
 }
 
 TweenSystem::Core* TweenSystem::Resolve(std::uint32_t index, std::uint32_t generation) const {
