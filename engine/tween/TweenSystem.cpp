@@ -87,7 +87,7 @@ TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Of(World& world) {
     if (auto* s = world.GetSystem<TweenSystem>()) return *s;
-    return *world.AddSystem(std::make_unique<TweenSystem>(world));
+    return *world.JoinSystem(std::make_unique<TweenSystem>(world));
 }
 
 void InstallTweens(World& world) {
