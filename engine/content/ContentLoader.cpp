@@ -169,6 +169,10 @@ bool ContentLoader::LoadBuild(ContentError& error) {
                      "expected a scene file path, got " + DescribeJson(list[i])};
             return false;
         }
+        if (list[i].get<std::string>().empty()) {
+            error = {"build.json", "/scenes/" + std::to_string(i), "a scene file path cannot be empty"};
+            return false;
+        }
         m_scenes.push_back(
             {list[i].get<std::string>(), fs::path(list[i].get<std::string>()).stem().string()});
     }
@@ -293,7 +297,7 @@ bool ContentLoader::StagePlacedTemplate(const nlohmann::json& ref, StagedObjects
     }
     ContentError e;
     m_placingStack.push_back(key);
-    const bool staged = StageTemplate(path, placed, e, templateDepth + 1);
+    const bool staged = StageTemplate(path, placed, e, templateDepth + 1, false);
     m_placingStack.pop_back();
     if (!staged) ctx.Error("template \"" + path + "\": " + e.Format());
     return staged;
@@ -390,16 +394,69 @@ void ContentLoader::BuildChildren(const nlohmann::json& d, GameObject& obj, Stag
     }
 }
 
+std::shared_ptr<const nlohmann::json> ContentLoader::TemplateDocument(const std::string& path,
+                                                                      ContentError& error) {
+    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end())
+        return cached->second;
+    nlohmann::json read;
+    if (!ReadJson(path, read, error)) return nullptr;
+    auto doc = std::make_shared<const nlohmann::json>(std::move(read));
+    m_templateCache.emplace(path, doc);
+    return doc;
+}
+
+namespace {
+std::uint64_t AddCapped(std::uint64_t a, std::uint64_t b) {
+    return std::min(a + b, ContentLoader::kMaxSceneObjects + 1);  // both are capped, so no overflow
+}
+
+std::string TooManyObjects(const char* what, std::uint64_t count) {
+    return std::string(what) + " expands to " +
+           (count > ContentLoader::kMaxSceneObjects ? "more than " : "") +
+           std::to_string(std::min(count, ContentLoader::kMaxSceneObjects)) +
+           " objects through the templates it places; a scene may have at most " +
+           std::to_string(ContentLoader::kMaxSceneObjects);
+}
+}  // namespace
+
+std::uint64_t ContentLoader::CountObjects(const nlohmann::json& d, int templateDepth) {
+    if (!d.is_object()) return 0;
+    std::uint64_t n = 1;
+    if (d.contains("template"))
+        n = d["template"].is_string() ? CountTemplate(d["template"].get<std::string>(), templateDepth + 1)
+                                      : 0;
+    if (d.contains("children") && d["children"].is_array())
+        for (const auto& child : d["children"]) n = AddCapped(n, CountObjects(child, templateDepth));
+    return n;
+}
+
+std::uint64_t ContentLoader::CountTemplate(const std::string& path, int templateDepth) {
+    if (const auto it = m_objectCounts.find(path); it != m_objectCounts.end()) return it->second;
+    // Too deep or placing itself: the build refuses it with its own message.
+    if (templateDepth > kMaxTemplateDepth ||
+        std::find(m_countingStack.begin(), m_countingStack.end(), path) != m_countingStack.end())
+        return 0;
+    ContentError ignored;
+    const auto doc = TemplateDocument(path, ignored);
+    if (!doc) return 0;
+    m_countingStack.push_back(path);
+    const std::uint64_t n = CountObjects(*doc, templateDepth);
+    m_countingStack.pop_back();
+    m_objectCounts[path] = n;
+    return n;
+}
+
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error,
-                                  int templateDepth) {
-    std::shared_ptr<const nlohmann::json> doc;
-    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end()) {
-        doc = cached->second;
-    } else {
-        nlohmann::json read;
-        if (!ReadJson(path, read, error)) return false;
-        doc = std::make_shared<const nlohmann::json>(std::move(read));
-        m_templateCache.emplace(path, doc);
+                                  int templateDepth, bool checkSize) {
+    const std::shared_ptr<const nlohmann::json> doc = TemplateDocument(path, error);
+    if (!doc) return false;
+    if (checkSize) {
+        m_objectCounts.clear();
+        const std::uint64_t n = CountObjects(*doc, templateDepth);
+        if (n > kMaxSceneObjects) {
+            error = {path, "", TooManyObjects("the template", n)};
+            return false;
+        }
     }
     LoadContext ctx(*this, path);
     StagedObjects built;
@@ -433,6 +490,20 @@ bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, 
     if (!doc.contains("objects") || !doc["objects"].is_array()) {
         error = {file, "/objects", "a scene needs \"objects\": an array of objects"};
         return false;
+    }
+    // Refused before anything is built.
+    m_objectCounts.clear();
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
+        const std::uint64_t n = CountObjects(doc["objects"][i], 0);
+        total = AddCapped(total, n);
+        if (total > kMaxSceneObjects) {
+            error = {file, "/objects/" + std::to_string(i),
+                     TooManyObjects("the scene", total) + " (this object alone expands to " +
+                         (n > kMaxSceneObjects ? "more than " : "") +
+                         std::to_string(std::min(n, kMaxSceneObjects)) + ")"};
+            return false;
+        }
     }
     StagedObjects built;
     std::vector<GameObject*> roots;

@@ -22,29 +22,29 @@ void BrokenInvariant(const char* condition, const char* what, const char* file, 
 #define RB_DETAIL_FATAL true
 #endif
 
-#define RB_DETAIL_REPORT(cond, what)                                                                    \
-    do {                                                                                                \
-        static bool rbReported = false;                                                                 \
+#define RB_DETAIL_REPORT(cond, what)                                                                 \
+    do {                                                                                             \
+        static bool rbReported = false;                                                              \
         ::rb::detail::BrokenInvariant(#cond, what, __FILE__, __LINE__, rbReported, RB_DETAIL_FATAL); \
     } while (false)
 
-#define RB_ASSERT(cond, what)                         \
-    do {                                              \
-        if (!(cond)) RB_DETAIL_REPORT(cond, what);    \
+#define RB_ASSERT(cond, what)                      \
+    do {                                           \
+        if (!(cond)) RB_DETAIL_REPORT(cond, what); \
     } while (false)
 
-#define RB_CHECK(cond, what)                          \
-    do {                                              \
-        if (!(cond)) {                                \
-            RB_DETAIL_REPORT(cond, what);             \
-            return;                                   \
-        }                                             \
+#define RB_CHECK(cond, what)              \
+    do {                                  \
+        if (!(cond)) {                    \
+            RB_DETAIL_REPORT(cond, what); \
+            return;                       \
+        }                                 \
     } while (false)
 
-#define RB_CHECK_OR(cond, value, what)                \
-    do {                                              \
-        if (!(cond)) {                                \
-            RB_DETAIL_REPORT(cond, what);             \
-            return value;                             \
-        }                                             \
+#define RB_CHECK_OR(cond, value, what)    \
+    do {                                  \
+        if (!(cond)) {                    \
+            RB_DETAIL_REPORT(cond, what); \
+            return value;                 \
+        }                                 \
     } while (false)

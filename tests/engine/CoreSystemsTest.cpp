@@ -27,8 +27,11 @@ class LandingTween : public Component {
         ObjectPool::Of(world());
         Transform& t = transform();
         TweenSystem::Of(world()).To(
-            this, [&t] { return t.localScale().x; }, [&t](float v) { t.SetLocalScale({v, v, v}); }, 2.0f,
-            0.1f);
+            this, [&t] { return t.localScale().x; },
+            [&t](float v) {
+                t.SetLocalScale({v, v, v});
+            },
+            2.0f, 0.1f);
     }
     bool landed = false;
 };
@@ -73,7 +76,8 @@ TEST_F(CoreSystems, BrokenInvariantsAreReportedAndHandled) {
     ::testing::internal::CaptureStderr();
     Tick();
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("broken invariant: a system added while the frame walks the systems"), std::string::npos)
+    EXPECT_NE(err.find("broken invariant: a system added while the frame walks the systems"),
+              std::string::npos)
         << err;
     ASSERT_NE(greedy->added, nullptr);
     EXPECT_EQ(greedy->added->steps, 0);  // joined after the walk
