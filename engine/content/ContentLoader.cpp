@@ -267,6 +267,12 @@ GameObject* ContentLoader::PlaceTemplate(const nlohmann::json& d, Transform* par
     StagedObjects placed;
     if (!StagePlacedTemplate(d["template"], placed, ctx, templateDepth)) return nullptr;
     GameObject* obj = placed.front().get();
+    for (const auto& o : placed)
+        for (const auto& c : o->components()) {
+            Origin& origin = m_origins[c.get()];
+            origin.placedFile = ctx.file();
+            origin.placedPath = ctx.path();
+        }
     if (parent) obj->transform().SetParent(parent, false);
     ReadObjectHeader(d, *obj, ctx);
     for (auto& p : placed) out.push_back(std::move(p));
@@ -379,6 +385,7 @@ void ContentLoader::ReadComponent(const nlohmann::json& cd, GameObject& obj, Loa
     std::unique_ptr<Component> c = type->create();
     ReadFields(*type, *c, cd, ctx, {"type", "enabled"});
     ReadEnabled(cd, *c, ctx);
+    m_origins[c.get()] = {ctx.file(), ctx.path(), "", ""};
     obj.AttachComponent(std::move(c));
 }
 
@@ -447,10 +454,10 @@ std::uint64_t ContentLoader::CountTemplate(const std::string& path, int template
 }
 
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error,
-                                  int templateDepth, bool checkSize) {
+                                  int templateDepth, bool outermost) {
     const std::shared_ptr<const nlohmann::json> doc = TemplateDocument(path, error);
     if (!doc) return false;
-    if (checkSize) {
+    if (outermost) {
         m_objectCounts.clear();
         const std::uint64_t n = CountObjects(*doc, templateDepth);
         if (n > kMaxSceneObjects) {
@@ -465,8 +472,12 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
         ctx.SetRoots({built.front().get()}, true);
         ctx.RunDeferred();
     }
-    if (ctx.failed() || built.empty()) {
-        error = ctx.failed() ? ctx.errors().front() : ContentError{path, "", "the template holds no object"};
+    const bool ok = !ctx.failed() && !built.empty() && (!outermost || CheckRequired(built, error));
+    if (outermost && !m_stagingScene) m_origins.clear();
+    if (!ok) {
+        if (ctx.failed() || built.empty())
+            error =
+                ctx.failed() ? ctx.errors().front() : ContentError{path, "", "the template holds no object"};
         m_templateCache.erase(path);  // a fixed file is read again next time
         return false;
     }
@@ -507,6 +518,8 @@ bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, 
     }
     StagedObjects built;
     std::vector<GameObject*> roots;
+    m_origins.clear();
+    m_stagingScene = true;
     {
         const auto at = ctx.At("objects");
         for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
@@ -516,11 +529,35 @@ bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, 
     }
     ctx.SetRoots(roots, false);
     if (!ctx.failed()) ctx.RunDeferred();
-    if (ctx.failed()) {
-        error = ctx.errors().front();
-        return false;  // `built` goes here, never seen by a world
-    }
+    if (ctx.failed()) error = ctx.errors().front();
+    const bool ok = !ctx.failed() && CheckRequired(built, error);
+    m_stagingScene = false;
+    m_origins.clear();
+    if (!ok) return false;  // `built` goes here, never seen by a world
     for (auto& b : built) out.push_back(std::move(b));
+    return true;
+}
+
+bool ContentLoader::CheckRequired(const StagedObjects& built, ContentError& error) const {
+    for (const auto& o : built)
+        for (const auto& c : o->components()) {
+            const auto* type = m_registries.components.TypeOf(*c);
+            if (!type) continue;
+            for (const auto& f : type->fields) {
+                if (!f.required || f.isSet(*c)) continue;
+                const auto it = m_origins.find(c.get());
+                const Origin origin = it != m_origins.end() ? it->second : Origin{};
+                const std::string what =
+                    "the required reference \"" + f.name + "\" of " + type->name + " is not set";
+                if (origin.placedFile.empty())
+                    error = {origin.file, origin.path + "/" + f.name, what};
+                else
+                    error = {origin.placedFile, origin.placedPath,
+                             what + " (" + origin.file + ": " + origin.path +
+                                 "); set it in the template or in this placement's overrides"};
+                return false;
+            }
+        }
     return true;
 }
 

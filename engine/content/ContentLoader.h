@@ -65,8 +65,12 @@ class ContentLoader final : public SceneSource {
 
   private:
     friend class TemplatePrefab;
+    // `outermost`: staged for its own sake (a run-time placement, a check), not placed in a file
+    // being built; its size and required references are checked here.
     bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth,
-                       bool checkSize = true);
+                       bool outermost = true);
+    // The first required reference left unset among the components of `built`; false with it.
+    bool CheckRequired(const StagedObjects& built, ContentError& error) const;
     // The objects a description expands to (at most kMaxSceneObjects + 1), reading the templates
     // it places; unreadable templates count as nothing (the build reports them).
     std::uint64_t CountObjects(const nlohmann::json& desc, int templateDepth);
@@ -99,6 +103,13 @@ class ContentLoader final : public SceneSource {
     std::vector<std::string> m_placingStack;              // templates being placed, outermost first
     std::map<std::string, std::uint64_t> m_objectCounts;  // per template, during one size check
     std::vector<std::string> m_countingStack;             // templates being counted
+    // Where each component being built was declared and, for one a template brought, where the
+    // outermost placement of it stands; for messages about required references.
+    struct Origin {
+        std::string file, path, placedFile, placedPath;
+    };
+    std::map<const Component*, Origin> m_origins;
+    bool m_stagingScene = false;
 };
 
 }  // namespace rb

@@ -3,6 +3,7 @@
 //
 //   registry.Register<GameManager>("GameManager")
 //       .Field("LastLevelIndex", &GameManager::LastLevelIndex)
+//       .Field("Menu", &GameManager::Menu).Required()   // a reference content must set
 //       .Operation("StartGame", &GameManager::StartGame)
 //       .Operation("LoadNextLevel", &GameManager::LoadNextLevel);
 //
@@ -21,6 +22,7 @@
 
 #include "engine/content/Binding.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/core/Assert.h"
 
 namespace rb {
 
@@ -33,6 +35,10 @@ struct FieldInfo {
     std::function<void(Base&, const nlohmann::json&, LoadContext&)> read;
     const std::type_info* type = nullptr;  // the C++ type of the field
     std::function<void*(Base&)> address;   // the field inside an instance
+    // For references (objects, components, assets, templates): whether one is set. A required
+    // reference left unset refuses the file that builds the instance.
+    std::function<bool(Base&)> isSet;
+    bool required = false;
 
     // The field of `obj` when it is of type F, else nullptr.
     template <class F>
@@ -69,6 +75,15 @@ struct TypeInfo {
     }
 };
 
+namespace detail {
+template <class F>
+struct IsReference : std::false_type {};
+template <class O>
+struct IsReference<Ref<O>> : std::true_type {};
+template <class O>
+struct IsReference<std::shared_ptr<const O>> : std::true_type {};
+}  // namespace detail
+
 template <class T, class Base>
 class TypeBuilder {
   public:
@@ -83,11 +98,34 @@ class TypeBuilder {
                                  },
                                  &typeid(F),
                                  [member](Base& obj) -> void* { return &(static_cast<T&>(obj).*member); }});
+        if constexpr (detail::IsReference<F>::value)
+            m_info.fields.back().isSet = [member](Base& obj) {
+                return static_cast<bool>(static_cast<T&>(obj).*member);
+            };
         return *this;
     }
 
-    template <class Owner, class... Args>
-    TypeBuilder& Operation(std::string name, void (Owner::*fn)(Args...)) {
+    // Marks the field declared last as required: a reference that content must set.
+    TypeBuilder& Required() {
+        RB_CHECK_OR(!m_info.fields.empty() && m_info.fields.back().isSet, *this,
+                    "Required() follows the declaration of a reference field");
+        m_info.fields.back().required = true;
+        return *this;
+    }
+
+    // An operation bindable from content; a result it returns is ignored by the binding.
+    template <class R, class Owner, class... Args>
+    TypeBuilder& Operation(std::string name, R (Owner::*fn)(Args...)) {
+        return AddOperation<Owner, Args...>(std::move(name), fn);
+    }
+    template <class R, class Owner, class... Args>
+    TypeBuilder& Operation(std::string name, R (Owner::*fn)(Args...) const) {
+        return AddOperation<Owner, Args...>(std::move(name), fn);
+    }
+
+  private:
+    template <class Owner, class... Args, class Fn>
+    TypeBuilder& AddOperation(std::string name, Fn fn) {
         static_assert(std::is_base_of_v<Owner, T>);
         OperationInfo<Base> op;
         op.name = name;
@@ -102,14 +140,13 @@ class TypeBuilder {
             auto values = std::make_shared<std::tuple<std::decay_t<Args>...>>();
             ReadArgs(args, *values, ctx, std::index_sequence_for<Args...>{});
             return [fn, values](Base& obj) {
-                std::apply([&](auto&... a) { (static_cast<T&>(obj).*fn)(a...); }, *values);
+                std::apply([&](auto&... a) { static_cast<void>((static_cast<T&>(obj).*fn)(a...)); }, *values);
             };
         };
         m_info.operations.push_back(std::move(op));
         return *this;
     }
 
-  private:
     template <class Tuple, std::size_t... I>
     static void ReadArgs(const nlohmann::json& args, Tuple& t, LoadContext& ctx, std::index_sequence<I...>) {
         const auto at = ctx.At("args");

@@ -254,4 +254,52 @@ TEST_F(ContentErrorTest, ABadBuildFileIsRefused) {
     }
 }
 
+// A component with a reference content must set.
+class Needy : public rb::Component {
+  public:
+    rb::Ref<rb::GameObject> partner;
+};
+
+TEST_F(ContentErrorTest, ARequiredReferenceLeftUnsetIsNamedWhereItCanBeSet) {
+    registries.components.Register<Needy>("Needy").Field("partner", &Needy::partner).Required();
+    WriteFile(content / "needy.json",
+              R"({"name": "N", "components": [{"type": "Marker"}, {"type": "Needy"}]})");
+    WriteFile(
+        content / "needy_self.json",
+        R"({"name": "N", "children": [{"name": "P"}], "components": [{"type": "Needy", "partner": "./P"}]})");
+    const struct {
+        const char* scene;
+        std::string jsonPath;  // empty: the scene loads
+        const char* reason;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Needy"}]}]})",
+         "/objects/0/components/0/partner", "the required reference \"partner\" of Needy is not set"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Needy", "partner": null}]}]})",
+         "/objects/0/components/0/partner", "is not set"},
+        {R"({"objects": [{"name": "B"}, {"name": "A", "children": [{"template": "needy.json"}]}]})",
+         "/objects/1/children/0",
+         "the required reference \"partner\" of Needy is not set (needy.json: /components/1); set it in the "
+         "template or in this placement's overrides"},
+        {R"({"objects": [{"name": "B"}, {"template": "needy.json", "overrides": {".": {"Needy": {"partner": "B"}}}}]})",
+         "", ""},
+        {R"({"objects": [{"template": "needy_self.json"}]})", "", ""},
+        {R"({"objects": [{"name": "B", "components": [{"type": "Mover", "spawn": "needy.json"}]}]})",
+         "/objects/0/components/0/spawn",
+         "template \"needy.json\": needy.json: /components/1/partner: the required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        WriteFile(content / "needy_scene.json", c.scene);
+        ContentLoader loader(content.string(), registries);
+        StagedObjects out;
+        ContentError error;
+        const bool ok = loader.StageSceneFile("needy_scene.json", out, error);
+        EXPECT_EQ(ok, c.jsonPath.empty()) << error.Format();
+        if (ok) continue;
+        EXPECT_EQ(error.file, "needy_scene.json");
+        EXPECT_EQ(error.jsonPath, c.jsonPath) << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.Format();
+    }
+}
+
 }  // namespace

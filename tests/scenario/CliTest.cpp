@@ -378,6 +378,15 @@ TEST_F(Cli, ASignalStopsAScreenshotRun) {
     EXPECT_EQ(Get("CurrentIndex", data.string()), "1");
 }
 
+// A level whose ball is left without its ground point.
+std::string WithoutGroundPoint(const fs::path& level) {
+    std::string text = ReadFile(level);
+    const std::string set = "\"GroundPoint\": \"GroundPoint\"";
+    const auto at = text.find(set);
+    if (at != std::string::npos) text.replace(at, set.size(), "\"GroundPoint\": null");
+    return text;
+}
+
 TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
     const fs::path src = fs::path(REBOUND_SOURCE_DIR) / "content";
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
@@ -395,6 +404,8 @@ TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
          "outside the content folder"},
         {"deep nesting", deep, "nesting deeper"},
         {"not an object", "[1, 2, 3]", "a scene file is a JSON object"},
+        {"required reference unset", WithoutGroundPoint(src / "scenes/level03.json"),
+         "the required reference \"GroundPoint\" of BB_GroundDetection is not set"},
     };
     for (const auto& c : cases) {
         const fs::path content = dir / "content";
