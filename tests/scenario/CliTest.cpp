@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -378,13 +380,13 @@ TEST_F(Cli, ASignalStopsAScreenshotRun) {
     EXPECT_EQ(Get("CurrentIndex", data.string()), "1");
 }
 
-// A level whose ball is left without its ground point.
+// A level whose ball placement sets its ground point to nothing.
 std::string WithoutGroundPoint(const fs::path& level) {
-    std::string text = ReadFile(level);
-    const std::string set = "\"GroundPoint\": \"GroundPoint\"";
-    const auto at = text.find(set);
-    if (at != std::string::npos) text.replace(at, set.size(), "\"GroundPoint\": null");
-    return text;
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(level));
+    for (auto& o : doc["objects"])
+        if (o.value("template", "") == "templates/ball.json")
+            o["overrides"]["."]["BB_GroundDetection"]["GroundPoint"] = nullptr;
+    return doc.dump(1);
 }
 
 TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
