@@ -197,7 +197,7 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
-    std::vector<Component*> m_walk;  // the walk's copy of one of them
+    std::vector<Component*> m_walk;                              // the walk's copy of one of them
     std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
     int m_walkingSystems = 0;
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
