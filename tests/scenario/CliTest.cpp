@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace fs = std::filesystem;
 
 namespace {
