@@ -13,14 +13,11 @@
 #include "app/Narrator.h"
 #include "app/Snapshots.h"
 #include "engine/core/InputScript.h"
-#include "engine/feedback/FeedbackTypes.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/render/Presentation.h"
+#include "engine/install/EngineSetup.h"
+#include "engine/install/Presentation.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
@@ -33,11 +30,7 @@
 namespace app {
 
 void RegisterAllTypes(rb::Registries& registries) {
-    rb::RegisterPhysicsTypes(registries);
-    registries.components.Register<rb::PhysicsSettings>("PhysicsSettings")
-        .Field("gravity", &rb::PhysicsSettings::gravity);
-    rb::RegisterPresentationTypes(registries);
-    rb::RegisterFeedbackTypes(registries);
+    rb::RegisterEngineTypes(registries);
     game::RegisterGameTypes(registries);
 }
 
@@ -184,8 +177,7 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     }
     // Said at once: the salvaged keys are on the disk already, whatever fails next.
     if (!report.empty()) std::fprintf(stderr, "rebound: %s\n", report.c_str());
-    rb::InstallPhysics(w);
-    rb::InstallTweens(w);
+    rb::InstallEngineSystems(w);
     // An input script or the built-in player drives the game instead of the window; the window
     // still reads its own events (resizing, closing).
     if (!o.inputFile.empty()) {

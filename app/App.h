@@ -10,7 +10,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/render/Presentation.h"
+#include "engine/install/Presentation.h"
 
 namespace app {
 

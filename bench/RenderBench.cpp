@@ -16,8 +16,8 @@
 #include "app/App.h"
 
 #include "engine/content/ContentLoader.h"
+#include "engine/install/Presentation.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/Renderer.h"
 #include "game/ui/UiEffectTypes.h"
 

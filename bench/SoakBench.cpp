@@ -20,9 +20,10 @@
 #include "app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/install/EngineSetup.h"
+#include "engine/install/Presentation.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Presentation.h"
 #include "engine/tween/TweenSystem.h"
 
 #if defined(__has_feature)
@@ -116,8 +117,8 @@ int main(int argc, char** argv) {
     config.seed = seed;
     rb::World world(config);
     world.SetSceneSource(&scenes);
-    rb::PhysicsWorld* physics = rb::InstallPhysics(world);
-    rb::InstallTweens(world);
+    rb::InstallEngineSystems(world);
+    rb::PhysicsWorld* physics = world.GetSystem<rb::PhysicsWorld>();
     rb::PresentationOptions po;
     po.headless = true;
     (void)rb::InstallPresentation(world, po);

@@ -12,7 +12,7 @@
 #include "app/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/Presentation.h"
+#include "engine/install/Presentation.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"

@@ -1,5 +1,6 @@
 // The build file: read and every scene it names checked, as a play run does before its first
 // frame, then the first scene loaded into a world.
+#include "engine/install/EngineSetup.h"
 #include "fuzz/FuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (loader.SceneCount() > 0) {
         rb::World world;
         world.SetSceneSource(&loader);
-        rb::InstallPhysics(world);
-        rb::InstallTweens(world);
+        rb::InstallEngineSystems(world);  // physics, tweens and the pool, as the program does
         rb::PresentationOptions po;
         (void)rb::InstallPresentation(world, po);
         world.LoadScene(loader.SceneCount() - 1);

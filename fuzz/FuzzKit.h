@@ -15,8 +15,9 @@
 #include "app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
+#include "engine/install/EngineSetup.h"
+#include "engine/install/Presentation.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Presentation.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace fuzzkit {
@@ -93,8 +94,7 @@ inline void StageAndPlay(rb::ContentLoader& loader, const std::string& file, boo
         }
         rb::World world;
         world.SetSceneSource(&loader);
-        rb::InstallPhysics(world);
-        rb::InstallTweens(world);
+        rb::InstallEngineSystems(world);  // physics, tweens and the pool, as the program does
         rb::PresentationOptions po;
         po.headless = true;
         (void)rb::InstallPresentation(world, po);

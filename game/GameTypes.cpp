@@ -52,6 +52,7 @@ void RegisterBall(rb::Registries& r) {
         .Field("targetMask", &BB_GroundDetection::targetMask)
         .Field("offsetFactor", &BB_GroundDetection::offsetFactor)
         .Field("GroundPoint", &BB_GroundDetection::GroundPoint)
+        .Required()
         .Field("MinimumSquashDistance", &BB_GroundDetection::MinimumSquashDistance)
         .Field("MaxSquashDistance", &BB_GroundDetection::MaxSquashDistance);
     r.components.Register<BB_CollisionController>("BB_CollisionController");
@@ -117,7 +118,8 @@ void RegisterCameraAndEffects(rb::Registries& r) {
         .Field("RandomTexts", &InteractivityManager::RandomTexts)
         .Field("BigTextPos", &InteractivityManager::BigTextPos)
         .Operation("SpawnSmallText", &InteractivityManager::SpawnSmallText)
-        .Operation("SpawnBigText", &InteractivityManager::SpawnBigText);
+        .Operation("SpawnBigText", &InteractivityManager::SpawnBigText)
+        .Operation("SetSpawPos", &InteractivityManager::SetSpawPos);
 }
 
 void RegisterLevel(rb::Registries& r) {

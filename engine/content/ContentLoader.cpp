@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/TemplatePrefab.h"
+
 namespace rb {
 namespace fs = std::filesystem;
 
@@ -48,205 +50,6 @@ std::string ValidUtf8(const std::string& s) {
     return out;
 }
 }  // namespace
-
-// ---------------------------------------------------------------- LoadContext
-
-std::string LoadContext::path() const {
-    std::string p;
-    for (const auto& s : m_path) {
-        p += '/';
-        // JSON pointer escaping, so the path can be followed back into the file.
-        for (char c : s) {
-            if (c == '~')
-                p += "~0";
-            else if (c == '/')
-                p += "~1";
-            else
-                p += c;
-        }
-    }
-    return p;
-}
-
-void LoadContext::Error(std::string reason) {
-    m_errors.push_back({m_file, path(), std::move(reason)});
-}
-
-void LoadContext::Defer(std::function<void(LoadContext&)> fn) {
-    m_deferred.push_back({m_path, std::move(fn)});
-}
-
-void LoadContext::RunDeferred() {
-    auto work = std::move(m_deferred);
-    m_deferred.clear();
-    const auto saved = m_path;
-    for (auto& d : work) {
-        m_path = d.path;
-        d.fn(*this);
-    }
-    m_path = saved;
-}
-
-GameObject* LoadContext::ResolveObject(const std::string& p) const {
-    std::string_view rest = p;
-    if (m_isTemplate) {
-        if (m_roots.empty()) return nullptr;
-        if (rest == "." || rest.empty()) return m_roots.front();
-        if (rest.substr(0, 2) == "./") rest.remove_prefix(2);
-        Transform* t = m_roots.front()->transform().Find(rest);
-        return t ? &t->gameObject() : nullptr;
-    }
-    const std::size_t slash = rest.find('/');
-    const std::string_view first = rest.substr(0, slash);
-    for (GameObject* r : m_roots) {
-        if (r->name != first) continue;
-        if (slash == std::string_view::npos) return r;
-        if (Transform* t = r->transform().Find(rest.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
-
-std::shared_ptr<const Asset> LoadContext::LoadAsset(const std::string& p, const std::string&) {
-    return m_loader.LoadAsset(p, *this);
-}
-std::shared_ptr<const Prefab> LoadContext::LoadPrefab(const std::string& p) {
-    return m_loader.LoadPrefab(p, *this);
-}
-
-std::string DescribeJson(const nlohmann::json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
-        case nlohmann::json::value_t::boolean:
-            return std::string("the boolean ") + (j.get<bool>() ? "true" : "false");
-        case nlohmann::json::value_t::string: {
-            std::string s = j.get<std::string>();
-            if (s.size() > 40) {
-                std::size_t cut = 40;  // not inside a multi-byte character
-                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-                s = s.substr(0, cut) + "...";
-            }
-            return "the string \"" + s + "\"";
-        }
-        case nlohmann::json::value_t::array:
-            return "an array of " + std::to_string(j.size());
-        case nlohmann::json::value_t::object:
-            return "an object";
-        case nlohmann::json::value_t::number_float:
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-            return "the number " + j.dump();
-        default:
-            return "an unsupported value";
-    }
-}
-
-// ---------------------------------------------------------------- codecs that need the loader
-
-void FieldCodec<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& ctx) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            int v[4] = {255, 255, 255, 255};
-            bool ok = true;
-            for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-                const int hi = hex(s[1 + 2 * i]), lo = hex(s[2 + 2 * i]);
-                ok = ok && hi >= 0 && lo >= 0;
-                v[i] = hi * 16 + lo;
-            }
-            if (ok) {
-                out = Color::FromColor32({static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
-                                          static_cast<std::uint8_t>(v[2]), static_cast<std::uint8_t>(v[3])});
-                return;
-            }
-        }
-    } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        float c[4] = {1, 1, 1, 1};
-        bool ok = true;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            ok = ok && j[i].is_number();
-            if (ok) c[i] = static_cast<float>(j[i].get<double>());
-        }
-        if (ok) {
-            out = {c[0], c[1], c[2], c[3]};
-            return;
-        }
-    }
-    ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
-}
-
-bool Binding::Invoke() const {
-    Component* c = target.Get();
-    if (!c || !m_call || !c->gameObject().activeInHierarchy()) return false;
-    m_call(*c);
-    return true;
-}
-
-void FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& out, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "args")
-            return ctx.Error("unknown key \"" + it.key() +
-                             "\" in a binding (keys: target, component, operation, args)");
-    if (!j.contains("target") || !j["target"].is_string())
-        return ctx.Error("a binding needs \"target\": an object path");
-    if (!j.contains("component") || !j["component"].is_string())
-        return ctx.Error("a binding needs \"component\": a component type");
-    if (!j.contains("operation") || !j["operation"].is_string())
-        return ctx.Error("a binding needs \"operation\": an operation name");
-    const std::string typeName = j["component"].get<std::string>();
-    const std::string opName = j["operation"].get<std::string>();
-    const auto* type = ctx.loader().registries().components.Find(typeName);
-    if (!type) return ctx.Error("unknown component type \"" + typeName + "\" in a binding");
-    const auto* op = type->FindOperation(opName);
-    if (!op) {
-        std::string known;
-        for (const auto& o : type->operations) known += (known.empty() ? "" : ", ") + o.name;
-        return ctx.Error("\"" + typeName + "\" has no operation \"" + opName + "\"" +
-                         (known.empty() ? "" : " (operations: " + known + ")"));
-    }
-    const nlohmann::json args = j.contains("args") ? j["args"] : nlohmann::json::array();
-    auto call = op->bind(args, ctx);
-    if (!call) return;
-    out.m_call = std::move(call);
-    out.m_description = j["target"].get<std::string>() + "." + typeName + "." + opName;
-    ctx.Defer([&out, type, p = j["target"].get<std::string>()](LoadContext& c) {
-        GameObject* o = c.ResolveObject(p);
-        if (!o) return c.Error("no object at path \"" + p + "\"");
-        for (const auto& comp : o->components())
-            if (type->isInstance(*comp)) {
-                out.target = comp.get();
-                return;
-            }
-        c.Error("the object at \"" + p + "\" has no " + type->name + " component");
-    });
-}
-
-// ---------------------------------------------------------------- templates
-
-class TemplatePrefab final : public Prefab {
-  public:
-    TemplatePrefab(ContentLoader& loader, std::string path) : m_loader(loader), m_path(std::move(path)) {}
-    bool Stage(StagedObjects& out, std::string& error) const override {
-        ContentError e;
-        if (m_loader.StageTemplate(m_path, out, e, 0)) return true;
-        error = e.Format();
-        return false;
-    }
-    const std::string& name() const override { return m_path; }
-
-  private:
-    ContentLoader& m_loader;
-    std::string m_path;
-};
-
-// ---------------------------------------------------------------- the loader
 
 ContentLoader::ContentLoader(std::string contentDir, const Registries& registries)
     : m_registries(registries) {
@@ -366,6 +169,10 @@ bool ContentLoader::LoadBuild(ContentError& error) {
                      "expected a scene file path, got " + DescribeJson(list[i])};
             return false;
         }
+        if (list[i].get<std::string>().empty()) {
+            error = {"build.json", "/scenes/" + std::to_string(i), "a scene file path cannot be empty"};
+            return false;
+        }
         m_scenes.push_back(
             {list[i].get<std::string>(), fs::path(list[i].get<std::string>()).stem().string()});
     }
@@ -378,39 +185,44 @@ std::string ContentLoader::SceneName(int buildIndex) const {
 }
 
 namespace {
+constexpr std::initializer_list<const char*> kPlacementKeys = {
+    "template", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"};
+constexpr std::initializer_list<const char*> kObjectKeys = {
+    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+
 bool IsOneOf(const std::string& k, std::initializer_list<const char*> keys) {
     for (const char* s : keys)
         if (k == s) return true;
     return false;
 }
 
+// Names every key of `d` that is not one of `keys`; `what` says what the keys belong to.
+void CheckKeys(const nlohmann::json& d, std::initializer_list<const char*> keys, const std::string& what,
+               LoadContext& ctx) {
+    for (auto it = d.begin(); it != d.end(); ++it)
+        if (!IsOneOf(it.key(), keys)) ctx.ErrorAt(it.key(), "unknown key \"" + it.key() + "\" in " + what);
+}
+
 // Reads the object keys that a plain object and a template placement share.
 void ReadObjectHeader(const nlohmann::json& d, GameObject& o, LoadContext& ctx) {
     auto field = [&](const char* key, auto& target) {
         if (!d.contains(key)) return;
-        ctx.Push(key);
+        const auto at = ctx.At(key);
         FieldCodec<std::decay_t<decltype(target)>>::Read(d[key], target, ctx);
-        ctx.Pop();
     };
     std::string name = o.name;
     field("name", name);
-    if (name.empty() || name.find('/') != std::string::npos) {
-        ctx.Push("name");
-        ctx.Error("an object name must be non-empty and contain no '/'");
-        ctx.Pop();
-    } else {
+    if (name.empty() || name.find('/') != std::string::npos)
+        ctx.ErrorAt("name", "an object name must be non-empty and contain no '/'");
+    else
         o.name = name;
-    }
     field("tag", o.tag);
     int layer = o.layer;
     field("layer", layer);
-    if (layer < 0 || layer > 31) {
-        ctx.Push("layer");
-        ctx.Error("a layer is a number from 0 to 31, got " + std::to_string(layer));
-        ctx.Pop();
-    } else {
+    if (layer < 0 || layer > 31)
+        ctx.ErrorAt("layer", "a layer is a number from 0 to 31, got " + std::to_string(layer));
+    else
         o.layer = layer;
-    }
     bool active = o.activeSelf();
     field("active", active);
     o.SetActive(active);
@@ -423,6 +235,15 @@ void ReadObjectHeader(const nlohmann::json& d, GameObject& o, LoadContext& ctx) 
     o.transform().SetLocalRotation(r);
     o.transform().SetLocalScale(s);
 }
+
+// The "enabled" key of a component description or override.
+void ReadEnabled(const nlohmann::json& d, Component& c, LoadContext& ctx) {
+    if (!d.is_object() || !d.contains("enabled")) return;
+    bool en = c.enabled();
+    const auto at = ctx.At("enabled");
+    FieldCodec<bool>::Read(d["enabled"], en, ctx);
+    c.SetEnabled(en);
+}
 }  // namespace
 
 GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* parent, StagedObjects& out,
@@ -431,182 +252,218 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         ctx.Error("expected an object description, got " + DescribeJson(d));
         return nullptr;
     }
-    GameObject* obj = nullptr;
-    if (d.contains("template")) {
-        for (auto it = d.begin(); it != d.end(); ++it)
-            if (!IsOneOf(it.key(), {"template", "name", "tag", "layer", "active", "position", "rotation",
-                                    "scale", "overrides", "children"})) {
-                ctx.Push(it.key());
-                ctx.Error("unknown key \"" + it.key() +
-                          "\" in a template placement (keys: template, name, tag, layer, active, position, "
-                          "rotation, "
-                          "scale, overrides, children)");
-                ctx.Pop();
-            }
-        ctx.Push("template");
-        if (!d["template"].is_string()) {
-            ctx.Error("expected a template path, got " + DescribeJson(d["template"]));
-            ctx.Pop();
-            return nullptr;
+    GameObject* obj = d.contains("template") ? PlaceTemplate(d, parent, out, ctx, templateDepth)
+                                             : BuildPlainObject(d, parent, out, ctx);
+    if (obj) BuildChildren(d, *obj, out, ctx, templateDepth);
+    return obj;
+}
+
+GameObject* ContentLoader::PlaceTemplate(const nlohmann::json& d, Transform* parent, StagedObjects& out,
+                                         LoadContext& ctx, int templateDepth) {
+    CheckKeys(d, kPlacementKeys,
+              "a template placement (keys: template, name, tag, layer, active, position, rotation, scale, "
+              "overrides, children)",
+              ctx);
+    StagedObjects placed;
+    if (!StagePlacedTemplate(d["template"], placed, ctx, templateDepth)) return nullptr;
+    GameObject* obj = placed.front().get();
+    for (const auto& o : placed)
+        for (const auto& c : o->components()) {
+            Origin& origin = m_origins[c.get()];
+            origin.placedFile = ctx.file();
+            origin.placedPath = ctx.path();
         }
-        const std::string path = d["template"].get<std::string>();
-        if (templateDepth >= kMaxTemplateDepth) {
-            ctx.Error("templates nest more than " + std::to_string(kMaxTemplateDepth) +
-                      " deep (a template placing itself?)");
-            ctx.Pop();
-            return nullptr;
-        }
-        // A template that places itself (directly or through others) would never end.
-        const std::string key = fs::path(path).lexically_normal().string();
-        if (std::find(m_placingStack.begin(), m_placingStack.end(), key) != m_placingStack.end()) {
-            std::string chain;
-            for (const auto& p : m_placingStack) chain += p + " -> ";
-            ctx.Error("the template \"" + path + "\" places itself (" + chain + key + ")");
-            ctx.Pop();
-            return nullptr;
-        }
-        StagedObjects placed;
-        ContentError e;
-        m_placingStack.push_back(key);
-        const bool staged = StageTemplate(path, placed, e, templateDepth + 1);
-        m_placingStack.pop_back();
-        if (!staged) {
-            ctx.Error("template \"" + path + "\": " + e.Format());
-            ctx.Pop();
-            return nullptr;
-        }
-        ctx.Pop();
-        obj = placed.front().get();
-        if (parent) obj->transform().SetParent(parent, false);
-        ReadObjectHeader(d, *obj, ctx);
-        for (auto& p : placed) out.push_back(std::move(p));
-        // Overrides: {"child/path" or ".": {"ComponentType": {fields}}}, read in the placing file.
-        if (d.contains("overrides")) {
-            ctx.Push("overrides");
-            const auto& ov = d["overrides"];
-            if (!ov.is_object())
-                ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
-            else {
-                std::vector<const Transform*> done;
-                for (auto it = ov.begin(); it != ov.end(); ++it) {
-                    ctx.Push(it.key());
-                    Transform* t = (it.key() == "." || it.key().empty()) ? &obj->transform()
-                                                                         : obj->transform().Find(it.key());
-                    // Two spellings of one path ("Child", "./Child") would read the same fields twice, and
-                    // the first read's pending references would then point into replaced storage.
-                    const bool twice = t && std::find(done.begin(), done.end(), t) != done.end();
-                    if (t) done.push_back(t);
-                    if (!t) {
-                        ctx.Error("the template has no object at \"" + it.key() + "\"");
-                    } else if (twice) {
-                        ctx.Error("the object at \"" + it.key() +
-                                  "\" is overridden twice (under two spellings of its path)");
-                    } else if (!it.value().is_object()) {
-                        ctx.Error("expected an object of component types, got " + DescribeJson(it.value()));
-                    } else {
-                        for (auto ct = it.value().begin(); ct != it.value().end(); ++ct) {
-                            ctx.Push(ct.key());
-                            const auto* type = m_registries.components.Find(ct.key());
-                            Component* target = nullptr;
-                            if (type)
-                                for (const auto& c : t->gameObject().components())
-                                    if (!target && type->isInstance(*c))
-                                        target = c.get();  // the first, as references and bindings take
-                            if (!type)
-                                ctx.Error("unknown component type \"" + ct.key() + "\"");
-                            else if (!target)
-                                ctx.Error("the object has no " + ct.key() + " component to override");
-                            else
-                                ReadFields(*type, *target, ct.value(), ctx, {"enabled"});
-                            if (target && ct.value().is_object() && ct.value().contains("enabled")) {
-                                bool en = target->enabled();
-                                ctx.Push("enabled");
-                                FieldCodec<bool>::Read(ct.value()["enabled"], en, ctx);
-                                ctx.Pop();
-                                target->SetEnabled(en);
-                            }
-                            ctx.Pop();
-                        }
-                    }
-                    ctx.Pop();
-                }
-            }
-            ctx.Pop();
-        }
-    } else {
-        for (auto it = d.begin(); it != d.end(); ++it)
-            if (!IsOneOf(it.key(), {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "components", "children"})) {
-                ctx.Push(it.key());
-                ctx.Error(
-                    "unknown key \"" + it.key() +
-                    "\" in an object (keys: name, tag, layer, active, position, rotation, scale, components, "
-                    "children; or template to place one)");
-                ctx.Pop();
-            }
-        out.push_back(std::make_unique<GameObject>("GameObject"));
-        obj = out.back().get();
-        if (parent) obj->transform().SetParent(parent, false);
-        ReadObjectHeader(d, *obj, ctx);
-        if (d.contains("components")) {
-            ctx.Push("components");
-            const auto& list = d["components"];
-            if (!list.is_array())
-                ctx.Error("expected an array of components, got " + DescribeJson(list));
-            else
-                for (std::size_t i = 0; i < list.size(); ++i) {
-                    ctx.Push(i);
-                    const auto& cd = list[i];
-                    if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
-                        ctx.Error("a component needs \"type\": the component type's name");
-                    } else if (const auto* type = m_registries.components.Find(cd["type"].get<std::string>());
-                               !type) {
-                        ctx.Push("type");
-                        ctx.Error("unknown component type \"" + cd["type"].get<std::string>() + "\"");
-                        ctx.Pop();
-                    } else {
-                        std::unique_ptr<Component> c = type->create();
-                        ReadFields(*type, *c, cd, ctx, {"type", "enabled"});
-                        if (cd.contains("enabled")) {
-                            bool en = true;
-                            ctx.Push("enabled");
-                            FieldCodec<bool>::Read(cd["enabled"], en, ctx);
-                            ctx.Pop();
-                            c->SetEnabled(en);
-                        }
-                        obj->AttachComponent(std::move(c));
-                    }
-                    ctx.Pop();
-                }
-            ctx.Pop();
-        }
+    if (parent) obj->transform().SetParent(parent, false);
+    ReadObjectHeader(d, *obj, ctx);
+    for (auto& p : placed) out.push_back(std::move(p));
+    if (d.contains("overrides")) ApplyOverrides(d["overrides"], *obj, ctx);
+    return obj;
+}
+
+bool ContentLoader::StagePlacedTemplate(const nlohmann::json& ref, StagedObjects& placed, LoadContext& ctx,
+                                        int templateDepth) {
+    const auto at = ctx.At("template");
+    if (!ref.is_string()) {
+        ctx.Error("expected a template path, got " + DescribeJson(ref));
+        return false;
     }
-    if (d.contains("children")) {
-        ctx.Push("children");
-        const auto& kids = d["children"];
-        if (!kids.is_array())
-            ctx.Error("expected an array of objects, got " + DescribeJson(kids));
+    const std::string path = ref.get<std::string>();
+    if (templateDepth >= kMaxTemplateDepth) {
+        ctx.Error("templates nest more than " + std::to_string(kMaxTemplateDepth) +
+                  " deep (a template placing itself?)");
+        return false;
+    }
+    // A template that places itself (directly or through others) would never end.
+    const std::string key = fs::path(path).lexically_normal().string();
+    if (std::find(m_placingStack.begin(), m_placingStack.end(), key) != m_placingStack.end()) {
+        std::string chain;
+        for (const auto& p : m_placingStack) chain += p + " -> ";
+        ctx.Error("the template \"" + path + "\" places itself (" + chain + key + ")");
+        return false;
+    }
+    ContentError e;
+    m_placingStack.push_back(key);
+    const bool staged = StageTemplate(path, placed, e, templateDepth + 1, false);
+    m_placingStack.pop_back();
+    if (!staged) ctx.Error("template \"" + path + "\": " + e.Format());
+    return staged;
+}
+
+// Overrides: {"child/path" or ".": {"ComponentType": {fields}}}, read in the placing file.
+void ContentLoader::ApplyOverrides(const nlohmann::json& ov, GameObject& obj, LoadContext& ctx) {
+    const auto at = ctx.At("overrides");
+    if (!ov.is_object()) return ctx.Error("expected an object of overrides, got " + DescribeJson(ov));
+    std::vector<const Transform*> done;
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+        const auto atObject = ctx.At(it.key());
+        Transform* t =
+            (it.key() == "." || it.key().empty()) ? &obj.transform() : obj.transform().Find(it.key());
+        // Two spellings of one path ("Child", "./Child") would read the same fields twice, and
+        // the first read's pending references would then point into replaced storage.
+        const bool twice = t && std::find(done.begin(), done.end(), t) != done.end();
+        if (t) done.push_back(t);
+        if (!t)
+            ctx.Error("the template has no object at \"" + it.key() + "\"");
+        else if (twice)
+            ctx.Error("the object at \"" + it.key() +
+                      "\" is overridden twice (under two spellings of its path)");
+        else if (!it.value().is_object())
+            ctx.Error("expected an object of component types, got " + DescribeJson(it.value()));
         else
-            for (std::size_t i = 0; i < kids.size(); ++i) {
-                ctx.Push(i);
-                BuildObject(kids[i], &obj->transform(), out, ctx, templateDepth);
-                ctx.Pop();
-            }
-        ctx.Pop();
+            for (auto ct = it.value().begin(); ct != it.value().end(); ++ct)
+                OverrideComponent(ct.key(), ct.value(), t->gameObject(), ctx);
+    }
+}
+
+void ContentLoader::OverrideComponent(const std::string& typeName, const nlohmann::json& fields,
+                                      GameObject& obj, LoadContext& ctx) {
+    const auto at = ctx.At(typeName);
+    const auto* type = m_registries.components.Find(typeName);
+    if (!type) return ctx.Error("unknown component type \"" + typeName + "\"");
+    Component* target = nullptr;
+    for (const auto& c : obj.components())
+        if (type->isInstance(*c)) {
+            target = c.get();  // the first, as references and bindings take
+            break;
+        }
+    if (!target) return ctx.Error("the object has no " + typeName + " component to override");
+    ReadFields(*type, *target, fields, ctx, {"enabled"});
+    ReadEnabled(fields, *target, ctx);
+}
+
+GameObject* ContentLoader::BuildPlainObject(const nlohmann::json& d, Transform* parent, StagedObjects& out,
+                                            LoadContext& ctx) {
+    CheckKeys(
+        d, kObjectKeys,
+        "an object (keys: name, tag, layer, active, position, rotation, scale, components, children; or "
+        "template to place one)",
+        ctx);
+    out.push_back(std::make_unique<GameObject>("GameObject"));
+    GameObject* obj = out.back().get();
+    if (parent) obj->transform().SetParent(parent, false);
+    ReadObjectHeader(d, *obj, ctx);
+    if (!d.contains("components")) return obj;
+    const auto at = ctx.At("components");
+    const auto& list = d["components"];
+    if (!list.is_array()) {
+        ctx.Error("expected an array of components, got " + DescribeJson(list));
+        return obj;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto atComponent = ctx.At(i);
+        ReadComponent(list[i], *obj, ctx);
     }
     return obj;
 }
 
+void ContentLoader::ReadComponent(const nlohmann::json& cd, GameObject& obj, LoadContext& ctx) {
+    if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+        return ctx.Error("a component needs \"type\": the component type's name");
+    const std::string typeName = cd["type"].get<std::string>();
+    const auto* type = m_registries.components.Find(typeName);
+    if (!type) return ctx.ErrorAt("type", "unknown component type \"" + typeName + "\"");
+    std::unique_ptr<Component> c = type->create();
+    ReadFields(*type, *c, cd, ctx, {"type", "enabled"});
+    ReadEnabled(cd, *c, ctx);
+    m_origins[c.get()] = {ctx.file(), ctx.path(), "", ""};
+    obj.AttachComponent(std::move(c));
+}
+
+void ContentLoader::BuildChildren(const nlohmann::json& d, GameObject& obj, StagedObjects& out,
+                                  LoadContext& ctx, int templateDepth) {
+    if (!d.contains("children")) return;
+    const auto at = ctx.At("children");
+    const auto& kids = d["children"];
+    if (!kids.is_array()) return ctx.Error("expected an array of objects, got " + DescribeJson(kids));
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        const auto atChild = ctx.At(i);
+        BuildObject(kids[i], &obj.transform(), out, ctx, templateDepth);
+    }
+}
+
+std::shared_ptr<const nlohmann::json> ContentLoader::TemplateDocument(const std::string& path,
+                                                                      ContentError& error) {
+    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end())
+        return cached->second;
+    nlohmann::json read;
+    if (!ReadJson(path, read, error)) return nullptr;
+    auto doc = std::make_shared<const nlohmann::json>(std::move(read));
+    m_templateCache.emplace(path, doc);
+    return doc;
+}
+
+namespace {
+std::uint64_t AddCapped(std::uint64_t a, std::uint64_t b) {
+    return std::min(a + b, ContentLoader::kMaxSceneObjects + 1);  // both are capped, so no overflow
+}
+
+std::string TooManyObjects(const char* what, std::uint64_t count) {
+    return std::string(what) + " expands to " +
+           (count > ContentLoader::kMaxSceneObjects ? "more than " : "") +
+           std::to_string(std::min(count, ContentLoader::kMaxSceneObjects)) +
+           " objects through the templates it places; a scene may have at most " +
+           std::to_string(ContentLoader::kMaxSceneObjects);
+}
+}  // namespace
+
+std::uint64_t ContentLoader::CountObjects(const nlohmann::json& d, int templateDepth) {
+    if (!d.is_object()) return 0;
+    std::uint64_t n = 1;
+    if (d.contains("template"))
+        n = d["template"].is_string() ? CountTemplate(d["template"].get<std::string>(), templateDepth + 1)
+                                      : 0;
+    if (d.contains("children") && d["children"].is_array())
+        for (const auto& child : d["children"]) n = AddCapped(n, CountObjects(child, templateDepth));
+    return n;
+}
+
+std::uint64_t ContentLoader::CountTemplate(const std::string& path, int templateDepth) {
+    if (const auto it = m_objectCounts.find(path); it != m_objectCounts.end()) return it->second;
+    // Too deep or placing itself: the build refuses it with its own message.
+    if (templateDepth > kMaxTemplateDepth ||
+        std::find(m_countingStack.begin(), m_countingStack.end(), path) != m_countingStack.end())
+        return 0;
+    ContentError ignored;
+    const auto doc = TemplateDocument(path, ignored);
+    if (!doc) return 0;
+    m_countingStack.push_back(path);
+    const std::uint64_t n = CountObjects(*doc, templateDepth);
+    m_countingStack.pop_back();
+    m_objectCounts[path] = n;
+    return n;
+}
+
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error,
-                                  int templateDepth) {
-    std::shared_ptr<const nlohmann::json> doc;
-    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end()) {
-        doc = cached->second;
-    } else {
-        nlohmann::json read;
-        if (!ReadJson(path, read, error)) return false;
-        doc = std::make_shared<const nlohmann::json>(std::move(read));
-        m_templateCache.emplace(path, doc);
+                                  int templateDepth, bool outermost) {
+    const std::shared_ptr<const nlohmann::json> doc = TemplateDocument(path, error);
+    if (!doc) return false;
+    if (outermost) {
+        m_objectCounts.clear();
+        const std::uint64_t n = CountObjects(*doc, templateDepth);
+        if (n > kMaxSceneObjects) {
+            error = {path, "", TooManyObjects("the template", n)};
+            return false;
+        }
     }
     LoadContext ctx(*this, path);
     StagedObjects built;
@@ -615,8 +472,12 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
         ctx.SetRoots({built.front().get()}, true);
         ctx.RunDeferred();
     }
-    if (ctx.failed() || built.empty()) {
-        error = ctx.failed() ? ctx.errors().front() : ContentError{path, "", "the template holds no object"};
+    const bool ok = !ctx.failed() && !built.empty() && (!outermost || CheckRequired(built, error));
+    if (outermost && !m_stagingScene) m_origins.clear();
+    if (!ok) {
+        if (ctx.failed() || built.empty())
+            error =
+                ctx.failed() ? ctx.errors().front() : ContentError{path, "", "the template holds no object"};
         m_templateCache.erase(path);  // a fixed file is read again next time
         return false;
     }
@@ -641,22 +502,62 @@ bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, 
         error = {file, "/objects", "a scene needs \"objects\": an array of objects"};
         return false;
     }
+    // Refused before anything is built.
+    m_objectCounts.clear();
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
+        const std::uint64_t n = CountObjects(doc["objects"][i], 0);
+        total = AddCapped(total, n);
+        if (total > kMaxSceneObjects) {
+            error = {file, "/objects/" + std::to_string(i),
+                     TooManyObjects("the scene", total) + " (this object alone expands to " +
+                         (n > kMaxSceneObjects ? "more than " : "") +
+                         std::to_string(std::min(n, kMaxSceneObjects)) + ")"};
+            return false;
+        }
+    }
     StagedObjects built;
     std::vector<GameObject*> roots;
-    ctx.Push("objects");
-    for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
-        ctx.Push(i);
-        if (GameObject* r = BuildObject(doc["objects"][i], nullptr, built, ctx, 0)) roots.push_back(r);
-        ctx.Pop();
+    m_origins.clear();
+    m_stagingScene = true;
+    {
+        const auto at = ctx.At("objects");
+        for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
+            const auto atObject = ctx.At(i);
+            if (GameObject* r = BuildObject(doc["objects"][i], nullptr, built, ctx, 0)) roots.push_back(r);
+        }
     }
-    ctx.Pop();
     ctx.SetRoots(roots, false);
     if (!ctx.failed()) ctx.RunDeferred();
-    if (ctx.failed()) {
-        error = ctx.errors().front();
-        return false;  // `built` goes here, never seen by a world
-    }
+    if (ctx.failed()) error = ctx.errors().front();
+    const bool ok = !ctx.failed() && CheckRequired(built, error);
+    m_stagingScene = false;
+    m_origins.clear();
+    if (!ok) return false;  // `built` goes here, never seen by a world
     for (auto& b : built) out.push_back(std::move(b));
+    return true;
+}
+
+bool ContentLoader::CheckRequired(const StagedObjects& built, ContentError& error) const {
+    for (const auto& o : built)
+        for (const auto& c : o->components()) {
+            const auto* type = m_registries.components.TypeOf(*c);
+            if (!type) continue;
+            for (const auto& f : type->fields) {
+                if (!f.required || f.isSet(*c)) continue;
+                const auto it = m_origins.find(c.get());
+                const Origin origin = it != m_origins.end() ? it->second : Origin{};
+                const std::string what =
+                    "the required reference \"" + f.name + "\" of " + type->name + " is not set";
+                if (origin.placedFile.empty())
+                    error = {origin.file, origin.path + "/" + f.name, what};
+                else
+                    error = {origin.placedFile, origin.placedPath,
+                             what + " (" + origin.file + ": " + origin.path +
+                                 "); set it in the template or in this placement's overrides"};
+                return false;
+            }
+        }
     return true;
 }
 

@@ -3,6 +3,7 @@
 // refused with file, JSON path and reason and never half-loaded.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,10 +59,36 @@ class ContentLoader final : public SceneSource {
     static constexpr int kMaxNesting = 200;       // JSON levels in one file
     static constexpr int kMaxTemplateDepth = 16;  // templates placing templates
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Objects one scene (or one template) may expand to through its templates, checked before
+    // anything is built: templates placing templates a few times each grow without end.
+    static constexpr std::uint64_t kMaxSceneObjects = 100000;
 
   private:
     friend class TemplatePrefab;
-    bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth);
+    // `outermost`: staged for its own sake (a run-time placement, a check), not placed in a file
+    // being built; its size and required references are checked here.
+    bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth,
+                       bool outermost = true);
+    // The first required reference left unset among the components of `built`; false with it.
+    bool CheckRequired(const StagedObjects& built, ContentError& error) const;
+    // The objects a description expands to (at most kMaxSceneObjects + 1), reading the templates
+    // it places; unreadable templates count as nothing (the build reports them).
+    std::uint64_t CountObjects(const nlohmann::json& desc, int templateDepth);
+    std::uint64_t CountTemplate(const std::string& path, int templateDepth);
+    std::shared_ptr<const nlohmann::json> TemplateDocument(const std::string& path, ContentError& error);
+    // The steps of BuildObject.
+    GameObject* PlaceTemplate(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
+                              LoadContext& ctx, int templateDepth);
+    bool StagePlacedTemplate(const nlohmann::json& ref, StagedObjects& placed, LoadContext& ctx,
+                             int templateDepth);
+    void ApplyOverrides(const nlohmann::json& overrides, GameObject& obj, LoadContext& ctx);
+    void OverrideComponent(const std::string& typeName, const nlohmann::json& fields, GameObject& obj,
+                           LoadContext& ctx);
+    GameObject* BuildPlainObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
+                                 LoadContext& ctx);
+    void ReadComponent(const nlohmann::json& desc, GameObject& obj, LoadContext& ctx);
+    void BuildChildren(const nlohmann::json& desc, GameObject& obj, StagedObjects& out, LoadContext& ctx,
+                       int templateDepth);
 
     std::string m_root;  // canonical content folder
     const Registries& m_registries;
@@ -71,9 +98,18 @@ class ContentLoader final : public SceneSource {
     // Shared, so that a build walking a template's document keeps it alive while a nested load
     // of the same file fails and drops it from the cache.
     std::map<std::string, std::shared_ptr<const nlohmann::json>> m_templateCache;
-    std::vector<std::string> m_assetStack;    // assets being loaded, to refuse cycles
-    std::vector<std::string> m_prefabStack;   // templates being checked, to stop at cycles
-    std::vector<std::string> m_placingStack;  // templates being placed, outermost first
+    std::vector<std::string> m_assetStack;                // assets being loaded, to refuse cycles
+    std::vector<std::string> m_prefabStack;               // templates being checked, to stop at cycles
+    std::vector<std::string> m_placingStack;              // templates being placed, outermost first
+    std::map<std::string, std::uint64_t> m_objectCounts;  // per template, during one size check
+    std::vector<std::string> m_countingStack;             // templates being counted
+    // Where each component being built was declared and, for one a template brought, where the
+    // outermost placement of it stands; for messages about required references.
+    struct Origin {
+        std::string file, path, placedFile, placedPath;
+    };
+    std::map<const Component*, Origin> m_origins;
+    bool m_stagingScene = false;
 };
 
 }  // namespace rb

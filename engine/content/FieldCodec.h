@@ -197,9 +197,8 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
         std::vector<T> items(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
-            ctx.Push(i);
+            const auto at = ctx.At(i);
             FieldCodec<T>::Read(j[i], items[i], ctx);
-            ctx.Pop();
         }
         out = std::move(items);
     }
@@ -213,9 +212,8 @@ struct FieldCodec<std::map<std::string, T>> {
         if (!j.is_object()) return ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(j));
         std::map<std::string, T> items;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            ctx.Push(it.key());
+            const auto at = ctx.At(it.key());
             FieldCodec<T>::Read(it.value(), items[it.key()], ctx);
-            ctx.Pop();
         }
         out = std::move(items);
     }

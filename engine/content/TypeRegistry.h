@@ -3,6 +3,7 @@
 //
 //   registry.Register<GameManager>("GameManager")
 //       .Field("LastLevelIndex", &GameManager::LastLevelIndex)
+//       .Field("Menu", &GameManager::Menu).Required()   // a reference content must set
 //       .Operation("StartGame", &GameManager::StartGame)
 //       .Operation("LoadNextLevel", &GameManager::LoadNextLevel);
 //
@@ -19,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/Binding.h"
 #include "engine/content/FieldCodec.h"
+#include "engine/core/Assert.h"
 
 namespace rb {
 
@@ -30,6 +33,18 @@ struct FieldInfo {
     std::string name;
     std::string kind;  // what the value must be, for messages and tools
     std::function<void(Base&, const nlohmann::json&, LoadContext&)> read;
+    const std::type_info* type = nullptr;  // the C++ type of the field
+    std::function<void*(Base&)> address;   // the field inside an instance
+    // For references (objects, components, assets, templates): whether one is set. A required
+    // reference left unset refuses the file that builds the instance.
+    std::function<bool(Base&)> isSet;
+    bool required = false;
+
+    // The field of `obj` when it is of type F, else nullptr.
+    template <class F>
+    F* Get(Base& obj) const {
+        return type && *type == typeid(F) ? static_cast<F*>(address(obj)) : nullptr;
+    }
 };
 
 template <class Base>
@@ -60,6 +75,15 @@ struct TypeInfo {
     }
 };
 
+namespace detail {
+template <class F>
+struct IsReference : std::false_type {};
+template <class O>
+struct IsReference<Ref<O>> : std::true_type {};
+template <class O>
+struct IsReference<std::shared_ptr<const O>> : std::true_type {};
+}  // namespace detail
+
 template <class T, class Base>
 class TypeBuilder {
   public:
@@ -71,12 +95,37 @@ class TypeBuilder {
         m_info.fields.push_back({std::move(name), FieldCodec<F>::name,
                                  [member](Base& obj, const nlohmann::json& j, LoadContext& ctx) {
                                      FieldCodec<F>::Read(j, static_cast<T&>(obj).*member, ctx);
-                                 }});
+                                 },
+                                 &typeid(F),
+                                 [member](Base& obj) -> void* { return &(static_cast<T&>(obj).*member); }});
+        if constexpr (detail::IsReference<F>::value)
+            m_info.fields.back().isSet = [member](Base& obj) {
+                return static_cast<bool>(static_cast<T&>(obj).*member);
+            };
         return *this;
     }
 
-    template <class Owner, class... Args>
-    TypeBuilder& Operation(std::string name, void (Owner::*fn)(Args...)) {
+    // Marks the field declared last as required: a reference that content must set.
+    TypeBuilder& Required() {
+        RB_CHECK_OR(!m_info.fields.empty() && m_info.fields.back().isSet, *this,
+                    "Required() follows the declaration of a reference field");
+        m_info.fields.back().required = true;
+        return *this;
+    }
+
+    // An operation bindable from content; a result it returns is ignored by the binding.
+    template <class R, class Owner, class... Args>
+    TypeBuilder& Operation(std::string name, R (Owner::*fn)(Args...)) {
+        return AddOperation<Owner, Args...>(std::move(name), fn);
+    }
+    template <class R, class Owner, class... Args>
+    TypeBuilder& Operation(std::string name, R (Owner::*fn)(Args...) const) {
+        return AddOperation<Owner, Args...>(std::move(name), fn);
+    }
+
+  private:
+    template <class Owner, class... Args, class Fn>
+    TypeBuilder& AddOperation(std::string name, Fn fn) {
         static_assert(std::is_base_of_v<Owner, T>);
         OperationInfo<Base> op;
         op.name = name;
@@ -91,21 +140,22 @@ class TypeBuilder {
             auto values = std::make_shared<std::tuple<std::decay_t<Args>...>>();
             ReadArgs(args, *values, ctx, std::index_sequence_for<Args...>{});
             return [fn, values](Base& obj) {
-                std::apply([&](auto&... a) { (static_cast<T&>(obj).*fn)(a...); }, *values);
+                std::apply([&](auto&... a) { static_cast<void>((static_cast<T&>(obj).*fn)(a...)); }, *values);
             };
         };
         m_info.operations.push_back(std::move(op));
         return *this;
     }
 
-  private:
     template <class Tuple, std::size_t... I>
     static void ReadArgs(const nlohmann::json& args, Tuple& t, LoadContext& ctx, std::index_sequence<I...>) {
-        ctx.Push("args");
-        ((ctx.Push(I), FieldCodec<std::tuple_element_t<I, Tuple>>::Read(args[I], std::get<I>(t), ctx),
-          ctx.Pop()),
-         ...);
-        ctx.Pop();
+        const auto at = ctx.At("args");
+        (ReadArg<I>(args[I], std::get<I>(t), ctx), ...);
+    }
+    template <std::size_t I, class A>
+    static void ReadArg(const nlohmann::json& arg, A& out, LoadContext& ctx) {
+        const auto at = ctx.At(I);
+        FieldCodec<A>::Read(arg, out, ctx);
     }
     TypeInfo<Base>& m_info;
 };
@@ -151,11 +201,15 @@ template <class Base>
 void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fields, LoadContext& ctx,
                 std::initializer_list<std::string_view> skip = {}) {
     if (!fields.is_object()) return ctx.Error("expected an object of fields, got " + DescribeJson(fields));
+    // Fields that need their owner (feedback lists) learn it from the context.
+    Component* owner = nullptr;
+    if constexpr (std::is_base_of_v<Component, Base>) owner = &obj;
+    const LoadContext::OwnerScope reading(ctx, owner, type.name);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         bool skipped = false;
         for (auto s : skip) skipped = skipped || it.key() == s;
         if (skipped) continue;
-        ctx.Push(it.key());
+        const auto at = ctx.At(it.key());
         if (const auto* f = type.FindField(it.key())) {
             f->read(obj, it.value(), ctx);
         } else {
@@ -164,29 +218,8 @@ void ReadFields(const TypeInfo<Base>& type, Base& obj, const nlohmann::json& fie
             ctx.Error("unknown field \"" + it.key() + "\" of " + type.name +
                       (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
         }
-        ctx.Pop();
     }
 }
-
-// A call bound in content: a target component, one of its declared operations and its arguments.
-// Authored as {"target": "Canvas/Menu", "component": "UIManager", "operation": "StartGame", "args": []}.
-class Binding {
-  public:
-    bool IsSet() const { return static_cast<bool>(m_call); }
-    // Calls the operation if its target still lives and is active; false otherwise.
-    bool Invoke() const;
-    const std::string& description() const { return m_description; }
-
-    Ref<Component> target;
-    std::function<void(Component&)> m_call;
-    std::string m_description;
-};
-
-template <>
-struct FieldCodec<Binding> {
-    static constexpr const char* name = "a binding {target, component, operation, args}";
-    static void Read(const nlohmann::json& j, Binding& out, LoadContext& ctx);
-};
 
 // The registries the loader uses; filled once at start-up by the engine and the game.
 struct Registries {

@@ -3,6 +3,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/World.h"
 
 namespace rb {
@@ -50,6 +51,10 @@ Transform& Component::transform() const {
     return m_owner->transform();
 }
 World& Component::world() const {
+    // A component outside a world (built but not adopted, or in a test) has none to offer; the
+    // detached world below never runs a frame, so whatever the caller does there stays unseen.
+    static World detached;
+    RB_CHECK_OR(hasWorld(), detached, "a component's world asked for before it lives in one");
     return *m_owner->world();
 }
 bool Component::hasWorld() const {

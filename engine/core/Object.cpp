@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 namespace rb {
 namespace {
 
@@ -32,9 +34,9 @@ struct HandleTable {
         return {index, s.generation};
     }
     void Unregister(Handle h) {
-        if (h.index == 0 || h.index >= slots.size()) return;
+        RB_CHECK(h.index != 0 && h.index < slots.size(), "an object gave back a handle outside the table");
         Slot& s = slots[h.index];
-        if (s.generation != h.generation) return;
+        RB_CHECK(s.generation == h.generation, "an object gave back a handle of the wrong generation");
         s.object = nullptr;
         freeList.push_back(h.index);
         --live;

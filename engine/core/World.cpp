@@ -29,6 +29,7 @@ World::~World() {
         o.reset();
     }
     m_systems.clear();
+    m_joiningSystems.clear();
 }
 
 RoutineScheduler::Clock World::clock() const {
@@ -105,7 +106,8 @@ void World::EnableComponent(Component& c) {
     if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
     if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
     if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
-    for (auto& s : m_systems) s->ComponentEnabled(c);
+    for (auto* list : {&m_systems, &m_joiningSystems})
+        for (auto& s : *list) s->ComponentEnabled(c);
     c.OnEnable();
     if (!c.m_started) m_startQueue.emplace_back(&c);
 }
@@ -116,7 +118,8 @@ void World::DisableComponent(Component& c) {
     m_fixedUpdates.Remove(c);
     m_updates.Remove(c);
     m_lateUpdates.Remove(c);
-    for (auto& s : m_systems) s->ComponentDisabled(c);
+    for (auto* list : {&m_systems, &m_joiningSystems})
+        for (auto& s : *list) s->ComponentDisabled(c);
     c.OnDisable();
 }
 
@@ -291,7 +294,7 @@ void World::DoSceneLoad(int index) {
         Log("cannot load scene " + std::to_string(index) + ": " + error + "; staying in the current scene");
         return;
     }
-    for (auto& s : m_systems) s->SceneUnloading(*this);
+    WalkSystems([this](WorldSystem& s) { s.SceneUnloading(*this); });
     // Everything but the survivors goes, hooks first.
     std::vector<Ref<GameObject>> roots;
     for (const auto& o : m_objects)
@@ -344,13 +347,24 @@ void World::RunStarts() {
     }
 }
 
+// By index over the list as it stood: a system that joins during the walk (a contact callback's
+// first use of the tweens) waits in m_joiningSystems and is appended once the walk is over.
+template <class Fn>
+void World::WalkSystems(Fn&& fn) {
+    ++m_walkingSystems;
+    for (std::size_t i = 0, n = m_systems.size(); i < n; ++i) fn(*m_systems[i]);
+    if (--m_walkingSystems > 0 || m_joiningSystems.empty()) return;
+    for (auto& s : m_joiningSystems) m_systems.push_back(std::move(s));
+    m_joiningSystems.clear();
+}
+
 void World::FixedTick() {
     m_time.m_inFixedStep = true;
     m_time.m_fixedTime += m_time.m_fixedDeltaTime;
     m_trace.SetClock(m_time.m_fixedTime, m_time.m_frameCount);
     RunStarts();
     WalkComponents(m_fixedUpdates, Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
-    for (auto& s : m_systems) s->FixedStep(*this, m_time.m_fixedDeltaTime);
+    WalkSystems([this](WorldSystem& s) { s.FixedStep(*this, m_time.m_fixedDeltaTime); });
     ++m_time.m_fixedTicks;
     m_routines.ResumeFixedStep(clock());
     m_time.m_inFixedStep = false;
@@ -391,10 +405,10 @@ void World::Frame(double realDeltaSeconds) {
     RunStarts();
     WalkComponents(m_updates, Component::kIdleUpdate, [](Component& c) { c.Update(); });
     m_routines.ResumeFrame(clock());
-    for (auto& s : m_systems) s->AnimateTweens(*this, m_time.m_deltaTime);
+    WalkSystems([this](WorldSystem& s) { s.AnimateTweens(*this, m_time.m_deltaTime); });
     WalkComponents(m_lateUpdates, Component::kIdleLateUpdate, [](Component& c) { c.LateUpdate(); });
-    for (auto& s : m_systems) s->UpdateCamera(*this);
-    for (auto& s : m_systems) s->Render(*this);
+    WalkSystems([this](WorldSystem& s) { s.UpdateCamera(*this); });
+    WalkSystems([this](WorldSystem& s) { s.Render(*this); });
     DestroyPending();
     FlushSettings();
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/ComponentList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -139,18 +140,30 @@ class World {
     void FlushSettings();
 
     // --- systems
-    // A system added to a running world is told of the components already live.
+    // Adds a system; the frame calls systems in the order they were added, and a system added to
+    // a running world is told of the components already live. Systems are installed where the
+    // world is set up, before its first frame: adding one while the frame walks the systems is a
+    // mistake (it then joins once the walk is over).
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
+        RB_ASSERT(m_walkingSystems == 0,
+                  "a system added while the frame walks the systems; install it up front");
+        return JoinSystem(std::move(system));
+    }
+    // For a lookup that installs its system on first use (TweenSystem::Of): the system is usable
+    // at once, and joins the frame's list now or, during a walk of the systems, once it is over.
+    template <class T>
+    T* JoinSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
-        m_systems.push_back(std::move(system));
+        (m_walkingSystems > 0 ? m_joiningSystems : m_systems).push_back(std::move(system));
         IntroduceSystem(*raw);
         return raw;
     }
     template <class T>
     T* GetSystem() const {
-        for (const auto& s : m_systems)
-            if (auto* t = TypeCast<T>(s.get())) return t;
+        for (const auto* list : {&m_systems, &m_joiningSystems})
+            for (const auto& s : *list)
+                if (auto* t = TypeCast<T>(s.get())) return t;
         return nullptr;
     }
 
@@ -173,6 +186,8 @@ class World {
     void DoSceneLoad(int index);
     void DestroyPending();
     void DestroyTrees(const std::vector<Ref<GameObject>>& roots);
+    template <class Fn>
+    void WalkSystems(Fn&& fn);
 
     WorldConfig m_config;
     std::vector<std::unique_ptr<GameObject>> m_objects;  // creation order = hierarchy order
@@ -182,7 +197,9 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
-    std::vector<Component*> m_walk;  // the walk's copy of one of them
+    std::vector<Component*> m_walk;                              // the walk's copy of one of them
+    std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
+    int m_walkingSystems = 0;
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
     int m_nextToken = 1;
     std::uint64_t m_nextObjectOrder = 0;

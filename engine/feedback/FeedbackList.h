@@ -3,8 +3,8 @@
 // an intensity and a force-reverse flag (which plays the items in reverse order). Each play is
 // traced as a `feedback` event naming the owner type and field ("FXManager.FB_BallLanded").
 //
-// Lists read from content find their owner by themselves once the file is built; a list built in
-// code is given one with SetOwner.
+// A list read from content is told its owner by the loader, which knows whose field it reads; a
+// list built in code is given one with SetOwner.
 #pragma once
 
 #include <memory>
@@ -52,7 +52,6 @@ class FeedbackList {
 
     // Used by the content codec.
     void ReplaceItems(std::vector<std::unique_ptr<Feedback>> items);
-    bool pendingBind() const { return m_pendingBind; }
 
   private:
     friend struct FieldCodec<FeedbackList>;
@@ -63,7 +62,6 @@ class FeedbackList {
     std::string m_ownerType;
     std::string m_field;
     int m_plays = 0;
-    bool m_pendingBind = false;
     bool m_reportedUnbound = false;
 };
 
@@ -84,8 +82,9 @@ TypeBuilder<T, Feedback> RegisterFeedback(Registries& registries, std::string na
 }
 
 namespace detail {
-// Binds the lists read in this file to their owners (idempotent), then finds the feedback that a
-// reference names: "objectPath#Field" (the first item of the wanted type) or "objectPath#Field/2".
+// Finds the feedback that a reference names: "objectPath#Field" (the first item of the wanted
+// type in the list held in that field of the object's first component that has it) or
+// "objectPath#Field/2".
 Feedback* ResolveFeedbackReference(LoadContext& ctx, const std::string& reference,
                                    bool (*isWanted)(const Feedback&), std::string& error);
 }  // namespace detail

@@ -9,7 +9,7 @@ namespace rb {
 
 ObjectPool& ObjectPool::Of(World& world) {
     if (auto* p = world.GetSystem<ObjectPool>()) return *p;
-    return *world.AddSystem(std::make_unique<ObjectPool>(world));
+    return *world.JoinSystem(std::make_unique<ObjectPool>(world));
 }
 
 ObjectPool::Clone* ObjectPool::Find(const GameObject* o) {

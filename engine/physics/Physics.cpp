@@ -4,15 +4,12 @@
 #include <string_view>
 
 #include "engine/content/TypeRegistry.h"
-#include "engine/motion/CharacterController.h"
-#include "engine/motion/CharacterMovement.h"
-#include "engine/motion/GroundDetector.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/sensors/RangeSensor.h"
 
 namespace rb {
 
@@ -127,41 +124,7 @@ void RegisterPhysicsTypes(Registries& registries) {
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction)
         .Operation("SetEnabled", &CapsuleCollider::SetEnabled);
-
-    r.Register<GroundDetector>("GroundDetector")
-        .Field("groundMask", &GroundDetector::groundMask)
-        .Field("castOrigin", &GroundDetector::castOrigin)
-        .Field("castRadius", &GroundDetector::castRadius)
-        .Field("feetOffset", &GroundDetector::feetOffset)
-        .Field("castDistance", &GroundDetector::castDistance)
-        .Field("slopeLimit", &GroundDetector::slopeLimit)
-        .Field("stepOffset", &GroundDetector::stepOffset)
-        .Field("ledgeOffset", &GroundDetector::ledgeOffset)
-        .Operation("ResetGroundInfo", &GroundDetector::ResetGroundInfo);
-    r.Register<CharacterMovement>("CharacterMovement")
-        .Field("groundConstraint", &CharacterMovement::groundConstraint)
-        .Field("detectGround", &CharacterMovement::detectGround)
-        .Operation("PauseGroundConstraint", &CharacterMovement::PauseGroundConstraint)
-        .Operation("ApplyImpulse", &CharacterMovement::ApplyImpulse);
-    r.Register<CharacterController>("CharacterController")
-        .Field("speed", &CharacterController::speed)
-        .Field("acceleration", &CharacterController::acceleration)
-        .Field("deceleration", &CharacterController::deceleration)
-        .Field("groundFriction", &CharacterController::groundFriction)
-        .Field("airFriction", &CharacterController::airFriction)
-        .Field("brakingFriction", &CharacterController::brakingFriction)
-        .Field("airControl", &CharacterController::airControl)
-        .Field("useVerticalMovement", &CharacterController::useVerticalMovement);
-
-    r.Register<RangeSensor>("RangeSensor")
-        .Field("sensorRange", &RangeSensor::sensorRange)
-        .Field("detectsOnLayers", &RangeSensor::detectsOnLayers)
-        .Field("tagFilter", &RangeSensor::tagFilter)
-        .Field("detectsTriggers", &RangeSensor::detectsTriggers)
-        .Field("updateMode", &RangeSensor::updateMode)
-        .Field("onDetected", &RangeSensor::onDetected)
-        .Field("onLostDetection", &RangeSensor::onLostDetection)
-        .Operation("Pulse", &RangeSensor::Pulse);
+    r.Register<PhysicsSettings>("PhysicsSettings").Field("gravity", &PhysicsSettings::gravity);
 }
 
 }  // namespace rb

@@ -1,4 +1,4 @@
-// Wiring of the physics, motion and sensor modules into a World and into the content registries.
+// Wiring of the physics module into a World and into the content registries.
 #pragma once
 
 namespace rb {
@@ -11,8 +11,7 @@ struct Registries;
 // colliders already live in the world join it at once.
 PhysicsWorld* InstallPhysics(World& world);
 
-// Declares the authored fields of Rigidbody, the colliders, the character-movement kit and the
-// range sensor.
+// Declares the authored fields of Rigidbody, the colliders and PhysicsSettings.
 void RegisterPhysicsTypes(Registries& registries);
 
 }  // namespace rb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/ColorVertex.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Matrix4.h"
@@ -38,14 +39,6 @@ struct MeshDraw {
     Matrix4 model;
     Color color;
     bool lit = true;
-};
-
-// One vertex of an unlit triangle: position, 8-bit colour, and texture coordinates into the
-// shared atlas (the font glyphs, a white block and a soft disc; see Font).
-struct ColorVertex {
-    Vector3 position;
-    std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    Vector2 uv;
 };
 
 // RGBA8 pixels, rows bottom-up as GL reads them.

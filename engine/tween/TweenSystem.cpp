@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/fx/ObjectPool.h"
 
 namespace rb {
 
@@ -88,12 +87,11 @@ TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Of(World& world) {
     if (auto* s = world.GetSystem<TweenSystem>()) return *s;
-    return *world.AddSystem(std::make_unique<TweenSystem>(world));
+    return *world.JoinSystem(std::make_unique<TweenSystem>(world));
 }
 
 void InstallTweens(World& world) {
     TweenSystem::Of(world);
-    ObjectPool::Of(world);
 }
 
 TweenSystem::Core* TweenSystem::Resolve(std::uint32_t index, std::uint32_t generation) const {

@@ -81,7 +81,7 @@ class TweenSystem final : public WorldSystem {
     int m_walking = 0;
 };
 
-// Installs the tween system and the object pool on the world.
+// Installs the tween system on the world (once).
 void InstallTweens(World& world);
 
 }  // namespace rb

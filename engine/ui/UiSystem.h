@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/ColorVertex.h"
 #include "engine/core/ComponentList.h"
 #include "engine/core/World.h"
-#include "engine/render/RenderBackend.h"
 #include "engine/ui/RectLayout.h"
 
 namespace rb {

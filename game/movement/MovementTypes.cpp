@@ -27,7 +27,8 @@ void RegisterMovementTypes(rb::Registries& registries) {
         .Field("targetGroundRotation", &Wex_GroundDetection::targetGroundRotation)
         .Operation("ResetGroundInfo", &Wex_GroundDetection::ResetGroundInfo)
         .Operation("SlopeDirection", &Wex_GroundDetection::SlopeDirection)
-        .Operation("SinceGrounded", &Wex_GroundDetection::SinceGrounded);
+        .Operation("SinceGrounded", &Wex_GroundDetection::SinceGrounded)
+        .Operation("GetGroundedInfo", &Wex_GroundDetection::GetGroundedInfo);
     r.Register<SetPhysicsLayersMatrix>("SetPhysicsLayersMatrix");
 
     // The stand-alone movement modules and bouncers.

@@ -10,7 +10,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/render/Presentation.h"
+#include "engine/install/Presentation.h"
 
 namespace {
 

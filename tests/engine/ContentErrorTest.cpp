@@ -55,6 +55,19 @@ class ContentErrorTest : public ::testing::Test {
                   R"({"objects": [{"template": "linkdir/outside.json"}]})");
         fs::create_symlink(content / "templates" / "ok.json", content / "alias.json");
         WriteFile(content / "template_alias.json", R"({"objects": [{"template": "alias.json"}]})");
+        // Templates placing the one below ten times each: x6 expands to 1,111,111 objects, x4 to 11,111.
+        WriteFile(content / "x0.json", R"({"name": "X"})");
+        for (int k = 1; k <= 6; ++k)
+            WriteFile(content / ("x" + std::to_string(k) + ".json"),
+                      R"({"name": "X", "children": [)" +
+                          Repeat(R"({"template": "x)" + std::to_string(k - 1) + R"(.json"},)", 9) +
+                          R"({"template": "x)" + std::to_string(k - 1) + R"(.json"}]})");
+        WriteFile(content / "explode.json", R"({"objects": [{"name": "Ok"}, {"template": "x6.json"}]})");
+        WriteFile(
+            content / "explode_total.json",
+            R"({"objects": [)" + Repeat(R"({"template": "x4.json"},)", 9) + R"({"template": "x4.json"}]})");
+        WriteFile(content / "explode_spawn.json",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Mover", "spawn": "x6.json"}]}]})");
     }
 
     rbtest::ScratchDir scratch{"content"};
@@ -135,6 +148,12 @@ TEST_F(ContentErrorTest, EachBadFileIsRefusedWithFilePathAndReasonAndNothingStay
         {"deep.json", "", "nesting deeper than 200 levels"},
         {"deep_children.json", "", "nesting deeper than 200 levels"},
         {"half_loaded.json", "/objects/3/components/0/count", "expected an integer, got the number 1.5"},
+        {"explode.json", "/objects/1",
+         "the scene expands to more than 100000 objects through the templates it places; a scene may have "
+         "at most 100000 (this object alone expands to more than 100000)"},
+        {"explode_total.json", "/objects/9", "(this object alone expands to 11111)"},
+        {"explode_spawn.json", (m + "/spawn"),
+         "template \"x6.json\": x6.json: /: the template expands to more than 100000 objects"},
     };
     ContentLoader loader(content.string(), registries);
     for (const BadCase& c : cases) {
@@ -221,6 +240,7 @@ TEST_F(ContentErrorTest, ABadBuildFileIsRefused) {
         {"[]", "", "expected an object with \"scenes\""},
         {R"({"scenes": []})", "/scenes", "at least the boot scene"},
         {R"({"scenes": ["a.json", 3]})", "/scenes/1", "expected a scene file path, got the number 3"},
+        {R"({"scenes": ["a.json", ""]})", "/scenes/1", "a scene file path cannot be empty"},
         {R"({"scenes": ["a.json"], "extra": 1})", "/extra", "unknown key"},
     };
     for (const BuildCase& c : cases) {
@@ -231,6 +251,54 @@ TEST_F(ContentErrorTest, ABadBuildFileIsRefused) {
         EXPECT_EQ(error.file, "build.json") << c.text;
         EXPECT_EQ(error.jsonPath, c.jsonPath) << c.text << ": " << error.Format();
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << ": " << error.Format();
+    }
+}
+
+// A component with a reference content must set.
+class Needy : public rb::Component {
+  public:
+    rb::Ref<rb::GameObject> partner;
+};
+
+TEST_F(ContentErrorTest, ARequiredReferenceLeftUnsetIsNamedWhereItCanBeSet) {
+    registries.components.Register<Needy>("Needy").Field("partner", &Needy::partner).Required();
+    WriteFile(content / "needy.json",
+              R"({"name": "N", "components": [{"type": "Marker"}, {"type": "Needy"}]})");
+    WriteFile(
+        content / "needy_self.json",
+        R"({"name": "N", "children": [{"name": "P"}], "components": [{"type": "Needy", "partner": "./P"}]})");
+    const struct {
+        const char* scene;
+        std::string jsonPath;  // empty: the scene loads
+        const char* reason;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Needy"}]}]})",
+         "/objects/0/components/0/partner", "the required reference \"partner\" of Needy is not set"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Needy", "partner": null}]}]})",
+         "/objects/0/components/0/partner", "is not set"},
+        {R"({"objects": [{"name": "B"}, {"name": "A", "children": [{"template": "needy.json"}]}]})",
+         "/objects/1/children/0",
+         "the required reference \"partner\" of Needy is not set (needy.json: /components/1); set it in the "
+         "template or in this placement's overrides"},
+        {R"({"objects": [{"name": "B"}, {"template": "needy.json", "overrides": {".": {"Needy": {"partner": "B"}}}}]})",
+         "", ""},
+        {R"({"objects": [{"template": "needy_self.json"}]})", "", ""},
+        {R"({"objects": [{"name": "B", "components": [{"type": "Mover", "spawn": "needy.json"}]}]})",
+         "/objects/0/components/0/spawn",
+         "template \"needy.json\": needy.json: /components/1/partner: the required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        WriteFile(content / "needy_scene.json", c.scene);
+        ContentLoader loader(content.string(), registries);
+        StagedObjects out;
+        ContentError error;
+        const bool ok = loader.StageSceneFile("needy_scene.json", out, error);
+        EXPECT_EQ(ok, c.jsonPath.empty()) << error.Format();
+        if (ok) continue;
+        EXPECT_EQ(error.file, "needy_scene.json");
+        EXPECT_EQ(error.jsonPath, c.jsonPath) << error.Format();
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.Format();
     }
 }
 

@@ -34,6 +34,7 @@ class Holder : public Component {
     const char* TypeName() const override { return "Holder"; }
     FeedbackList FB_Test;
     FeedbackList FB_Other;
+    std::vector<FeedbackList> FB_Many;  // lists inside a field have no owner to play in
     Ref<RecordFeedback> picked;
 };
 
@@ -142,6 +143,7 @@ class FeedbackContentTest : public FeedbackTest {
         registries.components.Register<Holder>("Holder")
             .Field("FB_Test", &Holder::FB_Test)
             .Field("FB_Other", &Holder::FB_Other)
+            .Field("FB_Many", &Holder::FB_Many)
             .Field("picked", &Holder::picked);
         RegisterFeedback<RecordFeedback>(registries, "Record").Field("tag", &RecordFeedback::tag);
     }
@@ -205,6 +207,26 @@ TEST_F(FeedbackContentTest, ListsFindTheirOwnersAnywhereInTheFile) {
     EXPECT_EQ(cs[0]->FB_Test.size(), 0u);
 }
 
+TEST_F(FeedbackContentTest, ObjectsOfOneNameEachOwnTheirLists) {
+    Write("fx.json",
+          R"({"name": "Fx", "components": [{"type": "Holder", "FB_Test": [{"type": "Record"}]}]})");
+    const std::string err = Load(R"({"objects": [
+        {"template": "fx.json", "position": [1, 0, 0]},
+        {"template": "fx.json", "position": [2, 0, 0]},
+        {"name": "Fx", "position": [3, 0, 0], "components": [{"type": "Holder", "FB_Test": [{"type": "Record"}]}]}
+    ]})");
+    ASSERT_EQ(err, "");
+    ASSERT_EQ(world.objects().size(), 3u);
+    for (const auto& o : world.objects()) {
+        Holder* h = o->GetComponent<Holder>();
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->FB_Test.owner(), h);
+        EXPECT_EQ(h->FB_Test.label(), "Holder.FB_Test");
+        h->FB_Test.Play();
+    }
+    EXPECT_EQ(g_log.entries, (std::vector<std::string>{"?@1,0,0*1.0", "?@2,0,0*1.0", "?@3,0,0*1.0"}));
+}
+
 TEST_F(FeedbackContentTest, ReferencesNameAnItemOfAList) {
     const std::string err = Load(R"({"objects": [
         {"name": "Texts", "components": [{"type": "Holder",
@@ -236,9 +258,8 @@ TEST_F(FeedbackContentTest, BadContentIsReportedWithFileAndPath) {
          "scene.json: /objects/0/components/0/FB_Test/0/size: unknown field \"size\" of Record"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": [{"type": "Record", "initialDelay": -1}]}]}]})",
          "/FB_Test/0/initialDelay: a delay cannot be negative"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": []}]},
-                         {"name": "A", "components": [{"type": "Holder"}]}]})",
-         "2 top-level objects are named \"A\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Many": [[{"type": "Record"}]]}]}]})",
+         "scene.json: /objects/0/components/0/FB_Many/0: a feedback list must be a field of a component"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "picked": "A#FB_Nope"}]}]})",
          "/objects/0/components/0/picked: the object at \"A\" has no feedback list \"FB_Nope\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "FB_Test": [], "picked": "A#FB_Test/3"}]}]})",

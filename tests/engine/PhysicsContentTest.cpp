@@ -8,11 +8,13 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/motion/GroundDetector.h"
+#include "engine/motion/MotionTypes.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/sensors/RangeSensor.h"
+#include "engine/sensors/SensorTypes.h"
 
 namespace rb {
 namespace {
@@ -21,6 +23,8 @@ class PhysicsContentTest : public ::testing::Test {
   protected:
     PhysicsContentTest() : loader(std::filesystem::temp_directory_path().string(), registries) {
         RegisterPhysicsTypes(registries);
+        RegisterMotionTypes(registries);
+        RegisterSensorTypes(registries);
     }
 
     // Reads `fields` into a new component of `type`; the first error, or "" when none.
@@ -124,6 +128,7 @@ TEST(PhysicsSceneFile, LoadsAndSimulates) {
     ]})";
     Registries registries;
     RegisterPhysicsTypes(registries);
+    RegisterMotionTypes(registries);
     ContentLoader loader(dir.string(), registries);
     StagedObjects staged;
     ContentError error;

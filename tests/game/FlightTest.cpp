@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/App.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/install/EngineSetup.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/GameTypes.h"
 #include "game/ball/BB_rigidbodyFly.h"
 #include "game/ball/BB_rigidbodyJump.h"
 #include "game/ball/BasketBallBrain.h"
@@ -47,7 +49,8 @@ struct FlightRig {
                 "BB_rigidbodyFly": {"FlyTime": )" << flyTime
                                                   << R"(, "flyDrag": )" << flyDrag << R"(},
                 "BB_GroundDetection": {"GroundPoint": "GroundPoint"}}}}]})";
-        app::RegisterAllTypes(registries);
+        rb::RegisterEngineTypes(registries);
+        game::RegisterGameTypes(registries);
         content = std::make_unique<rb::ContentLoader>(dir.string(), registries);
         world = std::make_unique<rb::World>();
         rb::InstallPhysics(*world);

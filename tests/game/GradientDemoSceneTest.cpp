@@ -11,7 +11,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Presentation.h"
+#include "engine/install/Presentation.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"

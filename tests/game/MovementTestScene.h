@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/InputScript.h"
+#include "engine/install/EngineSetup.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -51,8 +52,7 @@ class Scene {
         message = error.Format();
         std::filesystem::remove_all(m_dir);
         if (!loaded) return;
-        rb::InstallPhysics(world);
-        rb::InstallTweens(world);
+        rb::InstallEngineSystems(world);  // physics, tweens and the pool, as the program does
         if (!script.empty()) {
             auto s = std::make_unique<rb::InputScript>();
             std::string e;

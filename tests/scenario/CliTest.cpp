@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -17,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -378,6 +378,15 @@ TEST_F(Cli, ASignalStopsAScreenshotRun) {
     EXPECT_EQ(Get("CurrentIndex", data.string()), "1");
 }
 
+// A level whose ball placement sets its ground point to nothing.
+std::string WithoutGroundPoint(const fs::path& level) {
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(level));
+    for (auto& o : doc["objects"])
+        if (o.value("template", "") == "templates/ball.json")
+            o["overrides"]["."]["BB_GroundDetection"]["GroundPoint"] = nullptr;
+    return doc.dump(1);
+}
+
 TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
     const fs::path src = fs::path(REBOUND_SOURCE_DIR) / "content";
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
@@ -395,6 +404,8 @@ TEST_F(Cli, HostileContentIsRefusedWithTheFileNamed) {
          "outside the content folder"},
         {"deep nesting", deep, "nesting deeper"},
         {"not an object", "[1, 2, 3]", "a scene file is a JSON object"},
+        {"required reference unset", WithoutGroundPoint(src / "scenes/level03.json"),
+         "the required reference \"GroundPoint\" of BB_GroundDetection is not set"},
     };
     for (const auto& c : cases) {
         const fs::path content = dir / "content";

@@ -53,8 +53,8 @@ TEST(LevelTools, MapWritesAPictureOfTheLevel) {
 }
 
 TEST(LevelTools, BadArgumentsAreRefused) {
-    for (const char* args : {"map 2", "map --out x.png", "map 999 --out /tmp/rebound-no.png", "check-levels --seeds 0",
-                             "check-levels extra"}) {
+    for (const char* args : {"map 2", "map --out x.png", "map 999 --out /tmp/rebound-no.png",
+                             "check-levels --seeds 0", "check-levels extra"}) {
         const Result r = Rebound(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
     }

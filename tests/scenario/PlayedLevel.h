@@ -14,12 +14,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/App.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/InputScript.h"
+#include "engine/install/EngineSetup.h"
+#include "engine/install/Presentation.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Presentation.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/GameTypes.h"
 #include "game/ball/BasketBallBrain.h"
 #include "game/devtools/Autoplay.h"
 #include "game/flow/LevelManager.h"
@@ -38,7 +40,8 @@ struct Content {
     rb::Registries registries;
     std::unique_ptr<rb::ContentLoader> loader;
     explicit Content(const fs::path& dir = ContentDir()) {
-        app::RegisterAllTypes(registries);
+        rb::RegisterEngineTypes(registries);
+        game::RegisterGameTypes(registries);
         loader = std::make_unique<rb::ContentLoader>(dir.string(), registries);
         std::vector<rb::ContentError> errors;
         EXPECT_TRUE(loader->ValidateAll(errors)) << (errors.empty() ? "" : errors[0].Format());
@@ -70,8 +73,7 @@ class PlayRun {
         std::string report;
         fs::create_directories(m_dataDir);
         world->settings().Open(m_dataDir.string(), report);
-        rb::InstallPhysics(*world);
-        rb::InstallTweens(*world);
+        rb::InstallEngineSystems(*world);
         po.dataDir.clear();
         presentation = rb::InstallPresentation(*world, po);
         world->input().SetScreenSize({static_cast<float>(po.width), static_cast<float>(po.height)});

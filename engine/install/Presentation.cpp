@@ -1,4 +1,4 @@
-#include "engine/render/Presentation.h"
+#include "engine/install/Presentation.h"
 
 #include <memory>
 
