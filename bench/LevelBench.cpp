@@ -7,10 +7,12 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. A
-// frame is steady unless it loads a scene, or follows one by less than a second (the new objects'
-// Start, first layouts and pools filling up). Counters: steady frames that allocated, and the
-// allocations of the worst steady frame.
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. The
+// frames left out: the one that loads a scene (it stages the scene's objects and wakes them) and
+// those that end less than 1 s of game time after it (60 frames at full speed: the new objects'
+// Start and first routines, first layouts and meshes, pools filling up). Every other frame is
+// steady, the frame that asks for the next load included. Counters: steady frames that
+// allocated, all their allocations, and the worst steady frame and its count.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <execinfo.h>
