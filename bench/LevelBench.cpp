@@ -7,15 +7,20 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. A
-// frame is steady unless it loads a scene, or follows one by less than a second (the new objects'
-// Start, first layouts and pools filling up). Counters: steady frames that allocated, and the
-// allocations of the worst steady frame.
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. The
+// frames left out: the one that loads a scene (it stages the scene's objects and wakes them) and
+// those that end less than 1 s of game time after it (60 frames at full speed: the new objects'
+// Start and first routines, first layouts and meshes, pools filling up). Every other frame is
+// steady, the frame that asks for the next load included. Counters: steady frames that
+// allocated, all their allocations, and the worst steady frame and its count.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,20 +33,60 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+
+// Where allocations come from: with REBOUND_ALLOC_SITES set, BM_AutoplayAllocations keeps the
+// call stack of every allocation in a frame and prints those of the steady frames that allocated
+// (module offsets; `addr2line -f -C -i -e build/default/bench/rebound_bench OFFSETS` names them).
+constexpr int kSiteDepth = 28;
+constexpr int kMaxSites = 512;
+struct Site {
+    void* frames[kSiteDepth];
+    int depth;
+    std::size_t bytes;
+};
+Site g_sites[kMaxSites];
+int g_siteCount = 0;
+bool g_recordSites = false;
+thread_local bool t_inRecord = false;
+
+void Count(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!g_recordSites || t_inRecord || g_siteCount >= kMaxSites) return;
+    t_inRecord = true;  // backtrace may allocate the first time it runs
+    Site& s = g_sites[g_siteCount++];
+    s.depth = backtrace(s.frames, kSiteDepth);
+    s.bytes = n;
+    t_inRecord = false;
+}
+
+void PrintSites(long long frame) {
+    std::fprintf(stderr, "frame %lld: %d allocations\n", frame, g_siteCount);
+    for (int i = 0; i < g_siteCount; ++i) {
+        std::fprintf(stderr, "  alloc %zu bytes:", g_sites[i].bytes);
+        for (int d = 1; d < g_sites[i].depth; ++d) {
+            Dl_info info{};
+            if (dladdr(g_sites[i].frames[d], &info) && info.dli_fbase)
+                std::fprintf(stderr, " %s+%#lx", info.dli_fname,
+                             static_cast<unsigned long>(static_cast<char*>(g_sites[i].frames[d]) -
+                                                        static_cast<char*>(info.dli_fbase) - 1));
+        }
+        std::fprintf(stderr, "\n");
+    }
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Count(n);
     const std::size_t al = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
     throw std::bad_alloc();
@@ -156,14 +201,19 @@ void BM_AutoplayAllocations(benchmark::State& state) {
         double lastLoad = 0;
         w.SubscribeSceneLoaded([&](int) { lastLoad = w.time().time(); });
         long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0;
+        const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
         for (int f = 0; f < 120 * 60; ++f) {
             const long long before = g_allocations.load(std::memory_order_relaxed);
+            g_siteCount = 0;
+            g_recordSites = sites;
             w.Frame(1.0 / 60.0);
+            g_recordSites = false;
             const long long n = g_allocations.load(std::memory_order_relaxed) - before;
             if (w.time().time() - lastLoad < 1.0) continue;
             ++steady;
             total += n;
             if (n > 0) ++allocating;
+            if (n > 0 && sites) PrintSites(w.time().frameCount());
             if (n > worst) {
                 worst = n;
                 worstFrame = w.time().frameCount();

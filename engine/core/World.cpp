@@ -7,6 +7,7 @@
 namespace rb {
 
 World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
+    m_visitStack.reserve(256);
     m_time.m_fixedDeltaTime = config.time.fixedDeltaTime;
     m_time.m_maximumDeltaTime = config.time.maximumDeltaTime;
     m_settings.onWrite = [this](const std::string& key, int value) {
@@ -142,24 +143,33 @@ void World::ComponentEnabledChanged(Component& c) {
 }
 
 namespace {
+// Depth first, each object before its children. Children may be re-parented by the visit: an
+// object's children are read once its own visit is over, as a list of the moment, kept on
+// `stack` (shared by nested visits, each working above its own base) so that a visit allocates
+// nothing once the stack has grown.
 template <class Fn>
-void VisitTree(GameObject& o, Fn&& fn) {
-    fn(o);
-    // Children may be re-parented by the visit; walk a copy.
-    const std::vector<Transform*> kids = o.transform().children();
-    for (Transform* k : kids) VisitTree(k->gameObject(), fn);
+void VisitTree(GameObject& root, std::vector<Transform*>& stack, Fn&& fn) {
+    const std::size_t base = stack.size();
+    stack.push_back(&root.transform());
+    while (stack.size() > base) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        fn(t->gameObject());
+        const std::vector<Transform*>& kids = t->children();
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
 }
 }  // namespace
 
 void World::ActivateTree(GameObject& root) {
-    VisitTree(root, [this](GameObject& o) {
+    VisitTree(root, m_visitStack, [this](GameObject& o) {
         if (o.m_destroying || !o.activeInHierarchy()) return;
         for (std::size_t i = 0; i < o.m_components.size(); ++i) EnableComponent(*o.m_components[i]);
     });
 }
 
 void World::DeactivateTree(GameObject& root) {
-    VisitTree(root, [this](GameObject& o) {
+    VisitTree(root, m_visitStack, [this](GameObject& o) {
         for (std::size_t i = 0; i < o.m_components.size(); ++i) {
             Component& c = *o.m_components[i];
             DisableComponent(c);
@@ -170,7 +180,7 @@ void World::DeactivateTree(GameObject& root) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->m_destroying) return;
-    VisitTree(*object, [](GameObject& o) { o.m_destroying = true; });
+    VisitTree(*object, m_visitStack, [](GameObject& o) { o.m_destroying = true; });
     m_destroyObjects.emplace_back(object);
 }
 
@@ -198,7 +208,7 @@ void World::DestroyTrees(const std::vector<Ref<GameObject>>& roots) {
         GameObject* root = ref.Get();
         if (!root || root->m_releasing) continue;
         const std::size_t first = dying.size();
-        VisitTree(*root, [&dying](GameObject& o) {
+        VisitTree(*root, m_visitStack, [&dying](GameObject& o) {
             if (o.m_releasing) return;
             o.m_releasing = true;
             dying.push_back(&o);

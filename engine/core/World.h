@@ -200,6 +200,7 @@ class World {
     std::vector<Component*> m_walk;                              // the walk's copy of one of them
     std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
     int m_walkingSystems = 0;
+    std::vector<Transform*> m_visitStack;  // the tree walks' pending objects
     std::vector<std::pair<int, SceneLoadedFn>> m_sceneLoaded;
     int m_nextToken = 1;
     std::uint64_t m_nextObjectOrder = 0;

@@ -42,7 +42,8 @@ void Animator::RestoreRest() {
 }
 
 void Animator::SetTrigger(const std::string& name) {
-    if (hasWorld()) world().trace().Event("animation", {{"object", gameObject().name}, {"trigger", name}});
+    if (hasWorld() && world().trace().enabled())
+        world().trace().Event("animation", {{"object", gameObject().name}, {"trigger", name}});
     RestoreRest();
     CaptureRest(false);
     m_trigger = name;

@@ -32,7 +32,8 @@ void Blast::Explode() {
                        ForceMode::VelocityChange);
         ++m_hits;
     }
-    world().trace().Event("blast", {{"object", gameObject().name}, {"hits", m_hits}});
+    if (world().trace().enabled())
+        world().trace().Event("blast", {{"object", gameObject().name}, {"hits", m_hits}});
 }
 
 }  // namespace rb

@@ -31,7 +31,8 @@ void Ragdoll::SwitchToDead() {
         body->WakeUp();
         if (deathImpulse.SqrMagnitude() > 0) body->AddForce(deathImpulse, ForceMode::VelocityChange);
     }
-    if (hasWorld()) world().trace().Event("ragdoll", {{"object", gameObject().name}});
+    if (hasWorld() && world().trace().enabled())
+        world().trace().Event("ragdoll", {{"object", gameObject().name}});
 }
 
 }  // namespace rb

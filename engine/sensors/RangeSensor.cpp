@@ -11,6 +11,16 @@
 
 namespace rb {
 
+RangeSensor::RangeSensor() {
+    // Room for a crowd in range: the first detection in play allocates nothing.
+    constexpr std::size_t kRoom = 16;
+    m_detected.reserve(kRoom);
+    m_found.reserve(kRoom);
+    m_overlaps.reserve(kRoom);
+    m_changed.reserve(kRoom);
+    m_firingList.reserve(kRoom);
+}
+
 bool RangeSensor::Accepts(const GameObject& o) const {
     if (&o == &gameObject() || o.isDestroying()) return false;
     if (tagFilter.empty()) return true;

@@ -40,6 +40,8 @@ class RangeSensor : public Component {
     std::function<void(GameObject&)> detectedListener;
     std::function<void(GameObject&)> lostDetectionListener;
 
+    RangeSensor();
+
     // Re-tests now and raises the events of what changed.
     void Pulse();
     // The detected objects, in detection order.

@@ -3,6 +3,7 @@
 // {name, ...the event's values}.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -25,8 +26,18 @@ class Analytics final : public WorldSystem {
     int eventsWritten() const { return m_written; }
 
   private:
+    // Appends one line (the fields and the time) to the file; false when it cannot.
+    bool Append(nlohmann::json& line);
+    void Sent(bool ok);
+
     World& m_world;
     std::string m_path;
+    // The level events' lines, kept and refilled in place, and the text they are written with:
+    // an event in play allocates nothing.
+    nlohmann::json m_started;
+    nlohmann::json m_finished;
+    std::string m_text;
+    std::unique_ptr<nlohmann::detail::serializer<nlohmann::json>> m_writer;
     int m_written = 0;
     bool m_reportedFailure = false;
 };

@@ -10,7 +10,7 @@ void Button::Click() {
     if (!interactable || !isActiveAndEnabled()) return;
     ++m_clicks;
     World& w = world();
-    w.trace().Event("button", {{"name", gameObject().name}});
+    if (w.trace().enabled()) w.trace().Event("button", {{"name", gameObject().name}});
     if (!clickSound.empty())
         if (auto* audio = w.GetSystem<AudioSystem>()) audio->PlaySound(clickSound);
     if (onClick.IsSet()) onClick.Invoke();

@@ -12,6 +12,13 @@ namespace rb {
 
 class VertexList {
   public:
+    // Room for a short label or a sliced image from the start: a screen shown for the first
+    // time in play builds its meshes without allocating.
+    VertexList() {
+        m_vertices.reserve(4 * kStartQuads);
+        m_indices.reserve(6 * kStartQuads);
+    }
+
     int currentVertCount() const { return static_cast<int>(m_vertices.size()); }
     int currentIndexCount() const { return static_cast<int>(m_indices.size()); }
     void PopulateUIVertex(UIVertex& out, int i) const { out = m_vertices[static_cast<std::size_t>(i)]; }
@@ -30,6 +37,7 @@ class VertexList {
     const std::vector<std::uint32_t>& indices() const { return m_indices; }
 
   private:
+    static constexpr std::size_t kStartQuads = 24;
     std::vector<UIVertex> m_vertices;
     std::vector<std::uint32_t> m_indices;
 };

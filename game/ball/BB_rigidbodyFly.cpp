@@ -92,7 +92,8 @@ void BB_rigidbodyFly::FlyBall() {
 }
 
 void BB_rigidbodyFly::Phase(const char* name) {
-    world().trace().Event("flight", {{"phase", name}, {"z", transform().position().z}});
+    if (world().trace().enabled())
+        world().trace().Event("flight", {{"phase", name}, {"z", transform().position().z}});
 }
 
 }  // namespace game

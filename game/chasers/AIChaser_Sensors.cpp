@@ -11,6 +11,7 @@ void AIChaser_Sensors::Awake() {
     aicm = GetComponent<AIChaser_Movement>();
     aicAnim = GetComponent<AIChaser_Animation>();
     aicb = GetComponent<AIChaser_Brain>();
+    m_balls.reserve(4);
 }
 
 void AIChaser_Sensors::FixedUpdate() {
@@ -26,7 +27,8 @@ void AIChaser_Sensors::DetectedToFollow() {
     const AIChaser_Brain* brain = aicb.Get();
     ::rb::RangeSensor* chase = rs_Chase.Get();
     if (!chase || (brain && brain->InactiveAI)) return;
-    const auto balls = chase->GetDetectedByTag("BasketBall");
+    std::vector<::rb::GameObject*>& balls = m_balls;
+    chase->GetDetectedByTag("BasketBall", balls);
     if (balls.empty()) return;
     if (AIChaser_Movement* m = aicm.Get()) {
         m->doFollow = true;
@@ -44,7 +46,9 @@ void AIChaser_Sensors::DetectedDive() {
 
 void AIChaser_Sensors::DetectedInteractivity() {
     ::rb::RangeSensor* zone = rs_Interactivity.Get();
-    if (zone && !zone->GetDetectedByTag("BasketBall").empty()) BallInTrigger = true;
+    if (!zone) return;
+    zone->GetDetectedByTag("BasketBall", m_balls);
+    if (!m_balls.empty()) BallInTrigger = true;
 }
 
 void AIChaser_Sensors::LostDetectedInteractivity() {

@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
+#include <vector>
+
 namespace rb {
 class RangeSensor;
 }
@@ -38,6 +40,9 @@ class AIChaser_Sensors : public ::rb::Component {
   protected:
     void Awake() override;
     void FixedUpdate() override;
+
+  private:
+    std::vector<::rb::GameObject*> m_balls;  // scratch, kept
 };
 
 }  // namespace game

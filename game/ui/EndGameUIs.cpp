@@ -10,7 +10,8 @@ void EndGameUIs::Awake() {
 }
 
 void EndGameUIs::Traced(const char* screen, bool& was, bool now) {
-    if (was != now) world().trace().Event("screen", {{"name", screen}, {"shown", now}});
+    if (was != now && world().trace().enabled())
+        world().trace().Event("screen", {{"name", screen}, {"shown", now}});
     was = now;
 }
 

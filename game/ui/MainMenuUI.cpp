@@ -7,13 +7,15 @@ namespace game {
 void MainMenuUI::EnableMainMenuUI() {
     if (rb::GameObject* o = MainMenuContentsHolder.Get()) o->SetActive(true);
     EnableMMenuFeedback.Play();
-    if (!m_shown) world().trace().Event("screen", {{"name", "MainMenu"}, {"shown", true}});
+    if (!m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "MainMenu"}, {"shown", true}});
     m_shown = true;
 }
 
 void MainMenuUI::DisableMainMenuUI() {
     DisableMMenuFeedback.Play();
-    if (m_shown) world().trace().Event("screen", {{"name", "MainMenu"}, {"shown", false}});
+    if (m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "MainMenu"}, {"shown", false}});
     m_shown = false;
 }
 

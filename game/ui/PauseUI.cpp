@@ -25,13 +25,15 @@ rb::Routine PauseUI::SetTimeFreeze(int TimeScale, float WaitTime) {
     world().SetTimeScale(static_cast<float>(TimeScale));
     if (TimeScale == 1) m_isPaused = false;
     if (TimeScale == 0) m_isPaused = true;
-    world().trace().Event(
-        "time_scale",
-        {{"scale", TimeScale}, {"real", world().time().unscaledTime()}, {"paused", m_isPaused}});
+    if (world().trace().enabled())
+        world().trace().Event(
+            "time_scale",
+            {{"scale", TimeScale}, {"real", world().time().unscaledTime()}, {"paused", m_isPaused}});
 }
 
 void PauseUI::TracePanel(bool open) {
-    if (open != m_panelOpen) world().trace().Event("screen", {{"name", "PausePanel"}, {"shown", open}});
+    if (open != m_panelOpen && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "PausePanel"}, {"shown", open}});
     m_panelOpen = open;
 }
 
@@ -58,7 +60,8 @@ void PauseUI::UnFreezeTime() {
 void PauseUI::EnablePauseUI() {
     if (rb::GameObject* o = ContentsHolder.Get()) o->SetActive(true);
     if (rb::GameObject* o = PauseButton.Get()) o->SetActive(true);
-    if (!m_shown) world().trace().Event("screen", {{"name", "Pause"}, {"shown", true}});
+    if (!m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "Pause"}, {"shown", true}});
     m_shown = true;
     ClosePauseFB.Play();
     EndPause();
@@ -68,7 +71,8 @@ void PauseUI::DisablePauseUI() {
     if (rb::GameObject* o = ContentsHolder.Get()) o->SetActive(false);
     EndPause();
     if (rb::GameObject* o = PauseButton.Get()) o->SetActive(false);
-    if (m_shown) world().trace().Event("screen", {{"name", "Pause"}, {"shown", false}});
+    if (m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "Pause"}, {"shown", false}});
     m_shown = false;
 }
 

@@ -17,7 +17,8 @@ void SettingsUI::EnableSettingsUI() {
     m_Haptics = s.GetInt("UseHaptics", 0) == 1;
     m_Sound = s.GetInt("UseSound", 0) == 1;
     if (rb::GameObject* o = ContentsHolder.Get()) o->SetActive(true);
-    if (!m_shown) world().trace().Event("screen", {{"name", "Settings"}, {"shown", true}});
+    if (!m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "Settings"}, {"shown", true}});
     m_shown = true;
     OpenSettings();
 }
@@ -32,7 +33,8 @@ void SettingsUI::OpenSettings() {
 }
 
 void SettingsUI::CloseSettings() {
-    if (m_shown) world().trace().Event("screen", {{"name", "Settings"}, {"shown", false}});
+    if (m_shown && world().trace().enabled())
+        world().trace().Event("screen", {{"name", "Settings"}, {"shown", false}});
     m_shown = false;
     if (isOpen) CloseSettingsFB.Play();
 }
