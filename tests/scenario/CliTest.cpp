@@ -372,6 +372,8 @@ TEST_F(Cli, ASignalStopsAScreenshotRun) {
         {"--headless", "--screenshot", png.string(), "--at", "900000", "--data-dir", data.string()},
         (dir / "run.log").string());
     ASSERT_TRUE(AppearsWithin(data / "settings.json", 60)) << ReadFile(dir / "run.log");
+    // The boot scene writes its index first; the signal comes once the level is reached.
+    for (int i = 0; i < 600 && Get("CurrentIndex", data.string()) != "1"; ++i) ::usleep(50000);
     ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
     EXPECT_EQ(run.Wait(20), 128 + SIGINT) << ReadFile(dir / "run.log");
     EXPECT_FALSE(fs::exists(png));
