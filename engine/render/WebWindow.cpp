@@ -158,15 +158,6 @@ Vector2 Window::windowSize() const {
 
 void Window::Swap() {}  // the browser shows the frame when the frame callback returns
 
-void Window::ClearFrameEvents() {
-    m_input.keysPressed.clear();
-    m_input.taps.clear();
-    if (m_releasePending) {
-        m_input.pointerHeld = false;
-        m_releasePending = false;
-    }
-}
-
 void Window::PumpEvents() {
     m_pumped = true;
 }  // events arrive through the callbacks

@@ -103,15 +103,6 @@ void Window::Swap() {
     if (m_window && !m_options.offscreen) SDL_GL_SwapWindow(m_window);
 }
 
-void Window::ClearFrameEvents() {
-    m_input.keysPressed.clear();
-    m_input.taps.clear();
-    if (m_releasePending) {
-        m_input.pointerHeld = false;
-        m_releasePending = false;
-    }
-}
-
 void Window::SetKey(int sym, bool down) {
     Key k = Key::Count;
     switch (sym) {

@@ -2,6 +2,16 @@
 
 namespace rb {
 
+// The same on every platform: what a frame latched is cleared once the frame has read it.
+void Window::ClearFrameEvents() {
+    m_input.keysPressed.clear();
+    m_input.taps.clear();
+    if (m_releasePending) {
+        m_input.pointerHeld = false;
+        m_releasePending = false;
+    }
+}
+
 void WindowInput::Poll(InputFrame& frame, double) {
     m_window.PumpEvents();
     const InputFrame& in = m_window.latched();
