@@ -2,6 +2,8 @@
 // time one second of wall time runs (the counter sim_seconds_per_second).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
+
 #include <filesystem>
 #include <string>
 
@@ -15,19 +17,8 @@ void BM_Level1Autoplay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(data);
-        app::Options o;
-        o.headless = true;
-        o.autoplay = true;
-        o.scene = 1;
-        o.seed = 1;
-        o.dataDir = data;
-        o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
         app::Session s;
-        std::string error;
-        if (app::OpenSession(o, s, error) != 0) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!bench::OpenSession(state, bench::SessionOptions(1, data, true), s)) return;
         state.ResumeTiming();
         const int frames = static_cast<int>(state.range(0) * 60);
         for (int f = 0; f < frames; ++f) s.world->Frame(1.0 / 60.0);

@@ -14,8 +14,10 @@
 // steady, the frame that asks for the next load included. Counters: steady frames that
 // allocated, all their allocations, and the worst steady frame and its count.
 #include <benchmark/benchmark.h>
+
 #include <dlfcn.h>
 #include <execinfo.h>
+#include "bench/BenchSession.h"
 
 #include <algorithm>
 #include <atomic>
@@ -146,19 +148,7 @@ std::string LongerContent(int copies) {
 bool Open(app::Session& s, int scene, const std::string& content, benchmark::State& state) {
     const std::string data = (fs::temp_directory_path() / "rebound-bench-data").string();
     fs::remove_all(data);
-    app::Options o;
-    o.headless = true;
-    o.autoplay = true;
-    o.scene = scene;
-    o.seed = 1;
-    o.dataDir = data;
-    o.contentDir = content;
-    std::string error;
-    if (app::OpenSession(o, s, error) != 0) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    return true;
+    return bench::OpenSession(state, bench::SessionOptions(scene, data, true, content), s);
 }
 
 void BM_LevelFrame(benchmark::State& state) {

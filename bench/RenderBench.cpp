@@ -5,6 +5,8 @@
 // played, drawn with the default settings, and the time from a window's start to its first frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -100,20 +102,10 @@ void BM_LevelDrawnFrame(benchmark::State& state) {
     double worstWall = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
-        app::Options o;
-        o.headless = true;
+        app::Options o = bench::SessionOptions(static_cast<int>(state.range(0)), data, true);
         o.screenshotFile = "unused.png";  // a headless run with a screenshot renders offscreen
-        o.autoplay = true;
-        o.scene = static_cast<int>(state.range(0));
-        o.seed = 1;
-        o.dataDir = data;
-        o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
         app::Session s;
-        std::string error;
-        if (app::OpenSession(o, s, error) != 0) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!bench::OpenSession(state, o, s)) return;
         rb::RenderBackend& backend = s.presentation.renderer->backend();
         for (int f = 0; f < 30 * 60; ++f) {
             const auto w0 = std::chrono::steady_clock::now();

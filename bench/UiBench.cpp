@@ -4,6 +4,8 @@
 // level 1: on the menu, and with the settings panel open over it.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSession.h"
+
 #include <filesystem>
 
 #include <string>
@@ -55,18 +57,8 @@ BENCHMARK(BM_RebuildHundredLabels)->Unit(benchmark::kMicrosecond);
 void BM_ShippedInterfaceFrame(benchmark::State& state) {
     const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-ui-data").string();
     std::filesystem::remove_all(data);
-    app::Options o;
-    o.headless = true;
-    o.scene = 1;
-    o.seed = 1;
-    o.dataDir = data;
-    o.contentDir = std::string(REBOUND_SOURCE_DIR) + "/content";
     app::Session s;
-    std::string error;
-    if (app::OpenSession(o, s, error) != 0) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!bench::OpenSession(state, bench::SessionOptions(1, data, false), s)) return;
     rb::World& w = *s.world;
     for (int f = 0; f < 90; ++f) w.Frame(1.0 / 60.0);  // the menu is up, its entrance done
     if (state.range(0) == 1) {
