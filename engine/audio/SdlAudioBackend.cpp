@@ -11,6 +11,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     if (m_device) {
         SDL_CloseAudioDevice(m_device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();  // as the window does: nothing of SDL's left for exit
     }
 }
 

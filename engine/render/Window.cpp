@@ -81,6 +81,9 @@ void Window::Close() {
     m_window = nullptr;
     m_open = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out releases what SDL keeps for the whole process (its bus connection, input
+    // method, hints), here rather than in the exit handlers after main.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 Vector2 Window::drawableSize() const {
