@@ -3,22 +3,13 @@
 
 #include "engine/feedback/Feedback.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/tween/TweenCommand.h"
 
 namespace game {
 
 class TweenAnimationFeedback : public rb::Feedback {
   public:
-    enum class Modes {
-        Play,
-        PlayBackwards,
-        PlayForward,
-        Pause,
-        TogglePause,
-        Rewind,
-        Restart,
-        Complete,
-        Kill
-    };
+    using Modes = rb::TweenCommand;  // the modes are the commands, in the same order
 
     const char* TypeName() const override { return "TweenAnimationFeedback"; }
     rb::Ref<rb::TweenAnimation> TargetTweenAnimation;
@@ -30,8 +21,3 @@ class TweenAnimationFeedback : public rb::Feedback {
 bool CommandOfMode(int mode, rb::TweenCommand& out);
 
 }  // namespace game
-
-template <>
-struct rb::EnumNames<game::TweenAnimationFeedback::Modes> {
-    static constexpr std::array names = rb::EnumNames<rb::TweenCommand>::names;
-};

@@ -2,23 +2,14 @@
 #pragma once
 
 #include "engine/feedback/Feedback.h"
+#include "engine/tween/TweenCommand.h"
 #include "engine/tween/TweenPath.h"
 
 namespace game {
 
 class TweenPathFeedback : public rb::Feedback {
   public:
-    enum class Modes {
-        Play,
-        PlayBackwards,
-        PlayForward,
-        Pause,
-        TogglePause,
-        Rewind,
-        Restart,
-        Complete,
-        Kill
-    };
+    using Modes = rb::TweenCommand;  // the modes are the commands, in the same order
 
     const char* TypeName() const override { return "TweenPathFeedback"; }
     rb::Ref<rb::TweenPath> TargetTweenPath;
@@ -27,8 +18,3 @@ class TweenPathFeedback : public rb::Feedback {
 };
 
 }  // namespace game
-
-template <>
-struct rb::EnumNames<game::TweenPathFeedback::Modes> {
-    static constexpr std::array names = rb::EnumNames<rb::TweenCommand>::names;
-};
