@@ -28,7 +28,8 @@ options:
   --autoplay         let the built-in player press start, steer and continue
   --narrate          print what happens (scene loads, log lines, results) as it goes
   --scene N          start at build index N instead of the boot scene
-                     (8: the playground of movement modules; F1 in any scene: debug overlay)
+                     (1-12: the levels; 13: the presentation demo; 14: the playground of
+                     movement modules; 15: the chase; F1 in any scene: debug overlay)
   --msaa N           multisampling: 0 or 1 (off), 2, 4 or 8; stored for later runs (default:
                      off on a software renderer, 4 on a graphics card)
   --seconds S        stop after S seconds of game time (headless default: 30; at most 1000000)

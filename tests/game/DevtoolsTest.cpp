@@ -120,8 +120,8 @@ class GameRun {
 };
 
 TEST(DebugOverlay, F1ShowsItOverEveryLevelWithTheSceneAndStoredIndex) {
-    // The boot scene, levels 1 to 6 and the playground (the presentation demo, 7, has no overlay).
-    for (int scene : {0, 1, 2, 3, 4, 5, 6, kPlayground}) {
+    // The boot scene, levels 1 to 12 and the playground (the presentation demo has no overlay).
+    for (int scene : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kPlayground}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         // Scene 0 (boot) moves on to a level at once; the overlay goes with the game manager.
         GameRun run(scene, "0.5 key F1\n1.0 key F1\n1.5 key F1\n", 4);

@@ -160,10 +160,11 @@ TEST(Chase, ATeammateShieldsTheBallOnceAndDiesInItsPlace) {
     EXPECT_TRUE(ball->isDead());
 }
 
-// In the levels: the built-in player escapes every chaser of levels 2 to 6 and wins each at the
-// first try; a player who holds all the way and never steers is caught.
+// In the levels: the built-in player escapes every chaser of levels 2 to 12 and wins each at the
+// first try; on levels 2 to 6 a player who holds all the way and never steers is caught (on the
+// later ones a block, the water or a teammate's shield comes before the first defender).
 TEST(Chase, TheBuiltInPlayerEscapesTheChasersOfEveryLevelAndACarelessOneIsCaught) {
-    for (int level = 2; level <= 6; ++level) {
+    for (int level = 2; level <= 12; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         {
             Session s(level, "", true);
@@ -173,7 +174,7 @@ TEST(Chase, TheBuiltInPlayerEscapesTheChasersOfEveryLevelAndACarelessOneIsCaught
             EXPECT_TRUE(s.Shown("GameLost").empty()) << "lost at " << s.time() << " s";
             EXPECT_FALSE(s.Played(kEscape).empty()) << "it met chasers and got away";
         }
-        {
+        if (level <= 6) {
             Session s(level, "1.0 tap StartButton\n1.1 press 270 300\n");
             ASSERT_TRUE(s.ok()) << s.error();
             ASSERT_TRUE(s.Until([&] { return !s.Shown("GameLost").empty(); }, 90.0));

@@ -68,10 +68,10 @@ TEST(HotReload, GoodEditReloadsInPlaceBadEditIsShownAndTheLevelPlaysOn) {
     };
     play(1);
     ASSERT_EQ(loads, 1);
-    EXPECT_EQ(floorColour(), (rb::Color32{0xe4, 0xec, 0xf7, 255}));
+    EXPECT_EQ(floorColour(), (rb::Color32{0xe9, 0xf1, 0xdc, 255}));
 
     std::string pink = original;
-    pink.replace(pink.find("#e4ecf7"), 7, "#ff4fa0");
+    pink.replace(pink.find("#e9f1dc"), 7, "#ff4fa0");
     Write(level, pink);
     play(1);
     EXPECT_EQ(loads, 2);

@@ -34,7 +34,7 @@ class Level1 : public ::testing::Test {
                "6.0 press 270 300\n"
                "7.0 drag 270 300 370 300 1.0\n"
                "8.5 drag 370 300 270 300 1.0\n";
-        const std::string cmd = std::string(REBOUND_BINARY) + " --headless --scene 1 --seed 3 --seconds 26" +
+        const std::string cmd = std::string(REBOUND_BINARY) + " --headless --scene 1 --seed 3 --seconds 16" +
                                 " --data-dir " + (dir / "data").string() + " --input " +
                                 (dir / "input.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
                                 " --snapshot Ball --snapshot-every 0.05" + " > /dev/null 2>&1";

@@ -1,6 +1,6 @@
-// The whole loop headless with the built-in player: boot, then ten levels in a row, each through
-// the menu, the start, the result screen and the continue; the analytics file holds every report;
-// a second run of the program resumes at the highest level reached.
+// The whole loop headless with the built-in player: boot, then every level in a row and on from a
+// random re-entry, each through the menu, the start, the result screen and the continue; the
+// analytics file holds every report; a second run of the program resumes where the boot step says.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,11 +31,25 @@ int RunRebound(const fs::path& dir, const std::string& args, const char* trace) 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(LevelLoop, TenLevelsInARowThroughMenuStartResultAndContinueThenARestartResumes) {
+// The number of level scenes (named levelNN) in the build; they follow the boot scene.
+int LevelCount() {
+    std::ifstream in(fs::path(REBOUND_SOURCE_DIR) / "content/build.json");
+    const auto build = nlohmann::json::parse(in);
+    int n = 0;
+    for (const auto& scene : build["scenes"])
+        n += fs::path(scene.get<std::string>()).stem().string().rfind("level", 0) == 0;
+    return n;
+}
+
+TEST(LevelLoop, EveryLevelInARowThenOnFromARandomReEntryThenARestartResumes) {
+    const int count = LevelCount();
+    ASSERT_GE(count, 6);
     const fs::path dir = fs::temp_directory_path() / ("rebound-loop-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ASSERT_EQ(RunRebound(dir, "--autoplay --seconds 480", "first.jsonl"), 0);
+    // About 50 s of game time a level with its menu and end screen: every level, the re-entry
+    // level and the one after it.
+    ASSERT_EQ(RunRebound(dir, "--autoplay --seconds " + std::to_string(55 * (count + 2)), "first.jsonl"), 0);
     const auto events = ReadLines(dir / "first.jsonl");
 
     // Each play: the level's load, the menu, the start, a result screen, the continue. The step
@@ -64,12 +78,15 @@ TEST(LevelLoop, TenLevelsInARowThroughMenuStartResultAndContinueThenARestartResu
             next = Load;
         }
     }
-    ASSERT_GE(plays, 10) << "levels loaded: " << levels.size();
+    ASSERT_GE(plays, count + 1) << "levels loaded: " << levels.size();
+    ASSERT_GE(levels.size(), static_cast<std::size_t>(count + 2));
     EXPECT_EQ(wins, plays) << "the built-in player wins every level";
-    // In order to the last level, then on from a random re-entry between 2 and 5.
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(levels[static_cast<std::size_t>(i)], i + 1);
-    EXPECT_GE(levels[6], 2);
-    EXPECT_LE(levels[6], 5);
+    // In order to the last level, then on from a random re-entry between 2 and 5, and in order again.
+    const auto at = [&](int i) { return levels[static_cast<std::size_t>(i)]; };
+    for (int i = 0; i < count; ++i) EXPECT_EQ(at(i), i + 1);
+    EXPECT_GE(at(count), 2);
+    EXPECT_LE(at(count), 5);
+    EXPECT_EQ(at(count + 1), at(count) + 1);
 
     // The analytics file: the boot's load, then two starts and a finish for each play.
     const auto reports = ReadLines(dir / "data/analytics.jsonl");
@@ -83,12 +100,21 @@ TEST(LevelLoop, TenLevelsInARowThroughMenuStartResultAndContinueThenARestartResu
     EXPECT_LE(started, 1 + 2 * plays + 2) << "the load and the start of a play still running at the end";
     EXPECT_EQ(reports.size(), static_cast<std::size_t>(started + finished)) << "only the two events";
 
-    // A second run of the program resumes at the highest level ever loaded.
+    // A second run of the program resumes at the highest level ever loaded, or past level 6 at a
+    // level from 1 to 6 that the seed picks.
     ASSERT_EQ(RunRebound(dir, "--seconds 2", "second.jsonl"), 0);
     std::vector<int> loads;
     for (const auto& e : ReadLines(dir / "second.jsonl"))
         if (e["event"] == "scene_loaded") loads.push_back(e["index"]);
-    EXPECT_EQ(loads, (std::vector<int>{0, highest}));
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0], 0);
+    EXPECT_EQ(highest, count);
+    if (highest <= 6) {
+        EXPECT_EQ(loads[1], highest);
+    } else {
+        EXPECT_GE(loads[1], 1);
+        EXPECT_LE(loads[1], 6);
+    }
     fs::remove_all(dir);
 }
 

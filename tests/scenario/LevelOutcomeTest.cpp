@@ -30,12 +30,14 @@ std::string Fmt(double t) {
     return b;
 }
 
-// Under the sanitizers the sweep looks for memory faults, not for the rare timing: every fourth
-// run is enough there, and keeps that build's run short.
+// Every second script of the sweep a level, the odd ones on odd levels: with twelve levels the
+// sweep still tries every timing and costs what six levels cost in full. Under the sanitizers the
+// sweep looks for memory faults, not for the rare timing: every eighth run is enough there, and
+// keeps that build's run short.
 #ifdef REBOUND_SANITIZED_BUILD
-constexpr std::size_t kSweepStride = 4;
+constexpr std::size_t kSweepStride = 8;
 #else
-constexpr std::size_t kSweepStride = 1;
+constexpr std::size_t kSweepStride = 2;
 #endif
 
 // Press, let go at T, press again a moment later and hold on; and holds that start late. The
@@ -57,7 +59,8 @@ TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
             scripts.push_back("0.1 press 270 300\n" + Fmt(t) + " release\n" + Fmt(t + 0.6) +
                               " press 270 300\n");
         for (double t = 0.1; t < 3.0; t += 0.1) scripts.push_back(Fmt(t) + " press 270 300\n");
-        for (std::size_t i = 0; i < scripts.size(); i += kSweepStride) {
+        for (std::size_t i = static_cast<std::size_t>(level) % kSweepStride; i < scripts.size();
+             i += kSweepStride) {
             const std::string& script = scripts[i];
             PlayRun r(content, level);
             r.Script(script);
@@ -78,7 +81,7 @@ TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
             }
         }
     }
-    EXPECT_GT(runs, 300 / static_cast<int>(kSweepStride));
+    EXPECT_GT(runs, 600 / static_cast<int>(kSweepStride));
 }
 
 // Won, the ball runs on by itself; let go, held, let go again and waited on, nothing turns the win

@@ -35,8 +35,10 @@ TEST(LevelTools, CheckLevelsPlaysEveryLevelAndPasses) {
     const Result r = Rebound("check-levels --seeds 1");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("every level completed"), std::string::npos) << r.output;
-    for (const char* level : {"level01", "level02", "level03", "level04", "level05", "level06"})
+    for (int n = 1; n <= 12; ++n) {
+        const std::string level = (n < 10 ? "level0" : "level") + std::to_string(n);
         EXPECT_NE(r.output.find(level), std::string::npos) << level << "\n" << r.output;
+    }
     EXPECT_EQ(r.output.find("problem"), std::string::npos) << r.output;
 }
 

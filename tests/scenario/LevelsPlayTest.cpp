@@ -1,6 +1,6 @@
-// The six shipped levels played through, in-process and headless: the built-in player wins each
-// of them (over a few seeds, so the variant obstacles change), and a careless player who holds
-// all the way and never steers loses each of them.
+// The twelve shipped levels played through, in-process and headless: the built-in player wins
+// each of them (over a few seeds, so the variant obstacles change), and a careless player who
+// holds all the way and never steers loses each of them.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -48,15 +48,17 @@ std::string FirstEndScreen(int level, std::uint64_t seed, bool autoplay, double 
     return screen;
 }
 
+constexpr int kLevels = 12;  // build indices 1 to 12
+
 TEST(LevelsPlay, TheBuiltInPlayerWinsEveryLevel) {
-    for (int level = 1; level <= 6; ++level)
+    for (int level = 1; level <= kLevels; ++level)
         for (std::uint64_t seed : {1u, 2u, 3u})
             EXPECT_EQ(FirstEndScreen(level, seed, true), "GameCompleted")
                 << "level " << level << ", seed " << seed;
 }
 
 TEST(LevelsPlay, ACarelessPlayerLosesEveryLevel) {
-    for (int level = 1; level <= 6; ++level)
+    for (int level = 1; level <= kLevels; ++level)
         EXPECT_EQ(FirstEndScreen(level, 1, false), "GameLost") << "level " << level;
 }
 
