@@ -40,11 +40,11 @@ F* Symbol(const char* name) {
 
 // Each forwarder takes the function's own declaration from the SDL headers, so a signature that
 // does not match is a compile error.
-#define RB_SDL_FORWARD(ret, name, params, args, failed)                   \
-    extern "C" ret SDLCALL name params {                                  \
-        static auto* const fn = rb::Symbol<decltype(name)>(#name);        \
-        if (!fn) return failed;                                           \
-        return fn args;                                                   \
+#define RB_SDL_FORWARD(ret, name, params, args, failed)            \
+    extern "C" ret SDLCALL name params {                           \
+        static auto* const fn = rb::Symbol<decltype(name)>(#name); \
+        if (!fn) return failed;                                    \
+        return fn args;                                            \
     }
 
 RB_SDL_FORWARD(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
