@@ -64,7 +64,7 @@ void BM_HeadlessProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessProcess)
     ->ArgName("scene")
-    ->DenseRange(1, 6)
+    ->DenseRange(1, 12)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
