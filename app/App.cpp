@@ -150,8 +150,9 @@ int OpenSession(const Options& o, Session& s, std::string& error) {
     RegisterAllTypes(s.registries);
     s.content = std::make_unique<rb::ContentLoader>(o.contentDir, s.registries);
     // Every file is checked before the first frame, so a run never meets bad content midway.
+    // The first scene's staged objects are kept from the check for its load.
     std::vector<rb::ContentError> errors;
-    if (!s.content->ValidateAll(errors)) {
+    if (!s.content->ValidateAll(errors, o.scene >= 0 ? o.scene : 0)) {
         error = "bad content in " + s.content->contentDir() + ":";
         for (const auto& e : errors) error += "\n  " + e.Format();
         return 2;

@@ -14,6 +14,8 @@ class AudioBackend {
     virtual void SetPaused(bool paused) = 0;
     virtual void StopAll() = 0;
     virtual int playingCount() const = 0;
+    // Whether Play reads the clip's samples; an output that does not spares their synthesis.
+    virtual bool playsSamples() const { return true; }
 };
 
 // Headless runs and tests: nothing is opened; a sound "plays" for its clip's length of calls to
@@ -25,6 +27,7 @@ class NullAudioBackend final : public AudioBackend {
     void SetPaused(bool paused) override { m_paused = paused; }
     void StopAll() override {}
     int playingCount() const override { return 0; }
+    bool playsSamples() const override { return false; }
     int started() const { return m_started; }
     bool paused() const { return m_paused; }
 

@@ -7,20 +7,34 @@ namespace rb {
 AudioSystem::AudioSystem(World& world, std::unique_ptr<AudioBackend> backend)
     : m_world(world),
       m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
-      m_clips(SynthesizeClips()) {}
+      m_clips(SynthesizeClips(44100, m_backend->playsSamples())),
+      m_withSamples(m_backend->playsSamples()) {}
 
 AudioSystem::~AudioSystem() {
     m_backend->StopAll();
 }
 
+const std::vector<SoundClip>& AudioSystem::clips() const {
+    if (!m_withSamples) {
+        m_clips = SynthesizeClips();
+        m_withSamples = true;
+    }
+    return m_clips;
+}
+
 const SoundClip* AudioSystem::FindClip(std::string_view name) const {
+    clips();
+    return Named(name);
+}
+
+const SoundClip* AudioSystem::Named(std::string_view name) const {
     for (const auto& c : m_clips)
         if (c.name == name) return &c;
     return nullptr;
 }
 
 void AudioSystem::PlaySound(std::string_view name, float volume) {
-    const SoundClip* clip = FindClip(name);
+    const SoundClip* clip = Named(name);
     if (!clip) {
         if (std::find(m_reportedUnknown.begin(), m_reportedUnknown.end(), name) == m_reportedUnknown.end()) {
             m_reportedUnknown.emplace_back(name);

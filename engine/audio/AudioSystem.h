@@ -24,14 +24,17 @@ class AudioSystem final : public WorldSystem {
     void SetMuted(bool muted);
     bool muted() const { return m_muted; }
 
+    // The clips with their samples (synthesised on first use when the output plays none).
     const SoundClip* FindClip(std::string_view name) const;
-    const std::vector<SoundClip>& clips() const { return m_clips; }
+    const std::vector<SoundClip>& clips() const;
     AudioBackend& backend() { return *m_backend; }
 
   private:
     World& m_world;
     std::unique_ptr<AudioBackend> m_backend;
-    std::vector<SoundClip> m_clips;
+    const SoundClip* Named(std::string_view name) const;
+    mutable std::vector<SoundClip> m_clips;
+    mutable bool m_withSamples = false;
     std::vector<std::string> m_reportedUnknown;
     bool m_paused = false;
     bool m_muted = false;

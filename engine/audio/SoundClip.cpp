@@ -51,14 +51,14 @@ struct Synth {
 
 }  // namespace
 
-std::vector<SoundClip> SynthesizeClips(int sampleRate) {
+std::vector<SoundClip> SynthesizeClips(int sampleRate, bool withSamples) {
     Synth s{sampleRate};
     std::vector<SoundClip> clips;
     auto add = [&](const char* name, auto&& build) {
         SoundClip c;
         c.name = name;
         c.sampleRate = sampleRate;
-        build(c.samples);
+        if (withSamples) build(c.samples);
         clips.push_back(std::move(c));
     };
     add("bounce", [&](std::vector<float>& o) { s.Tone(o, 0, 0.18f, 180, 90, 0.7f, 22); });

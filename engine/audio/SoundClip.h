@@ -14,6 +14,7 @@ struct SoundClip {
     float seconds() const { return static_cast<float>(samples.size()) / static_cast<float>(sampleRate); }
 };
 
-std::vector<SoundClip> SynthesizeClips(int sampleRate = 44100);
+// Without samples: the clips' names and rates only, for an output that plays nothing.
+std::vector<SoundClip> SynthesizeClips(int sampleRate = 44100, bool withSamples = true);
 
 }  // namespace rb

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "engine/content/TemplatePrefab.h"
 
@@ -88,10 +88,18 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         error.reason = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    const std::string text = buf.str();
+    std::string text;
+    {
+        std::ifstream in(full, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            text.resize(static_cast<std::size_t>(size));
+            in.read(text.data(), size);
+            text.resize(static_cast<std::size_t>(in.gcount()));
+        }
+    }
 
     // The parser and everything after it recurse; refuse absurd nesting before parsing.
     int depth = 0, line = 1;
@@ -185,30 +193,35 @@ std::string ContentLoader::SceneName(int buildIndex) const {
 }
 
 namespace {
-constexpr std::initializer_list<const char*> kPlacementKeys = {
-    "template", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides", "children"};
-constexpr std::initializer_list<const char*> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+using namespace std::string_view_literals;
+constexpr std::initializer_list<std::string_view> kPlacementKeys = {
+    "template"sv, "name"sv,     "tag"sv,   "layer"sv,     "active"sv,
+    "position"sv, "rotation"sv, "scale"sv, "overrides"sv, "children"sv};
+constexpr std::initializer_list<std::string_view> kObjectKeys = {"name"sv,   "tag"sv,        "layer"sv,
+                                                                 "active"sv, "position"sv,   "rotation"sv,
+                                                                 "scale"sv,  "components"sv, "children"sv};
 
-bool IsOneOf(const std::string& k, std::initializer_list<const char*> keys) {
-    for (const char* s : keys)
+bool IsOneOf(std::string_view k, std::initializer_list<std::string_view> keys) {
+    for (std::string_view s : keys)
         if (k == s) return true;
     return false;
 }
 
 // Names every key of `d` that is not one of `keys`; `what` says what the keys belong to.
-void CheckKeys(const nlohmann::json& d, std::initializer_list<const char*> keys, const std::string& what,
+void CheckKeys(const nlohmann::json& d, std::initializer_list<std::string_view> keys, const char* what,
                LoadContext& ctx) {
     for (auto it = d.begin(); it != d.end(); ++it)
-        if (!IsOneOf(it.key(), keys)) ctx.ErrorAt(it.key(), "unknown key \"" + it.key() + "\" in " + what);
+        if (!IsOneOf(it.key(), keys))
+            ctx.ErrorAt(it.key(), "unknown key \"" + it.key() + "\" in " + std::string(what));
 }
 
 // Reads the object keys that a plain object and a template placement share.
 void ReadObjectHeader(const nlohmann::json& d, GameObject& o, LoadContext& ctx) {
     auto field = [&](const char* key, auto& target) {
-        if (!d.contains(key)) return;
+        const auto it = d.find(key);
+        if (it == d.end()) return;
         const auto at = ctx.At(key);
-        FieldCodec<std::decay_t<decltype(target)>>::Read(d[key], target, ctx);
+        FieldCodec<std::decay_t<decltype(target)>>::Read(*it, target, ctx);
     };
     std::string name = o.name;
     field("name", name);
@@ -238,10 +251,12 @@ void ReadObjectHeader(const nlohmann::json& d, GameObject& o, LoadContext& ctx) 
 
 // The "enabled" key of a component description or override.
 void ReadEnabled(const nlohmann::json& d, Component& c, LoadContext& ctx) {
-    if (!d.is_object() || !d.contains("enabled")) return;
+    if (!d.is_object()) return;
+    const auto it = d.find("enabled");
+    if (it == d.end()) return;
     bool en = c.enabled();
     const auto at = ctx.At("enabled");
-    FieldCodec<bool>::Read(d["enabled"], en, ctx);
+    FieldCodec<bool>::Read(*it, en, ctx);
     c.SetEnabled(en);
 }
 }  // namespace
@@ -252,31 +267,40 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         ctx.Error("expected an object description, got " + DescribeJson(d));
         return nullptr;
     }
-    GameObject* obj = d.contains("template") ? PlaceTemplate(d, parent, out, ctx, templateDepth)
-                                             : BuildPlainObject(d, parent, out, ctx);
+    const auto placed = d.find("template");
+    GameObject* obj = placed != d.end() ? PlaceTemplate(d, *placed, parent, out, ctx, templateDepth)
+                                        : BuildPlainObject(d, parent, out, ctx);
     if (obj) BuildChildren(d, *obj, out, ctx, templateDepth);
     return obj;
 }
 
-GameObject* ContentLoader::PlaceTemplate(const nlohmann::json& d, Transform* parent, StagedObjects& out,
-                                         LoadContext& ctx, int templateDepth) {
+GameObject* ContentLoader::PlaceTemplate(const nlohmann::json& d, const nlohmann::json& ref,
+                                         Transform* parent, StagedObjects& out, LoadContext& ctx,
+                                         int templateDepth) {
     CheckKeys(d, kPlacementKeys,
               "a template placement (keys: template, name, tag, layer, active, position, rotation, scale, "
               "overrides, children)",
               ctx);
     StagedObjects placed;
-    if (!StagePlacedTemplate(d["template"], placed, ctx, templateDepth)) return nullptr;
+    if (!StagePlacedTemplate(ref, placed, ctx, templateDepth)) return nullptr;
     GameObject* obj = placed.front().get();
-    for (const auto& o : placed)
-        for (const auto& c : o->components()) {
-            Origin& origin = m_origins[c.get()];
-            origin.placedFile = ctx.file();
-            origin.placedPath = ctx.path();
-        }
+    // Only components with required references have an origin; the outermost placement is the
+    // last to write.
+    if (!m_origins.empty()) {
+        std::string where;
+        for (const auto& o : placed)
+            for (const auto& c : o->components()) {
+                const auto it = m_origins.find(c.get());
+                if (it == m_origins.end()) continue;
+                if (where.empty()) where = ctx.path();
+                it->second.placedFile = ctx.file();
+                it->second.placedPath = where;
+            }
+    }
     if (parent) obj->transform().SetParent(parent, false);
     ReadObjectHeader(d, *obj, ctx);
     for (auto& p : placed) out.push_back(std::move(p));
-    if (d.contains("overrides")) ApplyOverrides(d["overrides"], *obj, ctx);
+    if (const auto ov = d.find("overrides"); ov != d.end()) ApplyOverrides(*ov, *obj, ctx);
     return obj;
 }
 
@@ -362,9 +386,10 @@ GameObject* ContentLoader::BuildPlainObject(const nlohmann::json& d, Transform* 
     GameObject* obj = out.back().get();
     if (parent) obj->transform().SetParent(parent, false);
     ReadObjectHeader(d, *obj, ctx);
-    if (!d.contains("components")) return obj;
+    const auto found = d.find("components");
+    if (found == d.end()) return obj;
     const auto at = ctx.At("components");
-    const auto& list = d["components"];
+    const auto& list = *found;
     if (!list.is_array()) {
         ctx.Error("expected an array of components, got " + DescribeJson(list));
         return obj;
@@ -377,23 +402,26 @@ GameObject* ContentLoader::BuildPlainObject(const nlohmann::json& d, Transform* 
 }
 
 void ContentLoader::ReadComponent(const nlohmann::json& cd, GameObject& obj, LoadContext& ctx) {
-    if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+    const auto typeKey = cd.is_object() ? cd.find("type") : cd.end();
+    if (typeKey == cd.end() || !typeKey->is_string())
         return ctx.Error("a component needs \"type\": the component type's name");
-    const std::string typeName = cd["type"].get<std::string>();
+    const std::string& typeName = typeKey->get_ref<const std::string&>();
     const auto* type = m_registries.components.Find(typeName);
     if (!type) return ctx.ErrorAt("type", "unknown component type \"" + typeName + "\"");
     std::unique_ptr<Component> c = type->create();
     ReadFields(*type, *c, cd, ctx, {"type", "enabled"});
     ReadEnabled(cd, *c, ctx);
-    m_origins[c.get()] = {ctx.file(), ctx.path(), "", ""};
+    // Where it was declared, for the message about a required reference left unset.
+    if (type->hasRequired) m_origins[c.get()] = {ctx.file(), ctx.path(), "", ""};
     obj.AttachComponent(std::move(c));
 }
 
 void ContentLoader::BuildChildren(const nlohmann::json& d, GameObject& obj, StagedObjects& out,
                                   LoadContext& ctx, int templateDepth) {
-    if (!d.contains("children")) return;
+    const auto found = d.find("children");
+    if (found == d.end()) return;
     const auto at = ctx.At("children");
-    const auto& kids = d["children"];
+    const auto& kids = *found;
     if (!kids.is_array()) return ctx.Error("expected an array of objects, got " + DescribeJson(kids));
     for (std::size_t i = 0; i < kids.size(); ++i) {
         const auto atChild = ctx.At(i);
@@ -401,14 +429,12 @@ void ContentLoader::BuildChildren(const nlohmann::json& d, GameObject& obj, Stag
     }
 }
 
-std::shared_ptr<const nlohmann::json> ContentLoader::TemplateDocument(const std::string& path,
-                                                                      ContentError& error) {
-    if (const auto cached = m_templateCache.find(path); cached != m_templateCache.end())
-        return cached->second;
+std::shared_ptr<const nlohmann::json> ContentLoader::Document(const std::string& path, ContentError& error) {
+    if (const auto cached = m_documents.find(path); cached != m_documents.end()) return cached->second;
     nlohmann::json read;
     if (!ReadJson(path, read, error)) return nullptr;
     auto doc = std::make_shared<const nlohmann::json>(std::move(read));
-    m_templateCache.emplace(path, doc);
+    m_documents.emplace(path, doc);
     return doc;
 }
 
@@ -429,11 +455,10 @@ std::string TooManyObjects(const char* what, std::uint64_t count) {
 std::uint64_t ContentLoader::CountObjects(const nlohmann::json& d, int templateDepth) {
     if (!d.is_object()) return 0;
     std::uint64_t n = 1;
-    if (d.contains("template"))
-        n = d["template"].is_string() ? CountTemplate(d["template"].get<std::string>(), templateDepth + 1)
-                                      : 0;
-    if (d.contains("children") && d["children"].is_array())
-        for (const auto& child : d["children"]) n = AddCapped(n, CountObjects(child, templateDepth));
+    if (const auto t = d.find("template"); t != d.end())
+        n = t->is_string() ? CountTemplate(t->get_ref<const std::string&>(), templateDepth + 1) : 0;
+    if (const auto kids = d.find("children"); kids != d.end() && kids->is_array())
+        for (const auto& child : *kids) n = AddCapped(n, CountObjects(child, templateDepth));
     return n;
 }
 
@@ -444,7 +469,7 @@ std::uint64_t ContentLoader::CountTemplate(const std::string& path, int template
         std::find(m_countingStack.begin(), m_countingStack.end(), path) != m_countingStack.end())
         return 0;
     ContentError ignored;
-    const auto doc = TemplateDocument(path, ignored);
+    const auto doc = Document(path, ignored);
     if (!doc) return 0;
     m_countingStack.push_back(path);
     const std::uint64_t n = CountObjects(*doc, templateDepth);
@@ -455,7 +480,7 @@ std::uint64_t ContentLoader::CountTemplate(const std::string& path, int template
 
 bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, ContentError& error,
                                   int templateDepth, bool outermost) {
-    const std::shared_ptr<const nlohmann::json> doc = TemplateDocument(path, error);
+    const std::shared_ptr<const nlohmann::json> doc = Document(path, error);
     if (!doc) return false;
     if (outermost) {
         m_objectCounts.clear();
@@ -478,7 +503,7 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
         if (ctx.failed() || built.empty())
             error =
                 ctx.failed() ? ctx.errors().front() : ContentError{path, "", "the template holds no object"};
-        m_templateCache.erase(path);  // a fixed file is read again next time
+        m_documents.erase(path);  // a fixed file is read again next time
         return false;
     }
     for (auto& b : built) out.push_back(std::move(b));
@@ -486,8 +511,15 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
 }
 
 bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error) {
-    nlohmann::json doc;
-    if (!ReadJson(file, doc, error)) return false;
+    const std::shared_ptr<const nlohmann::json> kept = Document(file, error);
+    if (!kept) return false;
+    const bool ok = StageSceneDocument(file, *kept, out, error);
+    if (!ok) m_documents.erase(file);  // a fixed file is read again next time
+    return ok;
+}
+
+bool ContentLoader::StageSceneDocument(const std::string& file, const nlohmann::json& doc, StagedObjects& out,
+                                       ContentError& error) {
     LoadContext ctx(*this, file);
     if (!doc.is_object()) {
         error = {file, "", "a scene file is a JSON object with \"objects\", got " + DescribeJson(doc)};
@@ -542,7 +574,7 @@ bool ContentLoader::CheckRequired(const StagedObjects& built, ContentError& erro
     for (const auto& o : built)
         for (const auto& c : o->components()) {
             const auto* type = m_registries.components.TypeOf(*c);
-            if (!type) continue;
+            if (!type || !type->hasRequired) continue;
             for (const auto& f : type->fields) {
                 if (!f.required || f.isSet(*c)) continue;
                 const auto it = m_origins.find(c.get());
@@ -565,6 +597,12 @@ bool ContentLoader::StageScene(int buildIndex, StagedObjects& out, std::string& 
     if (buildIndex < 0 || buildIndex >= SceneCount()) {
         error = "no scene " + std::to_string(buildIndex) + " in the build";
         return false;
+    }
+    if (buildIndex == m_keptScene) {
+        m_keptScene = -1;
+        for (auto& o : m_kept) out.push_back(std::move(o));
+        m_kept.clear();
+        return true;
     }
     ContentError e;
     if (StageSceneFile(m_scenes[static_cast<std::size_t>(buildIndex)].file, out, e)) return true;
@@ -630,15 +668,26 @@ std::shared_ptr<const Prefab> ContentLoader::LoadPrefab(const std::string& path,
     return p;
 }
 
-bool ContentLoader::ValidateAll(std::vector<ContentError>& errors) {
+bool ContentLoader::ValidateAll(std::vector<ContentError>& errors, int keepScene) {
     ContentError e;
+    m_keptScene = -1;
+    m_kept.clear();
     if (!LoadBuild(e)) {
         errors.push_back(e);
         return false;
     }
-    for (const auto& s : m_scenes) {
+    for (std::size_t i = 0; i < m_scenes.size(); ++i) {
         StagedObjects staged;
-        if (!StageSceneFile(s.file, staged, e)) errors.push_back(e);
+        if (!StageSceneFile(m_scenes[i].file, staged, e))
+            errors.push_back(e);
+        else if (static_cast<int>(i) == keepScene && m_keptScene < 0) {
+            m_kept = std::move(staged);
+            m_keptScene = keepScene;
+        }
+    }
+    if (!errors.empty()) {
+        m_keptScene = -1;
+        m_kept.clear();
     }
     return errors.empty();
 }

@@ -34,7 +34,9 @@ class ContentLoader final : public SceneSource {
     const Registries& registries() const { return m_registries; }
 
     // Checks the build and every scene, template and asset it reaches; false with the errors.
-    bool ValidateAll(std::vector<ContentError>& errors);
+    // The objects staged for build index `keepScene` are kept for its first StageScene, so the
+    // run that checks its content first does not build its first scene twice.
+    bool ValidateAll(std::vector<ContentError>& errors, int keepScene = -1);
 
     // Builds one scene file's objects without a world; false with the first error.
     bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
@@ -69,16 +71,20 @@ class ContentLoader final : public SceneSource {
     // being built; its size and required references are checked here.
     bool StageTemplate(const std::string& path, StagedObjects& out, ContentError& error, int templateDepth,
                        bool outermost = true);
+    bool StageSceneDocument(const std::string& file, const nlohmann::json& doc, StagedObjects& out,
+                            ContentError& error);
     // The first required reference left unset among the components of `built`; false with it.
     bool CheckRequired(const StagedObjects& built, ContentError& error) const;
     // The objects a description expands to (at most kMaxSceneObjects + 1), reading the templates
     // it places; unreadable templates count as nothing (the build reports them).
     std::uint64_t CountObjects(const nlohmann::json& desc, int templateDepth);
     std::uint64_t CountTemplate(const std::string& path, int templateDepth);
-    std::shared_ptr<const nlohmann::json> TemplateDocument(const std::string& path, ContentError& error);
+    // A content file's parsed document, read once per loader (a file that failed to build is
+    // dropped, so a fixed file is read again).
+    std::shared_ptr<const nlohmann::json> Document(const std::string& path, ContentError& error);
     // The steps of BuildObject.
-    GameObject* PlaceTemplate(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
-                              LoadContext& ctx, int templateDepth);
+    GameObject* PlaceTemplate(const nlohmann::json& desc, const nlohmann::json& ref, Transform* parent,
+                              StagedObjects& out, LoadContext& ctx, int templateDepth);
     bool StagePlacedTemplate(const nlohmann::json& ref, StagedObjects& placed, LoadContext& ctx,
                              int templateDepth);
     void ApplyOverrides(const nlohmann::json& overrides, GameObject& obj, LoadContext& ctx);
@@ -95,9 +101,11 @@ class ContentLoader final : public SceneSource {
     std::vector<SceneEntry> m_scenes;
     std::map<std::string, std::shared_ptr<const Asset>> m_assets;
     std::map<std::string, std::shared_ptr<const Prefab>> m_prefabs;
-    // Shared, so that a build walking a template's document keeps it alive while a nested load
-    // of the same file fails and drops it from the cache.
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> m_templateCache;
+    // Scene and template documents. Shared, so that a build walking a document keeps it alive
+    // while a nested load of the same file fails and drops it from the cache.
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> m_documents;
+    int m_keptScene = -1;  // the build index whose staged objects ValidateAll kept
+    StagedObjects m_kept;
     std::vector<std::string> m_assetStack;                // assets being loaded, to refuse cycles
     std::vector<std::string> m_prefabStack;               // templates being checked, to stop at cycles
     std::vector<std::string> m_placingStack;              // templates being placed, outermost first

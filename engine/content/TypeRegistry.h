@@ -16,7 +16,9 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,7 @@ struct TypeInfo {
     std::vector<FieldInfo<Base>> fields;
     std::vector<OperationInfo<Base>> operations;
     std::function<bool(const Base&)> isInstance;  // exactly this type
+    bool hasRequired = false;                     // a field is Required()
 
     const FieldInfo<Base>* FindField(std::string_view n) const {
         for (const auto& f : fields)
@@ -110,6 +113,7 @@ class TypeBuilder {
         RB_CHECK_OR(!m_info.fields.empty() && m_info.fields.back().isSet, *this,
                     "Required() follows the declaration of a reference field");
         m_info.fields.back().required = true;
+        m_info.hasRequired = true;
         return *this;
     }
 
@@ -174,23 +178,33 @@ class TypeRegistry {
         if (const auto old = m_types.find(name); old != m_types.end()) std::erase(m_order, old->second.get());
         m_types[name] = std::move(info);
         m_order.push_back(&ref);
+        m_byClass.clear();
         return TypeBuilder<T, Base>(ref);
     }
     const TypeInfo<Base>* Find(std::string_view name) const {
-        const auto it = m_types.find(std::string(name));
+        const auto it = m_types.find(name);
         return it == m_types.end() ? nullptr : it->second.get();
     }
     // The registered type of an instance (for bindings and tools); nullptr if not registered.
+    // The first declaration in order that is exactly the instance's class, remembered per class.
     const TypeInfo<Base>* TypeOf(const Base& obj) const {
+        const std::type_index cls(typeid(obj));
+        if (const auto it = m_byClass.find(cls); it != m_byClass.end()) return it->second;
+        const TypeInfo<Base>* found = nullptr;
         for (const auto* t : m_order)
-            if (t->isInstance(obj)) return t;
-        return nullptr;
+            if (t->isInstance(obj)) {
+                found = t;
+                break;
+            }
+        m_byClass.emplace(cls, found);
+        return found;
     }
     const std::vector<const TypeInfo<Base>*>& all() const { return m_order; }
 
   private:
-    std::map<std::string, std::unique_ptr<TypeInfo<Base>>> m_types;
+    std::map<std::string, std::unique_ptr<TypeInfo<Base>>, std::less<>> m_types;
     std::vector<const TypeInfo<Base>*> m_order;
+    mutable std::unordered_map<std::type_index, const TypeInfo<Base>*> m_byClass;
 };
 
 using ComponentRegistry = TypeRegistry<Component>;

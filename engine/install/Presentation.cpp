@@ -73,6 +73,8 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
     p.ui = world.AddSystem(std::make_unique<UiSystem>());
     p.renderer = world.AddSystem(std::make_unique<Renderer>(std::move(backend), std::move(window)));
     p.renderer->SetUi(p.ui);
+    // Nothing reads the interface's meshes of a headless run that keeps no draws.
+    if (o.headless && !o.recordHeadlessDraws) p.ui->SetBuildMeshes(false);
 
     std::unique_ptr<AudioBackend> audio;
     if (!o.headless && o.audio && !o.offscreen) {

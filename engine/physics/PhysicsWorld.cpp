@@ -106,7 +106,10 @@ struct BulletState {
     };
 
     explicit BulletState(PhysicsWorld& owner)
-        : owner(owner), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+        : owner(owner),
+          config(PoolSizes()),
+          dispatcher(&config, *this),
+          world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, 0, 0));  // applied by us, with drag (see Rigidbody.h)
         world.setForceUpdateAllAabbs(false);   // static objects refresh their bounds when moved
         world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
@@ -155,6 +158,16 @@ struct BulletState {
         if (ta || tb) return ba || bb;  // a trigger needs a body on one side
         const bool da = ba && !ba->isKinematic(), db = bb && !bb->isKinematic();
         return da || db;  // static and kinematic solids do not meet each other
+    }
+
+    // Bullet fills its pools of contact manifolds and pair algorithms page by page when it starts
+    // (4096 of each by default, megabytes a world); a level keeps a few hundred pairs, and a pool
+    // that runs out takes more from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return info;
     }
 
     PhysicsWorld& owner;

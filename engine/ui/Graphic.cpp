@@ -35,6 +35,11 @@ void Graphic::Rebuild() {
         if (auto* effect = dynamic_cast<MeshEffect*>(c.get())) effect->ModifyMesh(m_mesh);
 }
 
+const VertexList& Graphic::mesh() const {
+    const_cast<Graphic*>(this)->Rebuild();
+    return m_mesh;
+}
+
 bool Graphic::Contains(Vector2 canvasPoint) const {
     const RectLayout* rl = rectLayout();
     if (!rl) return false;

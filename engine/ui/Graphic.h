@@ -29,7 +29,9 @@ class Graphic : public Component {
 
     // Rebuilds now if dirty (or if the rectangle changed since the last build).
     void Rebuild();
-    const VertexList& mesh() const { return m_mesh; }
+    // The mesh as it is now: rebuilt first if it is out of date (an interface that is not drawn
+    // builds its meshes only when someone reads them).
+    const VertexList& mesh() const;
     int rebuildCount() const { return m_rebuilds; }
 
     // True when the canvas point lies inside the graphic's rectangle.

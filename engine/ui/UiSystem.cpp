@@ -154,6 +154,7 @@ void UiSystem::Render(World& world) {
         m_typed.clear();
     }
     if (InputField* f = m_focused.Get(); f && !f->isFocused()) m_focused = nullptr;
+    if (!m_buildMeshes) return;
     for (const Node& n : m_nodes)
         if (n.graphic && n.graphic->enabled()) n.graphic->Rebuild();
 }

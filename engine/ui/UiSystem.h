@@ -34,6 +34,9 @@ class UiSystem final : public WorldSystem {
     // The topmost button or input field with a raycast graphic under the screen point.
     Component* HitTest(Vector2 screenPixels) const;
     bool pointerOverUi() const { return m_pointerOverUi; }
+    // Whether each frame rebuilds the meshes of the graphics laid out (off when nothing draws
+    // them; a graphic still builds its mesh when it is read).
+    void SetBuildMeshes(bool build) { m_buildMeshes = build; }
     InputField* focused() const;
 
   private:
@@ -57,6 +60,7 @@ class UiSystem final : public WorldSystem {
     Ref<Button> m_pressed;
     Ref<InputField> m_focused;
     bool m_pointerOverUi = false;
+    bool m_buildMeshes = true;
 };
 
 }  // namespace rb

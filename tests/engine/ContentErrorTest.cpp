@@ -228,6 +228,51 @@ TEST_F(ContentErrorTest, TheWorldRefusesABadSceneAndStaysInTheCurrentOne) {
         << logs[0];
 }
 
+// A file is parsed once per loader, but a file that failed is read again at its next load: the
+// same error while it stays bad, the fixed scene once it is fixed. The scene the check kept for
+// the first load is handed over once; the next load builds it afresh.
+TEST_F(ContentErrorTest, ABadSceneIsReportedAtEveryLoadUntilItIsFixedOnDisk) {
+    WriteFile(content / "boot.json", R"({"objects": [{"name": "Boot"}]})");
+    WriteFile(content / "level.json", R"({"objects": [{"name": "Level", "layer": 40}]})");
+    WriteFile(content / "build.json", R"({"scenes": ["boot.json", "level.json"]})");
+    ContentLoader loader(content.string(), registries);
+    std::vector<ContentError> errors;
+    EXPECT_FALSE(loader.ValidateAll(errors, 1));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Format(), "level.json: /objects/0/layer: a layer is a number from 0 to 31, got 40");
+
+    rb::World world;
+    std::vector<std::string> logs;
+    world.trace().SetListener([&](const nlohmann::json& e) {
+        if (e["event"] == "log") logs.push_back(e["text"]);
+    });
+    world.SetSceneSource(&loader);
+    world.LoadScene(0);
+    world.Frame(1.0 / 60);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        world.LoadScene(1);
+        world.Frame(1.0 / 60);
+        EXPECT_EQ(world.activeSceneIndex(), 0) << attempt;
+    }
+    ASSERT_EQ(logs.size(), 2u);
+    for (const auto& line : logs) EXPECT_NE(line.find(errors[0].Format()), std::string::npos) << line;
+
+    WriteFile(content / "level.json", R"({"objects": [{"name": "Level", "layer": 4}]})");
+    errors.clear();
+    EXPECT_TRUE(loader.ValidateAll(errors, 1)) << errors[0].Format();
+    std::size_t live = 0;
+    for (int load = 0; load < 2; ++load) {  // the kept objects, then a fresh build
+        world.LoadScene(1);
+        world.Frame(1.0 / 60);
+        EXPECT_EQ(world.activeSceneIndex(), 1) << load;
+        ASSERT_NE(world.Find("Level"), nullptr) << load;
+        EXPECT_EQ(world.Find("Level")->layer, 4) << load;
+        EXPECT_EQ(world.Find("Boot"), nullptr) << load;
+        if (load == 0) live = rb::Object::LiveCount();
+    }
+    EXPECT_EQ(rb::Object::LiveCount(), live) << "one copy of the scene lives after each load";
+}
+
 struct BuildCase {
     std::string text;
     std::string jsonPath;

@@ -313,6 +313,7 @@ TEST(UIGradientTest, AZeroSizedGraphicGetsFiniteColours) {
 TEST(SetDirtyTest, RebuildsItsGraphicEveryFrame) {
     rb::World world;
     rb::PresentationOptions headless;
+    headless.recordHeadlessDraws = true;  // an interface that is drawn builds its meshes every frame
     ASSERT_TRUE(rb::InstallPresentation(world, headless).ok);
     rb::GameObject* canvas = world.CreateObject("Canvas");
     canvas->AddComponent<rb::Canvas>();
