@@ -7,12 +7,11 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. The
-// frames left out: the one that loads a scene (it stages the scene's objects and wakes them) and
-// those that end less than 1 s of game time after it (60 frames at full speed: the new objects'
-// Start and first routines, first layouts and meshes, pools filling up). Every other frame is
-// steady, the frame that asks for the next load included. Counters: steady frames that
-// allocated, all their allocations, and the worst steady frame and its count.
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. Only
+// the frames that load a scene are left out (they stage the scene's objects, wake and start them,
+// fill the pools and draw the first layouts); every other frame is steady, the first one after a
+// load and the one that asks for the next load included. Counters: steady frames that allocated,
+// all their allocations, and the worst steady frame and its count; stderr has them per scene.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -26,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <string>
 
@@ -184,31 +184,50 @@ BENCHMARK(BM_LevelFrame)
     ->Iterations(7);
 
 void BM_AutoplayAllocations(benchmark::State& state) {
+    // Per scene reached: its loads, its steady frames, those that allocated and their allocations.
+    struct Scene {
+        long long loads = 0, steady = 0, allocating = 0, allocations = 0;
+    };
     for (auto _ : state) {
         app::Session s;
         if (!Open(s, -1, kContent, state)) return;
         rb::World& w = *s.world;
-        double lastLoad = 0;
-        w.SubscribeSceneLoaded([&](int) { lastLoad = w.time().time(); });
+        bool loaded = false;
+        w.SubscribeSceneLoaded([&](int) { loaded = true; });
+        std::map<int, Scene> scenes;
         long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0;
         const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
         for (int f = 0; f < 120 * 60; ++f) {
             const long long before = g_allocations.load(std::memory_order_relaxed);
             g_siteCount = 0;
             g_recordSites = sites;
+            loaded = false;
             w.Frame(1.0 / 60.0);
             g_recordSites = false;
             const long long n = g_allocations.load(std::memory_order_relaxed) - before;
-            if (w.time().time() - lastLoad < 1.0) continue;
+            Scene& scene = scenes[w.activeSceneIndex()];
+            if (loaded) {
+                ++scene.loads;
+                continue;
+            }
             ++steady;
+            ++scene.steady;
             total += n;
-            if (n > 0) ++allocating;
+            scene.allocations += n;
+            if (n > 0) {
+                ++allocating;
+                ++scene.allocating;
+            }
             if (n > 0 && sites) PrintSites(w.time().frameCount());
             if (n > worst) {
                 worst = n;
                 worstFrame = w.time().frameCount();
             }
         }
+        std::fprintf(stderr, "scene  loads  steady_frames  allocating_frames  allocations\n");
+        for (const auto& [index, sc] : scenes)
+            std::fprintf(stderr, "%5d  %5lld  %13lld  %17lld  %11lld\n", index, sc.loads, sc.steady,
+                         sc.allocating, sc.allocations);
         state.counters["steady_frames"] = static_cast<double>(steady);
         state.counters["allocating_frames"] = static_cast<double>(allocating);
         state.counters["allocations"] = static_cast<double>(total);

@@ -21,6 +21,7 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+class PoolUser;
 
 // A dense number for each concrete class seen at run time (1, 2, ...), given the first time an
 // object of it asks. Shared by every polymorphic base that casts with TypeCast.
@@ -89,6 +90,12 @@ class Component : public Object {
     // Attach order, over the whole run: within one object it is the order of its components.
     std::uint64_t serial() const { return m_serial; }
 
+    // What the component holds that spawns from the object pool on its behalf (its feedback
+    // lists): the pool asks these, besides the component itself, what they need.
+    void AddPoolPart(const PoolUser& part);
+    void RemovePoolPart(const PoolUser& part);
+    const std::vector<const PoolUser*>& poolParts() const { return m_poolParts; }
+
     // The registered type name, for messages and the trace.
     virtual const char* TypeName() const { return "Component"; }
 
@@ -100,6 +107,10 @@ class Component : public Object {
     virtual void OnTriggerExit(Collider&) {}
 
   protected:
+    // The component's object has been taken into a world (loaded, placed, or the component added
+    // to an object already there), active or not, before any Awake: the place to get ready what
+    // later play needs, without waking anything.
+    virtual void OnAdopted() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -117,11 +128,19 @@ class Component : public Object {
 
     static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
 
+    void Adopted() {
+        if (m_adopted) return;
+        m_adopted = true;
+        OnAdopted();
+    }
+
     GameObject* m_owner = nullptr;
     mutable std::uint32_t m_typeId = 0;
     std::uint8_t m_idleHooks = 0;
     std::uint64_t m_serial = 0;  // attach order over the whole run: orders an object's components
+    std::vector<const PoolUser*> m_poolParts;
     bool m_enabled = true;
+    bool m_adopted = false;  // OnAdopted has run
     bool m_awoken = false;
     bool m_started = false;
     bool m_live = false;  // OnEnable has run and OnDisable has not since

@@ -73,6 +73,8 @@ void World::AddLive(StagedObjects objects) {
         added.push_back(o.get());
         m_objects.push_back(std::move(o));
     }
+    for (GameObject* o : added)
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) o->m_components[i]->Adopted();
     // Each active object, in hierarchy order: Awake then OnEnable for each enabled component.
     for (GameObject* o : added) {
         if (o->m_destroying || !o->activeInHierarchy()) continue;
@@ -313,6 +315,7 @@ void World::DoSceneLoad(int index) {
     DestroyPending();
     m_activeScene = index;
     AddLive(std::move(staged));
+    WalkSystems([this](WorldSystem& s) { s.SceneLoaded(*this); });
     if (m_trace.enabled()) m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
     const auto subs = m_sceneLoaded;
     for (const auto& [token, fn] : subs)
@@ -345,16 +348,21 @@ void World::WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit,
 }
 
 void World::RunStarts() {
+    // The queue and the batch being started trade storage, so both keep their room. Components
+    // queued by a Start join the next batch of this same call.
+    if (m_runningStarts) return;
+    m_runningStarts = true;
     while (!m_startQueue.empty()) {
-        auto queue = std::move(m_startQueue);
-        m_startQueue.clear();
-        for (const Ref<Component>& ref : queue) {
+        m_startBatch.swap(m_startQueue);
+        for (const Ref<Component>& ref : m_startBatch) {
             Component* c = ref.Get();
             if (!c || c->m_started || !c->m_live || c->m_destroying) continue;
             c->m_started = true;
             c->Start();
         }
+        m_startBatch.clear();
     }
+    m_runningStarts = false;
 }
 
 // By index over the list as it stood: a system that joins during the walk (a contact callback's

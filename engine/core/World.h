@@ -38,6 +38,8 @@ class WorldSystem {
     virtual void UpdateCamera(World&) {}
     virtual void Render(World&) {}
     virtual void SceneUnloading(World&) {}
+    // The new scene's objects are live and awake (before the scene-loaded notifications).
+    virtual void SceneLoaded(World&) {}
     // A component goes live (just before its OnEnable) or stops being live (just before its
     // OnDisable): systems keep their lists of what they serve from these.
     virtual void ComponentEnabled(Component&) {}
@@ -194,6 +196,8 @@ class World {
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Ref<Component>> m_startQueue;
+    std::vector<Ref<Component>> m_startBatch;  // the queue's entries being started
+    bool m_runningStarts = false;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
