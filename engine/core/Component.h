@@ -3,7 +3,6 @@
 // OnDisable, OnDestroy, and the contact hooks after each physics step.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +29,10 @@ std::uint32_t RuntimeTypeId(const std::type_info& type);
 // Casts along a class hierarchy without dynamic_cast's name compares: the answer for each
 // (concrete class, target) pair is worked out once, with dynamic_cast, then read from a table by
 // the object's type id. The pointer adjustment is fixed for a concrete class, so it is kept too.
+// The table is fixed storage, so that a first cast in play allocates nothing; a class numbered
+// past it is cast with dynamic_cast every time.
+inline constexpr std::uint32_t kTypeCastTableSize = 1024;
+
 template <class T, class Base>
 T* TypeCast(Base* object) {
     using Target = std::remove_const_t<T>;
@@ -37,19 +40,22 @@ T* TypeCast(Base* object) {
         return object;
     } else {
         if (!object) return nullptr;
-        static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNot = PTRDIFF_MIN + 1;
-        static std::vector<std::ptrdiff_t> table;  // by type id: the offset of the Target part
+        auto* base = const_cast<std::remove_const_t<Base>*>(object);
+        struct Entry {
+            std::ptrdiff_t offset;  // of the Target part
+            std::uint8_t state;     // 0 not worked out yet, 1 a Target, 2 not one
+        };
+        static Entry table[kTypeCastTableSize];  // by type id
         const std::uint32_t id = object->typeId();
-        if (id >= table.size()) table.resize(id + 1, kUnknown);
-        std::ptrdiff_t& entry = table[id];
-        if (entry == kUnknown) {
-            auto* base = const_cast<std::remove_const_t<Base>*>(object);
+        if (id >= kTypeCastTableSize) return dynamic_cast<T*>(base);
+        Entry& entry = table[id];
+        if (entry.state == 0) {
             Target* t = dynamic_cast<Target*>(base);
-            entry = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : kNot;
+            entry.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : 0;
+            entry.state = t ? 1 : 2;
         }
-        if (entry == kNot) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<Base>*>(object)) +
-                                    entry);
+        if (entry.state == 2) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(base) + entry.offset);
     }
 }
 
@@ -127,12 +133,6 @@ class Component : public Object {
     friend class World;
 
     static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
-
-    void Adopted() {
-        if (m_adopted) return;
-        m_adopted = true;
-        OnAdopted();
-    }
 
     GameObject* m_owner = nullptr;
     mutable std::uint32_t m_typeId = 0;

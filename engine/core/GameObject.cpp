@@ -45,7 +45,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->m_serial = ++nextSerial;
     m_components.push_back(std::move(c));
     if (!m_world) return raw;
-    raw->Adopted();
+    m_world->AdoptComponent(*raw);
     m_world->ComponentAdded(*raw);
     return raw;
 }

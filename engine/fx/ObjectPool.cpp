@@ -9,6 +9,8 @@ namespace rb {
 
 ObjectPool::ObjectPool(World& world) : m_world(world) {
     m_pending.reserve(64);
+    m_particles.reserve(16);
+    m_trails.reserve(16);
 }
 
 ObjectPool& ObjectPool::Of(World& world) {

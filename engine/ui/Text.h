@@ -16,7 +16,7 @@ class Text : public Graphic {
     float lineSpacing = 1.0f;
 
     const std::string& text() const { return m_text; }
-    void SetText(std::string t);
+    void SetText(const std::string& t);  // copied into the kept storage
     void SetFontSize(float s);
 
     // Where the next character would go, in the label's own space (for the input field's caret).
