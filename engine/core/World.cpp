@@ -8,6 +8,7 @@ namespace rb {
 
 World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
     m_visitStack.reserve(256);
+    m_lastEcho.reserve(256);  // the console echo's last line, compared and kept without allocating
     m_time.m_fixedDeltaTime = config.time.fixedDeltaTime;
     m_time.m_maximumDeltaTime = config.time.maximumDeltaTime;
     m_settings.onWrite = [this](const std::string& key, int value) {

@@ -49,6 +49,13 @@ void GameInfoText::Refresh() {
     }
 }
 
+void GameInfoText::OnAdopted() {
+    // Room for the format with a number in it, here and in the label.
+    const std::size_t room = format.size() + 16;
+    m_text.reserve(room);
+    if (auto* t = GetComponent<rb::Text>()) t->Reserve(room);
+}
+
 void GameInfoText::OnEnable() {
     Refresh();
 }

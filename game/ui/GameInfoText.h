@@ -26,7 +26,7 @@ class GameInfoText : public rb::Component {
     const char* TypeName() const override { return "GameInfoText"; }
 
   protected:
-    void OnAdopted() override { m_text.reserve(format.size() + 16); }  // the value fits beside
+    void OnAdopted() override;
     void OnEnable() override;
     void Update() override;
 
