@@ -16,14 +16,15 @@ std::size_t FrameClass(std::size_t size) {
     return (size + kFrameGrain - 1) / kFrameGrain;
 }
 
-// Frames made ahead, once a thread: a routine's first start in play then allocates nothing. The
-// usual sizes get more, since several of a kind run at once (texts rising, delayed feedbacks).
+// Frames made ahead, once a thread (about 300 KiB): a routine's first start in play then
+// allocates nothing. The small sizes get the most, since many of a kind wait at once (texts
+// rising, delayed feedbacks, a wait for the ground started frame after frame).
 thread_local bool t_prefilled = false;
 void PrefillFrames() {
     if (t_prefilled) return;
     t_prefilled = true;
     for (std::size_t k = 1; k < kPooledClasses; ++k) {
-        const std::size_t count = k <= 16 ? 16 : 2, bytes = k * kFrameGrain;
+        const std::size_t count = k <= 8 ? 64 : (k <= 16 ? 16 : 2), bytes = k * kFrameGrain;
         char* block = static_cast<char*>(::operator new(count* bytes));
         for (std::size_t i = 0; i < count; ++i) {
             auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);

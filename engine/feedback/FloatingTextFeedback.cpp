@@ -28,7 +28,7 @@ const std::shared_ptr<const Prefab>& TextTemplate() {
 }  // namespace
 
 void FloatingTextFeedback::PoolNeeds(std::vector<Need>& out) const {
-    out.push_back({TextTemplate(), 1});
+    out.push_back({TextTemplate(), 3});  // a text lives a second or so: plays may overlap
 }
 
 void FloatingTextFeedback::SetTargetTransform(Transform* anchor) {
