@@ -7,12 +7,11 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. The
-// frames left out: the one that loads a scene (it stages the scene's objects and wakes them) and
-// those that end less than 1 s of game time after it (60 frames at full speed: the new objects'
-// Start and first routines, first layouts and meshes, pools filling up). Every other frame is
-// steady, the frame that asks for the next load included. Counters: steady frames that
-// allocated, all their allocations, and the worst steady frame and its count.
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. Only
+// the frames that load a scene are left out (they stage the scene's objects, wake and start them,
+// fill the pools and draw the first layouts); every other frame is steady, the first one after a
+// load and the one that asks for the next load included. Counters: steady frames that allocated,
+// all their allocations, and the worst steady frame and its count; stderr has them per scene.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -26,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <string>
 
@@ -183,32 +183,56 @@ BENCHMARK(BM_LevelFrame)
     ->UseManualTime()
     ->Iterations(7);
 
+// One frame with its allocations counted (and, with REBOUND_ALLOC_SITES, their call stacks kept).
+long long CountedFrame(rb::World& w, bool sites) {
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    g_siteCount = 0;
+    g_recordSites = sites;
+    w.Frame(1.0 / 60.0);
+    g_recordSites = false;
+    return g_allocations.load(std::memory_order_relaxed) - before;
+}
+
 void BM_AutoplayAllocations(benchmark::State& state) {
+    // Per scene reached: its loads, its steady frames, those that allocated and their allocations.
+    struct Scene {
+        long long loads = 0, steady = 0, allocating = 0, allocations = 0;
+    };
     for (auto _ : state) {
         app::Session s;
         if (!Open(s, -1, kContent, state)) return;
         rb::World& w = *s.world;
-        double lastLoad = 0;
-        w.SubscribeSceneLoaded([&](int) { lastLoad = w.time().time(); });
+        bool loaded = false;
+        w.SubscribeSceneLoaded([&](int) { loaded = true; });
+        std::map<int, Scene> scenes;
         long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0;
         const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
         for (int f = 0; f < 120 * 60; ++f) {
-            const long long before = g_allocations.load(std::memory_order_relaxed);
-            g_siteCount = 0;
-            g_recordSites = sites;
-            w.Frame(1.0 / 60.0);
-            g_recordSites = false;
-            const long long n = g_allocations.load(std::memory_order_relaxed) - before;
-            if (w.time().time() - lastLoad < 1.0) continue;
+            loaded = false;
+            const long long n = CountedFrame(w, sites);
+            Scene& scene = scenes[w.activeSceneIndex()];
+            if (loaded) {
+                ++scene.loads;
+                continue;
+            }
             ++steady;
+            ++scene.steady;
             total += n;
-            if (n > 0) ++allocating;
+            scene.allocations += n;
+            if (n > 0) {
+                ++allocating;
+                ++scene.allocating;
+            }
             if (n > 0 && sites) PrintSites(w.time().frameCount());
             if (n > worst) {
                 worst = n;
                 worstFrame = w.time().frameCount();
             }
         }
+        std::fprintf(stderr, "scene  loads  steady_frames  allocating_frames  allocations\n");
+        for (const auto& [index, sc] : scenes)
+            std::fprintf(stderr, "%5d  %5lld  %13lld  %17lld  %11lld\n", index, sc.loads, sc.steady,
+                         sc.allocating, sc.allocations);
         state.counters["steady_frames"] = static_cast<double>(steady);
         state.counters["allocating_frames"] = static_cast<double>(allocating);
         state.counters["allocations"] = static_cast<double>(total);
@@ -217,5 +241,46 @@ void BM_AutoplayAllocations(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AutoplayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same count from the start of each scene of the build after the boot scene in turn (60 s
+// each, the built-in player pressing start), so that the levels a 120 s run from the boot scene
+// does not reach are played too. Counters: the sums over them; stderr has each one.
+void BM_LevelAllocations(benchmark::State& state) {
+    for (auto _ : state) {
+        long long steady = 0, allocating = 0, total = 0;
+        int levels = 0;
+        const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
+        std::fprintf(stderr, "level  steady_frames  allocating_frames  allocations\n");
+        int count = 2;  // learnt from the first session
+        for (int level = 1; level < count; ++level) {
+            app::Session s;
+            if (!Open(s, level, kContent, state)) return;
+            rb::World& w = *s.world;
+            count = w.sceneSource()->SceneCount();
+            ++levels;
+            bool loaded = false;
+            w.SubscribeSceneLoaded([&](int) { loaded = true; });
+            long long ls = 0, la = 0, lt = 0;
+            for (int f = 0; f < 60 * 60; ++f) {
+                loaded = false;
+                const long long n = CountedFrame(w, sites);
+                if (loaded) continue;
+                ++ls;
+                lt += n;
+                la += n > 0 ? 1 : 0;
+                if (n > 0 && sites) PrintSites(w.time().frameCount());
+            }
+            std::fprintf(stderr, "%5d  %13lld  %17lld  %11lld\n", level, ls, la, lt);
+            steady += ls;
+            allocating += la;
+            total += lt;
+        }
+        state.counters["levels"] = levels;
+        state.counters["steady_frames"] = static_cast<double>(steady);
+        state.counters["allocating_frames"] = static_cast<double>(allocating);
+        state.counters["allocations"] = static_cast<double>(total);
+    }
+}
+BENCHMARK(BM_LevelAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -14,6 +14,14 @@ void CameraSystem::ComponentDisabled(Component& c) {
     m_cameras.Remove(c);
 }
 
+void CameraSystem::ComponentAdopted(Component& c) {
+    if (TypeCast<VirtualCamera>(&c)) m_cameras.Reserve(++m_worldCameras);
+}
+
+void CameraSystem::ComponentReleased(Component& c) {
+    if (TypeCast<VirtualCamera>(&c) && m_worldCameras > 0) --m_worldCameras;
+}
+
 VirtualCamera* CameraSystem::activeCamera() const {
     return m_active.Get();
 }

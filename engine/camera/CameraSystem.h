@@ -15,11 +15,14 @@ class CameraSystem final : public WorldSystem {
     void UpdateCamera(World& world) override;
     void ComponentEnabled(Component& c) override;
     void ComponentDisabled(Component& c) override;
+    void ComponentAdopted(Component& c) override;
+    void ComponentReleased(Component& c) override;
     VirtualCamera* activeCamera() const;
 
   private:
     Ref<VirtualCamera> m_active;
     ComponentList<VirtualCamera> m_cameras;  // the live ones, in world order
+    std::size_t m_worldCameras = 0;          // in the world, live or not: room is kept
 };
 
 }  // namespace rb

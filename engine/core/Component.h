@@ -3,7 +3,6 @@
 // OnDisable, OnDestroy, and the contact hooks after each physics step.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,6 +20,7 @@ class Transform;
 class World;
 class Collider;
 struct Collision;
+class PoolUser;
 
 // A dense number for each concrete class seen at run time (1, 2, ...), given the first time an
 // object of it asks. Shared by every polymorphic base that casts with TypeCast.
@@ -29,6 +29,10 @@ std::uint32_t RuntimeTypeId(const std::type_info& type);
 // Casts along a class hierarchy without dynamic_cast's name compares: the answer for each
 // (concrete class, target) pair is worked out once, with dynamic_cast, then read from a table by
 // the object's type id. The pointer adjustment is fixed for a concrete class, so it is kept too.
+// The table is fixed storage, so that a first cast in play allocates nothing; a class numbered
+// past it is cast with dynamic_cast every time.
+inline constexpr std::uint32_t kTypeCastTableSize = 1024;
+
 template <class T, class Base>
 T* TypeCast(Base* object) {
     using Target = std::remove_const_t<T>;
@@ -36,19 +40,22 @@ T* TypeCast(Base* object) {
         return object;
     } else {
         if (!object) return nullptr;
-        static constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNot = PTRDIFF_MIN + 1;
-        static std::vector<std::ptrdiff_t> table;  // by type id: the offset of the Target part
+        auto* base = const_cast<std::remove_const_t<Base>*>(object);
+        struct Entry {
+            std::ptrdiff_t offset;  // of the Target part
+            std::uint8_t state;     // 0 not worked out yet, 1 a Target, 2 not one
+        };
+        static Entry table[kTypeCastTableSize];  // by type id
         const std::uint32_t id = object->typeId();
-        if (id >= table.size()) table.resize(id + 1, kUnknown);
-        std::ptrdiff_t& entry = table[id];
-        if (entry == kUnknown) {
-            auto* base = const_cast<std::remove_const_t<Base>*>(object);
+        if (id >= kTypeCastTableSize) return dynamic_cast<T*>(base);
+        Entry& entry = table[id];
+        if (entry.state == 0) {
             Target* t = dynamic_cast<Target*>(base);
-            entry = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : kNot;
+            entry.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : 0;
+            entry.state = t ? 1 : 2;
         }
-        if (entry == kNot) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<Base>*>(object)) +
-                                    entry);
+        if (entry.state == 2) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(base) + entry.offset);
     }
 }
 
@@ -89,6 +96,12 @@ class Component : public Object {
     // Attach order, over the whole run: within one object it is the order of its components.
     std::uint64_t serial() const { return m_serial; }
 
+    // What the component holds that spawns from the object pool on its behalf (its feedback
+    // lists): the pool asks these, besides the component itself, what they need.
+    void AddPoolPart(const PoolUser& part);
+    void RemovePoolPart(const PoolUser& part);
+    const std::vector<const PoolUser*>& poolParts() const { return m_poolParts; }
+
     // The registered type name, for messages and the trace.
     virtual const char* TypeName() const { return "Component"; }
 
@@ -100,6 +113,10 @@ class Component : public Object {
     virtual void OnTriggerExit(Collider&) {}
 
   protected:
+    // The component's object has been taken into a world (loaded, placed, or the component added
+    // to an object already there), active or not, before any Awake: the place to get ready what
+    // later play needs, without waking anything.
+    virtual void OnAdopted() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -121,7 +138,9 @@ class Component : public Object {
     mutable std::uint32_t m_typeId = 0;
     std::uint8_t m_idleHooks = 0;
     std::uint64_t m_serial = 0;  // attach order over the whole run: orders an object's components
+    std::vector<const PoolUser*> m_poolParts;
     bool m_enabled = true;
+    bool m_adopted = false;  // OnAdopted has run
     bool m_awoken = false;
     bool m_started = false;
     bool m_live = false;  // OnEnable has run and OnDisable has not since

@@ -35,6 +35,10 @@ class ComponentList {
         return true;
     }
     void Clear() { m_items.clear(); }
+    // Room for `count` items (grown by doubling), so that adding up to that many allocates nothing.
+    void Reserve(std::size_t count) {
+        if (m_items.capacity() < count) m_items.reserve(std::max(count, 2 * m_items.capacity()));
+    }
 
     std::size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
 #include <typeindex>
 #include <unordered_map>
 
@@ -43,7 +44,9 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->m_owner = this;
     raw->m_serial = ++nextSerial;
     m_components.push_back(std::move(c));
-    if (m_world) m_world->ComponentAdded(*raw);
+    if (!m_world) return raw;
+    m_world->AdoptComponent(*raw);
+    m_world->ComponentAdded(*raw);
     return raw;
 }
 
@@ -83,6 +86,15 @@ void Component::StopRoutine(RoutineId id) {
 
 void Component::StopAllRoutines() {
     if (hasWorld()) world().routines().StopAllOf(handle());
+}
+
+void Component::AddPoolPart(const PoolUser& part) {
+    if (std::find(m_poolParts.begin(), m_poolParts.end(), &part) == m_poolParts.end())
+        m_poolParts.push_back(&part);
+}
+
+void Component::RemovePoolPart(const PoolUser& part) {
+    std::erase(m_poolParts, &part);
 }
 
 }  // namespace rb

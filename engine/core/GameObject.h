@@ -88,6 +88,12 @@ class GameObject final : public Object {
         CollectInChildren(out, includeInactive);
         return out;
     }
+    // The same into a list the caller keeps (cleared first), so that a repeated lookup reuses it.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(out, includeInactive);
+    }
 
   private:
     friend class World;

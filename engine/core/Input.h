@@ -36,6 +36,11 @@ class InputSource {
 
 class Input {
   public:
+    Input() {
+        // Room for a frame's presses and taps, so that reading them allocates nothing.
+        m_now.keysPressed.reserve(static_cast<std::size_t>(Key::Count));
+        m_now.taps.reserve(8);
+    }
     bool GetPointerHeld() const { return m_now.pointerHeld; }
     bool GetPointerDown() const { return m_now.pointerHeld && !m_wasHeld; }
     bool GetPointerUp() const { return !m_now.pointerHeld && m_wasHeld; }

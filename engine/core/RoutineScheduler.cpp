@@ -15,7 +15,30 @@ thread_local FreeFrame* t_freeFrames[kPooledClasses] = {};
 std::size_t FrameClass(std::size_t size) {
     return (size + kFrameGrain - 1) / kFrameGrain;
 }
+
+// Frames made ahead, once a thread (about 300 KiB): a routine's first start in play then
+// allocates nothing. The small sizes get the most, since many of a kind wait at once (texts
+// rising, delayed feedbacks, a wait for the ground started frame after frame).
+thread_local bool t_prefilled = false;
+void PrefillFrames() {
+    if (t_prefilled) return;
+    t_prefilled = true;
+    for (std::size_t k = 1; k < kPooledClasses; ++k) {
+        const std::size_t count = k <= 8 ? 64 : (k <= 16 ? 16 : 2), bytes = k * kFrameGrain;
+        char* block = static_cast<char*>(::operator new(count* bytes));
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
+            f->next = t_freeFrames[k];
+            t_freeFrames[k] = f;
+        }
+    }
+}
 }  // namespace
+
+RoutineScheduler::RoutineScheduler() {
+    m_entries.reserve(256);
+    PrefillFrames();
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t k = FrameClass(size);

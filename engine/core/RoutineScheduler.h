@@ -17,7 +17,7 @@ class RoutineScheduler {
         double realTime = 0.0;
     };
 
-    RoutineScheduler() { m_entries.reserve(256); }
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

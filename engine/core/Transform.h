@@ -67,6 +67,8 @@ class Transform {
     std::size_t childCount() const { return m_children.size(); }
     Transform* GetChild(std::size_t i) const { return i < m_children.size() ? m_children[i] : nullptr; }
     const std::vector<Transform*>& children() const { return m_children; }
+    // Room for `count` children more than it has, so that hanging them here later allocates nothing.
+    void ReserveChildren(std::size_t count) { m_children.reserve(m_children.size() + count); }
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& ancestor) const;
     // A descendant by a slash-separated path of names ("Body/Trail"); nullptr when absent.

@@ -8,6 +8,7 @@ namespace rb {
 
 World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
     m_visitStack.reserve(256);
+    m_lastEcho.reserve(256);  // the console echo's last line, compared and kept without allocating
     m_time.m_fixedDeltaTime = config.time.fixedDeltaTime;
     m_time.m_maximumDeltaTime = config.time.maximumDeltaTime;
     m_settings.onWrite = [this](const std::string& key, int value) {
@@ -73,6 +74,8 @@ void World::AddLive(StagedObjects objects) {
         added.push_back(o.get());
         m_objects.push_back(std::move(o));
     }
+    for (GameObject* o : added)
+        for (std::size_t i = 0; i < o->m_components.size(); ++i) AdoptComponent(*o->m_components[i]);
     // Each active object, in hierarchy order: Awake then OnEnable for each enabled component.
     for (GameObject* o : added) {
         if (o->m_destroying || !o->activeInHierarchy()) continue;
@@ -126,8 +129,39 @@ void World::DisableComponent(Component& c) {
 
 void World::IntroduceSystem(WorldSystem& system) {
     for (const auto& o : m_objects)
-        for (const auto& c : o->m_components)
+        for (const auto& c : o->m_components) {
+            if (c->m_adopted) system.ComponentAdopted(*c);
             if (c->m_live) system.ComponentEnabled(*c);
+        }
+}
+
+namespace {
+template <class V>
+void MakeRoom(V& v, std::size_t count) {
+    if (v.capacity() < count) v.reserve(std::max(count, 2 * v.capacity()));
+}
+}  // namespace
+
+void World::AdoptComponent(Component& c) {
+    if (c.m_adopted) return;
+    c.m_adopted = true;
+    // Every component in the world may go live, and a live one may be in each of these at once.
+    const std::size_t n = ++m_adoptedComponents;
+    for (ComponentList<Component>* list : {&m_fixedUpdates, &m_updates, &m_lateUpdates}) list->Reserve(n);
+    MakeRoom(m_walk, n);
+    MakeRoom(m_startQueue, n);
+    MakeRoom(m_startBatch, n);
+    for (auto* list : {&m_systems, &m_joiningSystems})
+        for (auto& s : *list) s->ComponentAdopted(c);
+    c.OnAdopted();
+}
+
+void World::ReleaseComponent(Component& c) {
+    if (!c.m_adopted) return;
+    c.m_adopted = false;
+    --m_adoptedComponents;
+    for (auto* list : {&m_systems, &m_joiningSystems})
+        for (auto& s : *list) s->ComponentReleased(c);
 }
 
 void World::ComponentAdded(Component& c) {
@@ -228,6 +262,7 @@ void World::DestroyTrees(const std::vector<Ref<GameObject>>& roots) {
                 c.m_destroying = true;
                 if (c.m_awoken) c.OnDestroy();
                 m_routines.StopAllOf(c.handle());
+                ReleaseComponent(c);
             }
         root->transform().SetParent(nullptr, false);
     }
@@ -261,6 +296,7 @@ void World::DestroyPending() {
             DisableComponent(*c);
             if (c->m_awoken) c->OnDestroy();
             m_routines.StopAllOf(c->handle());
+            ReleaseComponent(*c);
             auto& list = c->m_owner->m_components;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
                        list.end());
@@ -313,6 +349,7 @@ void World::DoSceneLoad(int index) {
     DestroyPending();
     m_activeScene = index;
     AddLive(std::move(staged));
+    WalkSystems([this](WorldSystem& s) { s.SceneLoaded(*this); });
     if (m_trace.enabled()) m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
     const auto subs = m_sceneLoaded;
     for (const auto& [token, fn] : subs)
@@ -331,7 +368,8 @@ void World::WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit,
     for (std::size_t i = 0; i < list.size(); ++i) m_walk.push_back(list[i]);
     const GameObject* current = nullptr;
     bool runs = false;
-    for (Component* c : m_walk) {
+    for (std::size_t i = 0; i < m_walk.size(); ++i) {  // by index: a hook may make room in it
+        Component* c = m_walk[i];
         GameObject* o = c->m_owner;
         if (o != current) {
             current = o;
@@ -345,16 +383,21 @@ void World::WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit,
 }
 
 void World::RunStarts() {
+    // The queue and the batch being started trade storage, so both keep their room. Components
+    // queued by a Start join the next batch of this same call.
+    if (m_runningStarts) return;
+    m_runningStarts = true;
     while (!m_startQueue.empty()) {
-        auto queue = std::move(m_startQueue);
-        m_startQueue.clear();
-        for (const Ref<Component>& ref : queue) {
-            Component* c = ref.Get();
+        m_startBatch.swap(m_startQueue);
+        for (std::size_t i = 0; i < m_startBatch.size(); ++i) {  // a Start may make room in it
+            Component* c = m_startBatch[i].Get();
             if (!c || c->m_started || !c->m_live || c->m_destroying) continue;
             c->m_started = true;
             c->Start();
         }
+        m_startBatch.clear();
     }
+    m_runningStarts = false;
 }
 
 // By index over the list as it stood: a system that joins during the walk (a contact callback's

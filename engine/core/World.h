@@ -38,10 +38,16 @@ class WorldSystem {
     virtual void UpdateCamera(World&) {}
     virtual void Render(World&) {}
     virtual void SceneUnloading(World&) {}
+    // The new scene's objects are live and awake (before the scene-loaded notifications).
+    virtual void SceneLoaded(World&) {}
     // A component goes live (just before its OnEnable) or stops being live (just before its
     // OnDisable): systems keep their lists of what they serve from these.
     virtual void ComponentEnabled(Component&) {}
     virtual void ComponentDisabled(Component&) {}
+    // A component comes into the world, active or not (before its OnAdopted), or leaves it for
+    // good: systems make room for what may go live, so that waking it later allocates nothing.
+    virtual void ComponentAdopted(Component&) {}
+    virtual void ComponentReleased(Component&) {}
 
     std::uint32_t typeId() const {
         if (m_typeId == 0) m_typeId = RuntimeTypeId(typeid(*this));
@@ -171,6 +177,7 @@ class World {
     void ActivateTree(GameObject& root);
     void DeactivateTree(GameObject& root);
     void ComponentAdded(Component& c);
+    void AdoptComponent(Component& c);  // runs its OnAdopted once
     void ComponentEnabledChanged(Component& c);
     RoutineScheduler::Clock clock() const;
 
@@ -179,6 +186,7 @@ class World {
     void IntroduceSystem(WorldSystem& system);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
+    void ReleaseComponent(Component& c);
     void RunStarts();
     void FixedTick();
     template <class Fn>
@@ -194,10 +202,13 @@ class World {
     std::vector<Ref<GameObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<Ref<Component>> m_startQueue;
+    std::vector<Ref<Component>> m_startBatch;  // the queue's entries being started
+    bool m_runningStarts = false;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
     std::vector<Component*> m_walk;                              // the walk's copy of one of them
+    std::size_t m_adoptedComponents = 0;                         // in the world, live or not
     std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
     int m_walkingSystems = 0;
     std::vector<Transform*> m_visitStack;  // the tree walks' pending objects

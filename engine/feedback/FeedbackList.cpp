@@ -32,7 +32,9 @@ FeedbackList* FindList(LoadContext& ctx, GameObject& o, const std::string& field
 
 // ---------------------------------------------------------------- the list
 
-FeedbackList::~FeedbackList() = default;
+FeedbackList::~FeedbackList() {
+    if (Component* owner = m_owner.Get()) owner->RemovePoolPart(*this);
+}
 
 FeedbackList::FeedbackList(FeedbackList&& other) noexcept {
     *this = std::move(other);
@@ -48,9 +50,16 @@ FeedbackList& FeedbackList::operator=(FeedbackList&& other) noexcept {
 }
 
 void FeedbackList::SetOwner(Component& owner, std::string field, std::string ownerType) {
+    if (Component* old = m_owner.Get(); old && old != &owner) old->RemovePoolPart(*this);
     m_owner = &owner;
+    owner.AddPoolPart(*this);
     m_ownerType = ownerType.empty() ? std::string(owner.TypeName()) : std::move(ownerType);
     m_field = std::move(field);
+}
+
+void FeedbackList::PoolNeeds(std::vector<Need>& out) const {
+    for (const auto& f : m_items)
+        if (const auto* user = dynamic_cast<const PoolUser*>(f.get())) user->PoolNeeds(out);
 }
 
 std::string FeedbackList::label() const {

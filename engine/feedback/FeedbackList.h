@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/core/PoolUser.h"
 #include "engine/feedback/Feedback.h"
 
 namespace rb {
 
-class FeedbackList {
+class FeedbackList final : public PoolUser {
   public:
     FeedbackList() = default;
     ~FeedbackList();
@@ -49,6 +50,8 @@ class FeedbackList {
     std::size_t size() const { return m_items.size(); }
     Feedback* at(std::size_t i) const { return i < m_items.size() ? m_items[i].get() : nullptr; }
     int playCount() const { return m_plays; }
+    // What the items that spawn from the pool need; the list is a pool part of its owner.
+    void PoolNeeds(std::vector<Need>& out) const override;
 
     // Used by the content codec.
     void ReplaceItems(std::vector<std::unique_ptr<Feedback>> items);

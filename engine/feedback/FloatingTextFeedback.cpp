@@ -1,9 +1,35 @@
 #include "engine/feedback/FloatingTextFeedback.h"
 
 #include "engine/core/World.h"
+#include "engine/fx/ObjectPool.h"
 #include "engine/render/WorldText.h"
 
 namespace rb {
+
+namespace {
+// One text object: a world text, nothing else.
+class TextPrefab final : public Prefab {
+  public:
+    bool Stage(StagedObjects& out, std::string&) const override {
+        out.push_back(std::make_unique<GameObject>("FloatingText"));
+        out.back()->AddComponent<WorldText>();
+        return true;
+    }
+    const std::string& name() const override { return m_name; }
+
+  private:
+    std::string m_name = "(floating text)";
+};
+
+const std::shared_ptr<const Prefab>& TextTemplate() {
+    static const std::shared_ptr<const Prefab> prefab = std::make_shared<TextPrefab>();
+    return prefab;
+}
+}  // namespace
+
+void FloatingTextFeedback::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({TextTemplate(), 3});  // a text lives a second or so: plays may overlap
+}
 
 void FloatingTextFeedback::SetTargetTransform(Transform* anchor) {
     targetTransform = anchor ? &anchor->gameObject() : nullptr;
@@ -25,25 +51,13 @@ void FloatingTextFeedback::PlayFeedback(Vector3 position, float) {
             break;
     }
     at += offset;
-    // A finished text object (inactive) is reused; otherwise a new one is made.
-    GameObject* textObject = nullptr;
-    for (const Ref<GameObject>& r : m_texts)
-        if (GameObject* o = r.Get(); o && !o->activeSelf()) {
-            textObject = o;
-            break;
-        }
-    if (!textObject) {
-        std::erase_if(m_texts, [](const Ref<GameObject>& r) { return !r; });
-        textObject = w->CreateObject("FloatingText");
-        textObject->AddComponent<WorldText>();
-        m_texts.emplace_back(textObject);
-    }
+    ObjectPool& pool = ObjectPool::Of(*w);
+    GameObject* textObject = pool.Spawn(TextTemplate(), at);
+    if (!textObject) return;
     auto* label = textObject->GetComponent<WorldText>();
     label->SetText(text);
     label->SetColor(color);
     label->size = size;
-    textObject->transform().SetPosition(at);
-    textObject->SetActive(true);
     m_last = textObject;
     ++m_shown;
     // The motion belongs to the text object itself: it ends with the text, not with the list's
@@ -71,7 +85,7 @@ Routine FloatingTextFeedback::Animate(Ref<GameObject> textRef, Vector3 start, Co
             label->SetColor(c);
         }
         if (f >= 1) {
-            o->SetActive(false);
+            ObjectPool::Of(*w).Despawn(o);
             co_return;
         }
     }

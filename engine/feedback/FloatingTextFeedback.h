@@ -1,5 +1,6 @@
 // Shows a text that rises and fades, at the play position, at a target transform, or at the
-// owner's object. Text objects are made once and reused.
+// owner's object. The text objects come from the object pool (made ready at a load) and go back
+// to it when their text has faded.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 #include "engine/feedback/Feedback.h"
 
 namespace rb {
@@ -17,7 +19,7 @@ struct EnumNames<FloatingTextPosition> {
     static constexpr std::array names{"PlayPosition", "TargetTransform", "OwnerPosition"};
 };
 
-class FloatingTextFeedback : public Feedback {
+class FloatingTextFeedback : public Feedback, public PoolUser {
   public:
     const char* TypeName() const override { return "FloatingText"; }
 
@@ -35,13 +37,14 @@ class FloatingTextFeedback : public Feedback {
     void SetTargetTransform(Transform* anchor);
     void PlayFeedback(Vector3 position, float intensity) override;
 
+    void PoolNeeds(std::vector<Need>& out) const override;
+
     int shownCount() const { return m_shown; }
     GameObject* lastText() const { return m_last.Get(); }
 
   private:
     static Routine Animate(Ref<GameObject> text, Vector3 start, Color base, float lifetime,
                            float riseDistance, bool fade);
-    std::vector<Ref<GameObject>> m_texts;
     Ref<GameObject> m_last;
     int m_shown = 0;
 };

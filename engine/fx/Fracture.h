@@ -1,5 +1,6 @@
-// A wall made of fragment children. Prepare turns each fragment into a loose physical body (a
-// body and a box collider are added where missing), so a blast can throw them.
+// A wall made of fragment children. Prepare turns each fragment into a loose physical body, so a
+// blast can throw them. The bodies and box colliders the fragments lack are added as soon as the
+// wall is in a world (kinematic until Prepare), so that the break itself builds nothing.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -17,7 +18,11 @@ class Fracture : public Component {
     void Prepare();  // bindable; once
     bool isPrepared() const { return m_prepared; }
 
+  protected:
+    void OnAdopted() override { Equip(); }
+
   private:
+    void Equip();  // adds what the fragments lack
     bool m_prepared = false;
 };
 

@@ -7,6 +7,12 @@
 
 namespace rb {
 
+ObjectPool::ObjectPool(World& world) : m_world(world) {
+    m_pending.reserve(64);
+    m_particles.reserve(16);
+    m_trails.reserve(16);
+}
+
 ObjectPool& ObjectPool::Of(World& world) {
     if (auto* p = world.GetSystem<ObjectPool>()) return *p;
     return *world.JoinSystem(std::make_unique<ObjectPool>(world));
@@ -36,27 +42,110 @@ GameObject* ObjectPool::Spawn(const std::shared_ptr<const Prefab>& prefab, Vecto
         // left behind (particles still in the air, a trail's streak) must not show at the old one.
         o->transform().SetParent(parent, false);
         o->transform().SetPositionAndRotation(position, rotation);
-        for (ParticleSystem* ps : o->GetComponentsInChildren<ParticleSystem>(true)) ps->Clear();
-        for (TrailRenderer* tr : o->GetComponentsInChildren<TrailRenderer>(true)) tr->Clear();
+        if (!c.fresh) {
+            o->GetComponentsInChildren(m_particles, true);
+            for (ParticleSystem* ps : m_particles) ps->Clear();
+            o->GetComponentsInChildren(m_trails, true);
+            for (TrailRenderer* tr : m_trails) tr->Clear();
+        }
         c.spawned = true;
         ++c.life;
-        o->SetActive(true);
+        // A clone made ahead wakes now, as a new instance would; its root keeps the template's flag.
+        const bool active = !c.fresh || c.activeOnSpawn;
+        c.fresh = false;
+        o->SetActive(active);
         return o;
     }
     GameObject* o = m_world.Instantiate(*prefab, position, rotation, parent);
     if (!o) return nullptr;
     if (std::find(m_prefabs.begin(), m_prefabs.end(), prefab) == m_prefabs.end()) m_prefabs.push_back(prefab);
+    Clone& slot = Slot();
+    slot.object = o;
+    slot.prefab = prefab.get();
+    slot.spawned = true;
+    slot.fresh = false;
+    ++slot.life;
+    return o;
+}
+
+ObjectPool::Clone& ObjectPool::Slot() {
     // Reuse a slot whose clone is gone before growing.
     auto slot = std::find_if(m_clones.begin(), m_clones.end(), [](const Clone& c) { return !c.object; });
-    if (slot == m_clones.end()) {
-        m_clones.push_back({});
-        slot = m_clones.end() - 1;
+    if (slot != m_clones.end()) return *slot;
+    return m_clones.emplace_back();
+}
+
+int ObjectPool::cloneCount(const Prefab* prefab) const {
+    int n = 0;
+    for (const Clone& c : m_clones) {
+        const GameObject* o = c.object.Get();
+        n += c.prefab == prefab && o && !o->isDestroying() ? 1 : 0;
     }
-    slot->object = o;
-    slot->prefab = prefab.get();
-    slot->spawned = true;
-    ++slot->life;
-    return o;
+    return n;
+}
+
+bool ObjectPool::Prewarm(const std::shared_ptr<const Prefab>& prefab, int count) {
+    if (!prefab) return false;
+    for (int have = cloneCount(prefab.get()); have < count; ++have) {
+        StagedObjects staged;
+        std::string error;
+        if (!prefab->Stage(staged, error) || staged.empty()) {
+            m_world.Log("cannot place template '" + prefab->name() + "': " + error);
+            return false;
+        }
+        GameObject* root = staged.front().get();
+        const bool activeOnSpawn = root->activeSelf();
+        root->SetActive(false);  // not in a world yet: nothing wakes, now or when adopted
+        m_world.Adopt(std::move(staged));
+        if (std::find(m_prefabs.begin(), m_prefabs.end(), prefab) == m_prefabs.end())
+            m_prefabs.push_back(prefab);
+        Clone& c = Slot();
+        c.object = root;
+        c.prefab = prefab.get();
+        c.spawned = false;
+        c.fresh = true;
+        c.activeOnSpawn = activeOnSpawn;
+    }
+    return true;
+}
+
+void ObjectPool::FillFromUsers() {
+    // The clones made in one round may use the pool themselves (a score block throws confetti),
+    // so the users are asked again until nothing more is needed. The bounds keep a template that
+    // spawns itself from filling the memory.
+    constexpr int kRounds = 4, kMostPerTemplate = 256;
+    for (int round = 0; round < kRounds; ++round) {
+        m_needs.clear();
+        for (const auto& o : m_world.objects()) {
+            if (o->isDestroying()) continue;
+            for (const auto& c : o->components()) {
+                if (const PoolUser* user = TypeCast<PoolUser>(c.get())) user->PoolNeeds(m_needs);
+                for (const PoolUser* part : c->poolParts()) part->PoolNeeds(m_needs);
+            }
+        }
+        bool made = false;
+        for (const PoolUser::Need& n : m_needs)  // the same room each round: asked again, it stays
+            if (n.parent && n.count > 0) n.parent->ReserveChildren(static_cast<std::size_t>(n.count));
+        for (std::size_t i = 0; i < m_needs.size(); ++i) {
+            const Prefab* p = m_needs[i].prefab.get();
+            if (!p || std::any_of(m_needs.begin(), m_needs.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [p](const PoolUser::Need& n) { return n.prefab.get() == p; }))
+                continue;  // none, or summed where first named
+            int want = 0;
+            for (std::size_t j = i; j < m_needs.size(); ++j)
+                if (m_needs[j].prefab.get() == p) want += std::max(0, m_needs[j].count);
+            want = std::min(want, kMostPerTemplate);
+            if (cloneCount(p) >= want) continue;
+            Prewarm(m_needs[i].prefab, want);
+            made = true;
+        }
+        if (!made) break;
+    }
+    m_needs.clear();
+}
+
+void ObjectPool::SceneLoaded(World&) {
+    FillFromUsers();
 }
 
 void ObjectPool::Despawn(GameObject* clone, float delay) {

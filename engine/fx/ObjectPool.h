@@ -5,19 +5,28 @@
 //
 // A scheduled despawn applies only to the life of the clone it was asked for: a clone that was
 // despawned and spawned again in between is not taken back early by an old schedule.
+//
+// Once a scene has loaded, the pool makes the clones its users say they need (PoolUser): built
+// and placed in the world inactive, not yet woken. The first spawn of such a clone places and
+// activates it, so it wakes there as a new instance would. A spawn with a clone ready allocates
+// nothing; the pool still grows when play needs more than was declared.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 #include "engine/core/World.h"
 
 namespace rb {
 
+class ParticleSystem;
+class TrailRenderer;
+
 class ObjectPool final : public WorldSystem {
   public:
-    explicit ObjectPool(World& world) : m_world(world) {}
+    explicit ObjectPool(World& world);
 
     // The world's pool, installed on first use.
     static ObjectPool& Of(World& world);
@@ -33,8 +42,14 @@ class ObjectPool final : public WorldSystem {
     int spawnedCount() const;
     int pooledCount() const;  // waiting for reuse
 
+    // Makes clones of each template, inactive, until the world holds `count` of it (spawned or
+    // not); false if the template cannot be placed (the world logs why).
+    bool Prewarm(const std::shared_ptr<const Prefab>& prefab, int count);
+    int cloneCount(const Prefab* prefab) const;  // the world's clones of it, spawned or not
+
     void AnimateTweens(World& world, float deltaTime) override;
     void SceneUnloading(World& world) override;
+    void SceneLoaded(World& world) override;
 
   private:
     struct Clone {
@@ -42,6 +57,8 @@ class ObjectPool final : public WorldSystem {
         const Prefab* prefab = nullptr;
         std::uint32_t life = 0;  // bumped by each spawn
         bool spawned = false;
+        bool fresh = false;         // made ahead and never spawned: its root is still inactive
+        bool activeOnSpawn = true;  // a fresh clone's root as its template has it
     };
     struct Pending {
         Ref<GameObject> object;
@@ -51,11 +68,16 @@ class ObjectPool final : public WorldSystem {
     Clone* Find(const GameObject* o);
     const Clone* Find(const GameObject* o) const;
     void ReturnNow(Clone& c);
+    Clone& Slot();
+    void FillFromUsers();
 
     World& m_world;
     std::vector<std::shared_ptr<const Prefab>> m_prefabs;  // kept alive while clones exist
     std::vector<Clone> m_clones;
     std::vector<Pending> m_pending;
+    std::vector<ParticleSystem*> m_particles;  // the lookups of a reused clone, kept
+    std::vector<TrailRenderer*> m_trails;
+    std::vector<PoolUser::Need> m_needs;
 };
 
 }  // namespace rb

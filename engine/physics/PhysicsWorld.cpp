@@ -223,6 +223,26 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 // ---------------------------------------------------------------- membership
 
+namespace {
+template <class V>
+void MakeRoom(V& v, std::size_t count) {
+    if (v.capacity() < count) v.reserve(std::max(count, 2 * v.capacity()));
+}
+}  // namespace
+
+void PhysicsWorld::ComponentAdopted(Component& c) {
+    if (TypeCast<Rigidbody>(&c)) MakeRoom(m_bodies, ++m_worldBodies);
+    if (!TypeCast<Collider>(&c)) return;
+    const std::size_t n = ++m_worldColliders;
+    for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) MakeRoom(*list, n);
+    MakeRoom(m_movedTransforms, n);
+}
+
+void PhysicsWorld::ComponentReleased(Component& c) {
+    if (TypeCast<Rigidbody>(&c) && m_worldBodies > 0) --m_worldBodies;
+    if (TypeCast<Collider>(&c) && m_worldColliders > 0) --m_worldColliders;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.m_physics) return;
     body.m_physics = this;

@@ -58,6 +58,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
 
     // WorldSystem
     void FixedStep(World& world, float step) override;
+    void ComponentAdopted(Component& c) override;
+    void ComponentReleased(Component& c) override;
 
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size(); }
@@ -123,6 +125,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::array<std::uint32_t, LayerMask::kLayerCount> m_layerCollides{};  // bit b of [a]: a and b collide
     bool m_matrixChanged = false;
 
+    std::size_t m_worldBodies = 0, m_worldColliders = 0;  // in the world, live or not: room is kept
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
     std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body

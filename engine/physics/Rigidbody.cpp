@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace rb {
@@ -25,6 +26,20 @@ Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() {
     // A world torn down without OnDisable still must not keep a pointer to us.
     if (m_physics) m_physics->RemoveBody(*this);
+}
+
+namespace {
+std::size_t CollidersBelow(const Transform& t) {
+    std::size_t n = 0;
+    for (const auto& c : t.gameObject().components()) n += TypeCast<Collider>(c.get()) ? 1 : 0;
+    for (const Transform* child : t.children()) n += CollidersBelow(*child);
+    return n;
+}
+}  // namespace
+
+void Rigidbody::OnAdopted() {
+    // Room for every collider that may join this body's compound.
+    m_childColliders.reserve(CollidersBelow(transform()));
 }
 
 void Rigidbody::OnEnable() {

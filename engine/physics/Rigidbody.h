@@ -96,6 +96,7 @@ class Rigidbody final : public Component {
     PhysicsWorld* physicsWorld() const { return m_physics; }
 
   protected:
+    void OnAdopted() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -62,6 +62,7 @@ class ParticleSystem : public Component {
     const char* TypeName() const override { return "ParticleSystem"; }
 
   protected:
+    void OnAdopted() override { Reserve(); }  // a pooled clone gets its room at the load
     void Awake() override;
     void OnEnable() override;
     void Update() override;

@@ -156,6 +156,14 @@ void Renderer::ComponentDisabled(Component& c) {
     if (IsDrawn(c)) m_drawn.Remove(c);
 }
 
+void Renderer::ComponentAdopted(Component& c) {
+    if (IsDrawn(c)) m_drawn.Reserve(++m_worldDrawn);
+}
+
+void Renderer::ComponentReleased(Component& c) {
+    if (IsDrawn(c) && m_worldDrawn > 0) --m_worldDrawn;
+}
+
 void Renderer::CollectScene(World& world) {
     m_meshes.clear();
     m_worldTris.clear();

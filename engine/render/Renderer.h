@@ -24,6 +24,8 @@ class Renderer final : public WorldSystem {
     void Render(World& world) override;
     void ComponentEnabled(Component& c) override;
     void ComponentDisabled(Component& c) override;
+    void ComponentAdopted(Component& c) override;
+    void ComponentReleased(Component& c) override;
 
     RenderBackend& backend() { return *m_backend; }
     Window* window() { return m_window.get(); }
@@ -42,6 +44,7 @@ class Renderer final : public WorldSystem {
     FrameSetup m_setup;
     // The live meshes, particles, trails, floating texts and lights, in the world's order.
     ComponentList<Component> m_drawn;
+    std::size_t m_worldDrawn = 0;  // drawn kinds in the world, live or not: room is kept
     std::vector<MeshDraw> m_meshes;
     std::vector<ColorVertex> m_worldTris;
     std::vector<ColorVertex> m_screenTris;

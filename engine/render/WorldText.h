@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -16,7 +17,7 @@ class WorldText : public Component {
     float size = 1.0f;
     Color outlineColor = Color(0, 0, 0, 0.35f);  // a soft shadow so it reads on any background
 
-    void SetText(std::string t) { text = std::move(t); }
+    void SetText(std::string_view t) { text.assign(t); }  // into the kept storage
     void SetColor(Color c) { color = c; }
     const char* TypeName() const override { return "WorldText"; }
 };

@@ -25,6 +25,8 @@ class AnimationCurve {
     float Evaluate(float time) const;  // 0 for an empty curve
     const std::vector<Keyframe>& keys() const { return m_keys; }
     bool empty() const { return m_keys.empty(); }
+    void Clear() { m_keys.clear(); }  // keeps the storage for the next keys
+    void Reserve(std::size_t keys) { m_keys.reserve(keys); }
 
   private:
     std::vector<Keyframe> m_keys;  // strictly increasing times

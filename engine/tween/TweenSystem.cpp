@@ -82,7 +82,18 @@ void SetAxis(Vector3& v, int a, float f) {
 }
 }  // namespace
 
-TweenSystem::TweenSystem(World& world) : m_world(world) {}
+TweenSystem::TweenSystem(World& world) : m_world(world) {
+    // Room made up front, so that tweens in play allocate nothing until this many run at once.
+    constexpr std::size_t kSlots = 256, kShakeLegs = 32, kCurveKeys = 8;
+    m_slots.reserve(kSlots);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        m_slots.push_back(std::make_unique<Core>());
+        m_slots.back()->shake.reserve(kShakeLegs);
+        m_slots.back()->curve.Reserve(kCurveKeys);
+    }
+    m_free.reserve(kSlots);
+    m_pending.reserve(kSlots);
+}
 TweenSystem::~TweenSystem() = default;
 
 TweenSystem& TweenSystem::Of(World& world) {
@@ -101,22 +112,30 @@ TweenSystem::Core* TweenSystem::Resolve(std::uint32_t index, std::uint32_t gener
 }
 
 TweenSystem::Core& TweenSystem::NewCore(const Object* target, float duration, Tween& handle) {
+    // Released slots first (the latest first), then the next never used one, in slot order.
     std::uint32_t index;
     if (!m_free.empty()) {
         index = m_free.back();
         m_free.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(m_slots.size());
-        m_slots.push_back(std::make_unique<Core>());
+        index = static_cast<std::uint32_t>(m_used++);
+        if (index == m_slots.size()) {
+            m_slots.push_back(std::make_unique<Core>());
+            m_free.reserve(m_slots.capacity());
+            m_pending.reserve(m_slots.capacity());
+        }
     }
     Core& c = *m_slots[index];
     const std::uint32_t generation = c.generation;
-    std::vector<Vector3> shake = std::move(c.shake);
+    std::vector<Vector3> shake = std::move(c.shake);  // their storage stays with the slot
+    AnimationCurve curve = std::move(c.curve);
     c = Core{};
     c.generation = generation;
     c.index = index;
     c.shake = std::move(shake);
     c.shake.clear();
+    c.curve = std::move(curve);
+    c.curve.Clear();
     c.alive = true;
     c.duration = std::max(0.0f, duration);
     if (target) {
@@ -432,7 +451,7 @@ void TweenSystem::Advance(Core& c, float dt) {
 void TweenSystem::AnimateTweens(World& world, float deltaTime) {
     const float realDelta = std::min(world.time().unscaledDeltaTime(), 1.0f / 3.0f);
     ++m_walking;
-    const std::size_t n = m_slots.size();  // tweens made during the walk start next frame
+    const std::size_t n = m_used;  // tweens made during the walk in slots never used start next frame
     for (std::size_t i = 0; i < n; ++i) {
         Core& c = *m_slots[i];
         if (c.alive) Advance(c, c.unscaled ? realDelta : deltaTime);
@@ -445,7 +464,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     if (!target) return 0;
     const Handle h = target->handle();
     int killed = 0;
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+    for (std::size_t i = 0; i < m_used; ++i) {
         Core& c = *m_slots[i];
         if (!c.alive || !c.hasTarget || !(c.target == h)) continue;
         ++killed;

@@ -78,6 +78,7 @@ class TweenSystem final : public WorldSystem {
     std::vector<std::unique_ptr<Core>> m_slots;
     std::vector<std::uint32_t> m_free;     // reusable slots
     std::vector<std::uint32_t> m_pending;  // killed during a walk; freed after it
+    std::size_t m_used = 0;                // slots ever used; the rest wait, made up front
     int m_walking = 0;
 };
 

@@ -32,6 +32,7 @@ class Graphic : public Component {
     // The mesh as it is now: rebuilt first if it is out of date (an interface that is not drawn
     // builds its meshes only when someone reads them).
     const VertexList& mesh() const;
+    void ReserveQuads(std::size_t quads) { m_mesh.Reserve(quads); }
     int rebuildCount() const { return m_rebuilds; }
 
     // True when the canvas point lies inside the graphic's rectangle.

@@ -4,9 +4,9 @@
 
 namespace rb {
 
-void Text::SetText(std::string t) {
+void Text::SetText(const std::string& t) {
     if (t == m_text) return;
-    m_text = std::move(t);
+    m_text = t;
     SetVerticesDirty();
 }
 

@@ -16,7 +16,12 @@ class Text : public Graphic {
     float lineSpacing = 1.0f;
 
     const std::string& text() const { return m_text; }
-    void SetText(std::string t);
+    void SetText(const std::string& t);  // copied into the kept storage
+    // Room for a text of that many characters, so that a label written in play allocates nothing.
+    void Reserve(std::size_t characters) {
+        m_text.reserve(characters);
+        ReserveQuads(characters);
+    }
     void SetFontSize(float s);
 
     // Where the next character would go, in the label's own space (for the input field's caret).

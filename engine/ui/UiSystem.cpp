@@ -22,6 +22,21 @@ void UiSystem::ComponentDisabled(Component& c) {
     m_liveCanvases.Remove(c);
 }
 
+void UiSystem::ComponentAdopted(Component& c) {
+    if (TypeCast<Canvas>(&c)) {
+        m_liveCanvases.Reserve(++m_worldCanvases);
+        if (m_canvases.capacity() < m_worldCanvases) m_canvases.reserve(2 * m_worldCanvases);
+    }
+    // An interface element is laid out as one node (its rectangle; a canvas is one too).
+    if (TypeCast<RectLayout>(&c) && m_nodes.capacity() < ++m_worldLayouts)
+        m_nodes.reserve(2 * m_worldLayouts);
+}
+
+void UiSystem::ComponentReleased(Component& c) {
+    if (TypeCast<Canvas>(&c) && m_worldCanvases > 0) --m_worldCanvases;
+    if (TypeCast<RectLayout>(&c) && m_worldLayouts > 0) --m_worldLayouts;
+}
+
 InputField* UiSystem::focused() const {
     return m_focused.Get();
 }

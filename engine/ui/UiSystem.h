@@ -24,6 +24,8 @@ class UiSystem final : public WorldSystem {
     void Render(World& world) override;
     void ComponentEnabled(Component& c) override;
     void ComponentDisabled(Component& c) override;
+    void ComponentAdopted(Component& c) override;
+    void ComponentReleased(Component& c) override;
 
     // Typed text for the focused input field (the window sends it; tests call it).
     void SubmitText(std::string_view typed);
@@ -53,9 +55,10 @@ class UiSystem final : public WorldSystem {
     void HandlePointer(World& world);
     void HandleTaps(World& world);
 
-    std::vector<Node> m_nodes;             // draw order, rebuilt each frame (capacity kept)
-    ComponentList<Canvas> m_liveCanvases;  // world order
-    std::vector<Canvas*> m_canvases;       // this frame's, in drawing order
+    std::vector<Node> m_nodes;                            // draw order, rebuilt each frame (capacity kept)
+    ComponentList<Canvas> m_liveCanvases;                 // world order
+    std::vector<Canvas*> m_canvases;                      // this frame's, in drawing order
+    std::size_t m_worldCanvases = 0, m_worldLayouts = 0;  // in the world, live or not: room is kept
     std::string m_typed;
     Ref<Button> m_pressed;
     Ref<InputField> m_focused;

@@ -28,6 +28,10 @@ class VertexList {
         m_vertices.clear();
         m_indices.clear();
     }
+    void Reserve(std::size_t quads) {  // room for that many quads
+        m_vertices.reserve(4 * quads);
+        m_indices.reserve(6 * quads);
+    }
     void AddVert(const UIVertex& v) { m_vertices.push_back(v); }
     void AddTriangle(int a, int b, int c);
     // Four vertices in the order top-left, top-right, bottom-right, bottom-left, two triangles.

@@ -50,9 +50,18 @@ std::vector<std::pair<int, AIChaser_Animation::AIEscaped>>& AIChaser_Animation::
     return listeners;
 }
 
+namespace {
+// The tokens of one raise, kept with room for every listener.
+std::vector<int>& RaiseTokens() {
+    static std::vector<int> tokens;
+    return tokens;
+}
+}  // namespace
+
 int AIChaser_Animation::SubscribeEscape(AIEscaped handler) {
     static int next = 1;
     Listeners().emplace_back(next, std::move(handler));
+    RaiseTokens().reserve(Listeners().capacity());
     return next++;
 }
 
@@ -61,8 +70,25 @@ void AIChaser_Animation::UnsubscribeEscape(int token) {
 }
 
 void AIChaser_Animation::RaiseEscape() {
-    const auto copy = Listeners();  // a handler may unsubscribe
-    for (const auto& [token, fn] : copy) fn();
+    // The listeners of the moment, by token: a handler may unsubscribe itself or another one
+    // (who is then not called) or subscribe a new one (called from the next raise on).
+    static bool raising = false;
+    std::vector<int> nested;  // a raise from a handler lists its own
+    std::vector<int>& tokens = raising ? nested : RaiseTokens();
+    const bool outer = !raising;
+    raising = true;
+    tokens.clear();
+    for (const auto& listener : Listeners()) tokens.push_back(listener.first);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {  // by index: a subscribe makes room in it
+        const int token = tokens[i];
+        auto& all = Listeners();
+        const auto it =
+            std::find_if(all.begin(), all.end(), [token](const auto& p) { return p.first == token; });
+        if (it == all.end()) continue;
+        const AIEscaped fn = it->second;  // the list may change under the call
+        fn();
+    }
+    if (outer) raising = false;
 }
 
 }  // namespace game

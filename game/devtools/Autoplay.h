@@ -20,7 +20,9 @@ class AIChaser_Brain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
-    explicit AutoplayInput(rb::World& world) : m_world(world) {}
+    explicit AutoplayInput(rb::World& world) : m_world(world) {
+        m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
+    }
     void Poll(rb::InputFrame& frame, double realTime) override;
 
   private:

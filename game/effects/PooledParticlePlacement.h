@@ -9,6 +9,17 @@
 
 namespace game::detail {
 
+// Where ParentSpawned hangs the effect, if anywhere (the pool makes room there at the load).
+template <class F>
+rb::Transform* SpawnParent(const F& f) {
+    if (!f.SetParent) return nullptr;
+    using Mode = typename F::PositionModes;
+    rb::GameObject* at = f.PositionMode == Mode::FeedbackPosition ? f.gameObject()
+                         : f.PositionMode == Mode::Transform      ? f.InstantiatedPosition.Get()
+                                                                  : nullptr;
+    return at ? &at->transform() : nullptr;
+}
+
 template <class F>
 void ParentSpawned(F& f, rb::GameObject& system) {
     if (!f.SetParent) return;

@@ -51,4 +51,8 @@ rb::Routine WexFeedbackPFXCustomColor::SetColorCo(MaterialsColors materialsColor
     if (w) w->Log("xxxx");
 }
 
+void WexFeedbackPFXCustomColor::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({ParticlesPrefab, 1, detail::SpawnParent(*this)});
+}
+
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 #include "engine/feedback/Feedback.h"
 #include "game/effects/ColorsManager.h"
 #include "game/effects/MaterialsColors.h"
@@ -13,11 +14,13 @@
 
 namespace game {
 
-class WexFeedbackPFXCustomColor : public rb::Feedback {
+class WexFeedbackPFXCustomColor : public rb::Feedback, public rb::PoolUser {
   public:
     enum class PositionModes { FeedbackPosition = 0, Transform = 1, WorldPosition = 2, Script = 3 };
 
     const char* TypeName() const override { return "WexFeedbackPFXCustomColor"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 
     // Fields in their authored order.
     rb::Ref<ColorsManager> colorsManager;

@@ -33,4 +33,8 @@ rb::Vector3 WexFeedbackSpawnPFX::GetPosition(rb::Vector3 position) {
     return detail::SpawnPosition(*this, position, m_reportedNoAnchor);
 }
 
+void WexFeedbackSpawnPFX::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({ParticlesPrefab, 1, detail::SpawnParent(*this)});
+}
+
 }  // namespace game

@@ -6,15 +6,18 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 #include "engine/feedback/Feedback.h"
 
 namespace game {
 
-class WexFeedbackSpawnPFX : public rb::Feedback {
+class WexFeedbackSpawnPFX : public rb::Feedback, public rb::PoolUser {
   public:
     enum class PositionModes { FeedbackPosition = 0, Transform = 1, WorldPosition = 2, Script = 3 };
 
     const char* TypeName() const override { return "WexFeedbackSpawnPFX"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 
     // Fields in their authored order.
     std::shared_ptr<const rb::Prefab> ParticlesPrefab;

@@ -25,7 +25,9 @@ void AchievementBlock::OnTriggerEnter(rb::Collider& other) {
 void AchievementBlock::PlayerEntered() {
     if (!lem) lem = GetComponentInParent<LevelEndMechanic>();
     if (LevelEndMechanic* row = lem.Get()) row->LastEnteredBlock(KeyIndex);
-    world().trace().Event("block", {{"object", gameObject().name}, {"phase", "entered"}, {"key", KeyIndex}});
+    if (world().trace().enabled())
+        world().trace().Event("block",
+                              {{"object", gameObject().name}, {"phase", "entered"}, {"key", KeyIndex}});
 }
 
 void AchievementBlock::doBlockFX() {
@@ -42,8 +44,13 @@ void AchievementBlock::doBlockFX() {
     for (const rb::Vector3 side : {rb::Vector3{-3, 2, 0}, rb::Vector3{3, 2, 0}})
         if (rb::GameObject* c = pool.Spawn(Confetti, p + side, rb::Quaternion::Identity(), &transform()))
             pool.Despawn(c, 3.0f);
-    world().trace().Event("block",
-                          {{"object", gameObject().name}, {"phase", "celebrated"}, {"key", KeyIndex}});
+    if (world().trace().enabled())
+        world().trace().Event("block",
+                              {{"object", gameObject().name}, {"phase", "celebrated"}, {"key", KeyIndex}});
+}
+
+void AchievementBlock::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({Confetti, 2, &transform()});  // one burst each side per celebration
 }
 
 }  // namespace game

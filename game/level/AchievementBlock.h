@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 
 namespace rb {
 class MeshRenderer;
@@ -20,7 +21,7 @@ namespace game {
 class LevelEndMechanic;
 class LevelEndWall;
 
-class AchievementBlock : public rb::Component {
+class AchievementBlock : public rb::Component, public rb::PoolUser {
   public:
     int KeyIndex = 0;
     rb::Ref<rb::MeshRenderer> Mesh;
@@ -35,6 +36,8 @@ class AchievementBlock : public rb::Component {
     void OnTriggerEnter(rb::Collider& other) override;
 
     const char* TypeName() const override { return "AchievementBlock"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 };
 
 }  // namespace game

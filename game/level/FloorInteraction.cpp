@@ -23,7 +23,12 @@ void FloorInteraction::SRHitEffects() {
     const rb::Vector3 at = FXSPawnPos ? FXSPawnPos->transform().position() : transform().position();
     if (rb::GameObject* fx = pool.Spawn(FloorHitFXPrefab, at, rb::Quaternion::Identity(), &transform()))
         pool.Despawn(fx, 2.0f);
-    world().trace().Event("floor", {{"object", gameObject().name}, {"phase", "hit"}});
+    if (world().trace().enabled())
+        world().trace().Event("floor", {{"object", gameObject().name}, {"phase", "hit"}});
+}
+
+void FloorInteraction::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({FloorHitFXPrefab, 1, &transform()});
 }
 
 }  // namespace game

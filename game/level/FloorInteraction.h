@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 
 namespace rb {
 class Prefab;
@@ -13,7 +14,7 @@ class Prefab;
 
 namespace game {
 
-class FloorInteraction : public rb::Component {
+class FloorInteraction : public rb::Component, public rb::PoolUser {
   public:
     bool doFX = true;
     rb::Ref<rb::GameObject> TopMesh;
@@ -25,6 +26,8 @@ class FloorInteraction : public rb::Component {
     void OnCollisionEnter(const rb::Collision& collision) override;
 
     const char* TypeName() const override { return "FloorInteraction"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 
   protected:
     void Awake() override { doFX = true; }

@@ -44,4 +44,8 @@ void LevelEndMechanic::LastEnteredBlock(int EnterendBlockInt) {
     if (lastEnteredBlockInt < EnterendBlockInt) lastEnteredBlockInt = EnterendBlockInt;
 }
 
+void LevelEndMechanic::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({AchievementBlockPrefab, SpawnNumber, &transform()});  // the whole row
+}
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/PoolUser.h"
 #include "engine/core/Vector3.h"
 
 namespace rb {
@@ -15,7 +16,7 @@ namespace game {
 
 class SOLevelEndSettings;
 
-class LevelEndMechanic : public rb::Component {
+class LevelEndMechanic : public rb::Component, public rb::PoolUser {
   public:
     std::shared_ptr<const SOLevelEndSettings> LevelEndSettings;
     int SpawnNumber = 0;
@@ -29,6 +30,8 @@ class LevelEndMechanic : public rb::Component {
     void PlayerFinishedEndSequence() {}
 
     const char* TypeName() const override { return "LevelEndMechanic"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 };
 
 }  // namespace game

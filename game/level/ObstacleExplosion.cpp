@@ -20,7 +20,12 @@ void ObstacleExplosion::ExplodeWall() {
     rb::ObjectPool& pool = rb::ObjectPool::Of(world());
     if (rb::GameObject* debris = pool.Spawn(DebrisFXPrefab, at, rb::Quaternion::Identity(), &transform()))
         pool.Despawn(debris, 3.0f);
-    world().trace().Event("wall", {{"object", gameObject().name}, {"phase", "exploded"}});
+    if (world().trace().enabled())
+        world().trace().Event("wall", {{"object", gameObject().name}, {"phase", "exploded"}});
+}
+
+void ObstacleExplosion::PoolNeeds(std::vector<Need>& out) const {
+    out.push_back({DebrisFXPrefab, 1, &transform()});
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PoolUser.h"
 #include "engine/core/Vector3.h"
 
 namespace rb {
@@ -16,7 +17,7 @@ class Prefab;
 
 namespace game {
 
-class ObstacleExplosion : public rb::Component {
+class ObstacleExplosion : public rb::Component, public rb::PoolUser {
   public:
     rb::Ref<rb::GameObject> AliveMesh;
     rb::Ref<rb::Fracture> FragmentedMesh;
@@ -27,6 +28,8 @@ class ObstacleExplosion : public rb::Component {
     void ExplodeWall();
 
     const char* TypeName() const override { return "ObstacleExplosion"; }
+
+    void PoolNeeds(std::vector<Need>& out) const override;
 };
 
 }  // namespace game

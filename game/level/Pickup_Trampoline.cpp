@@ -23,7 +23,8 @@ void Pickup_Trampoline::PerformJump() {
     if (!ball) return;
     if (!isControlled) {
         if (ball->pmc) ball->pmc->ApplyImpulse(UnControlledJumpForce);
-        world().trace().Event("trampoline", {{"object", gameObject().name}, {"phase", "kick"}});
+        if (world().trace().enabled())
+            world().trace().Event("trampoline", {{"object", gameObject().name}, {"phase", "kick"}});
         return;
     }
     const rb::Vector3 landing = LandedPos ? LandedPos->transform().position() : transform().position();
@@ -37,9 +38,10 @@ void Pickup_Trampoline::PerformJump() {
     oldState = ball->ActiveState;
     m_open = true;
     ++m_jump;
-    world().trace().Event(
-        "trampoline",
-        {{"object", gameObject().name}, {"phase", "takeoff"}, {"state", static_cast<int>(oldState)}});
+    if (world().trace().enabled())
+        world().trace().Event(
+            "trampoline",
+            {{"object", gameObject().name}, {"phase", "takeoff"}, {"state", static_cast<int>(oldState)}});
     StartRoutine(LandingGuardCo(m_jump, std::max(0.0f, JumpDurationMultiplier) + LandingGuardTime));
 }
 
@@ -57,8 +59,10 @@ void Pickup_Trampoline::Land(const char* how) {
     rb::TweenSystem::Of(world()).Kill(ball->transform());
     ball->SetTrampolineState(true);
     ball->SetState(oldState);
-    world().trace().Event(
-        "trampoline", {{"object", gameObject().name}, {"phase", how}, {"state", static_cast<int>(oldState)}});
+    if (world().trace().enabled())
+        world().trace().Event(
+            "trampoline",
+            {{"object", gameObject().name}, {"phase", how}, {"state", static_cast<int>(oldState)}});
 }
 
 rb::Routine Pickup_Trampoline::LandingGuardCo(std::uint32_t jump, float after) {

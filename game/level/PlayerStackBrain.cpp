@@ -26,7 +26,8 @@ void PlayerStackBrain::PickBall(BasketBallBrain* bbb) {
     if (anim) anim->SetTrigger("Dribble");
     if (follower) follower->CanFollow = true;
     if (bc) bc->SetEnabled(false);
-    world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "picked"}});
+    if (world().trace().enabled())
+        world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "picked"}});
 }
 
 void PlayerStackBrain::KillStack() {
@@ -41,7 +42,8 @@ void PlayerStackBrain::KillStack() {
     if (rb) rb->AddForce({0, 10, -10}, ::rb::ForceMode::VelocityChange);
     if (BasketBallBrain* ball = CurrentBall.Get()) ball->SetState(BasketBallStates::NormalMode);
     gameObject().tag = "Dead";
-    world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "dead"}});
+    if (world().trace().enabled())
+        world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "dead"}});
 }
 
 void PlayerStackBrain::OnTriggerEnter(::rb::Collider& other) {

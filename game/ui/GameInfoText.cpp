@@ -10,14 +10,21 @@
 namespace game {
 
 std::string GameInfoText::Compose() const {
-    std::string value;
+    std::string out;
+    Compose(out);
+    return out;
+}
+
+void GameInfoText::Compose(std::string& out) const {
+    out.clear();
+    std::string value;  // a number: short enough to need no storage of its own
     const GameManager* gm = GameManager::GameManagerInstance.Get();
     switch (info) {
         case GameInfo::LevelNumber:
             value = std::to_string(gm ? gm->CurrentLevel : 0);
             break;
         case GameInfo::AllLevelsCleared:
-            if (!gm || !gm->finishedLastLevel) return {};
+            if (!gm || !gm->finishedLastLevel) return;
             value = std::to_string(gm->LastLevelIndex - 1);
             break;
         case GameInfo::DistancePercent: {
@@ -28,16 +35,25 @@ std::string GameInfoText::Compose() const {
             break;
         }
     }
-    std::string out = format;
+    out.assign(format);
     if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, value);
-    return out;
 }
 
 void GameInfoText::Refresh() {
     const GameManager* gm = GameManager::GameManagerInstance.Get();
     m_level = gm ? gm->CurrentLevel : 0;
     m_finished = gm && gm->finishedLastLevel;
-    if (auto* t = GetComponent<rb::Text>()) t->SetText(Compose());
+    if (auto* t = GetComponent<rb::Text>()) {
+        Compose(m_text);
+        t->SetText(m_text);
+    }
+}
+
+void GameInfoText::OnAdopted() {
+    // Room for the format with a number in it, here and in the label.
+    const std::size_t room = format.size() + 16;
+    m_text.reserve(room);
+    if (auto* t = GetComponent<rb::Text>()) t->Reserve(room);
 }
 
 void GameInfoText::OnEnable() {

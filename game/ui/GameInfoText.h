@@ -19,18 +19,21 @@ class GameInfoText : public rb::Component {
     GameInfo info = GameInfo::LevelNumber;
     std::string format = "{}";
 
-    // The text for the current state of the game.
+    // The text for the current state of the game; Compose(out) writes it into out's storage.
     std::string Compose() const;
+    void Compose(std::string& out) const;
 
     const char* TypeName() const override { return "GameInfoText"; }
 
   protected:
+    void OnAdopted() override;
     void OnEnable() override;
     void Update() override;
 
   private:
     void Refresh();
-    int m_level = -1;  // what the label shows now, so an unchanged one is not composed again
+    std::string m_text;  // the composed text, its storage kept
+    int m_level = -1;    // what the label shows now, so an unchanged one is not composed again
     bool m_finished = false;
 };
 

@@ -83,6 +83,24 @@ TEST_F(PoolTest, ADespawnedCloneIsReusedAtItsNewPlaceAndEnabledAgain) {
     EXPECT_EQ(probe->enabledAt, Vector3(0, 0, 7));
 }
 
+TEST_F(PoolTest, ClonesMadeAheadWakeAtTheirFirstSpawnAndAreNotMadeAgain) {
+    ASSERT_TRUE(pool().Prewarm(prefab, 2));
+    ASSERT_TRUE(pool().Prewarm(prefab, 2));  // already there
+    EXPECT_EQ(prefab->staged, 2);
+    EXPECT_EQ(pool().pooledCount(), 2);
+    GameObject* a = pool().Spawn(prefab, {3, 0, 0});
+    GameObject* b = pool().Spawn(prefab, {0, 4, 0});
+    ASSERT_NE(a, b);
+    EXPECT_EQ(prefab->staged, 2) << "spawned from the clones made ahead";
+    for (auto [clone, at] : {std::pair{a, Vector3(3, 0, 0)}, std::pair{b, Vector3(0, 4, 0)}}) {
+        const auto* probe = clone->GetComponent<EnableProbe>();
+        EXPECT_EQ(probe->enables, 1) << "woken once, at the spawn";
+        EXPECT_EQ(probe->enabledAt, at);
+    }
+    pool().Spawn(prefab);  // more than were made: the pool grows
+    EXPECT_EQ(prefab->staged, 3);
+}
+
 TEST_F(PoolTest, LiveClonesAreNotReusedSoTwoSpawnsMakeTwo) {
     GameObject* a = pool().Spawn(prefab);
     GameObject* b = pool().Spawn(prefab);
