@@ -7,7 +7,8 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below. Only
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new below (and
+// the physics library's own, which bypass operator new, by the aligned allocator it is given). Only
 // the frames that load a scene are left out (they stage the scene's objects, wake and start them,
 // fill the pools and draw the first layouts); every other frame is steady, the first one after a
 // load and the one that asks for the next load included. Counters: steady frames that allocated,
@@ -30,6 +31,8 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include "app/App.h"
 
@@ -75,6 +78,22 @@ void PrintSites(long long frame) {
         std::fprintf(stderr, "\n");
     }
 }
+// The physics library allocates through its own aligned allocator (plain malloc by default):
+// counted too, and apart, installed before anything of it runs.
+std::atomic<long long> g_physicsAllocations{0};
+void* CountedPhysicsAlloc(std::size_t n, int alignment) {
+    Count(n);
+    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t al = static_cast<std::size_t>(std::max(alignment, 16));
+    return std::aligned_alloc(al, (n + al - 1) / al * al);
+}
+void CountedPhysicsFree(void* p) {
+    std::free(p);
+}
+[[maybe_unused]] const bool g_physicsCounted = [] {
+    btAlignedAllocSetCustomAligned(CountedPhysicsAlloc, CountedPhysicsFree);
+    return true;
+}();
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -205,16 +224,18 @@ void BM_AutoplayAllocations(benchmark::State& state) {
         bool loaded = false;
         w.SubscribeSceneLoaded([&](int) { loaded = true; });
         std::map<int, Scene> scenes;
-        long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0;
+        long long steady = 0, allocating = 0, worst = 0, total = 0, worstFrame = 0, physics = 0;
         const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
         for (int f = 0; f < 120 * 60; ++f) {
             loaded = false;
+            const long long physicsBefore = g_physicsAllocations.load(std::memory_order_relaxed);
             const long long n = CountedFrame(w, sites);
             Scene& scene = scenes[w.activeSceneIndex()];
             if (loaded) {
                 ++scene.loads;
                 continue;
             }
+            physics += g_physicsAllocations.load(std::memory_order_relaxed) - physicsBefore;
             ++steady;
             ++scene.steady;
             total += n;
@@ -238,6 +259,7 @@ void BM_AutoplayAllocations(benchmark::State& state) {
         state.counters["allocations"] = static_cast<double>(total);
         state.counters["worst_frame_allocs"] = static_cast<double>(worst);
         state.counters["worst_frame"] = static_cast<double>(worstFrame);
+        state.counters["physics_allocations"] = static_cast<double>(physics);
     }
 }
 BENCHMARK(BM_AutoplayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -247,7 +269,7 @@ BENCHMARK(BM_AutoplayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 // does not reach are played too. Counters: the sums over them; stderr has each one.
 void BM_LevelAllocations(benchmark::State& state) {
     for (auto _ : state) {
-        long long steady = 0, allocating = 0, total = 0;
+        long long steady = 0, allocating = 0, total = 0, physics = 0;
         int levels = 0;
         const bool sites = std::getenv("REBOUND_ALLOC_SITES") != nullptr;
         std::fprintf(stderr, "level  steady_frames  allocating_frames  allocations\n");
@@ -263,8 +285,10 @@ void BM_LevelAllocations(benchmark::State& state) {
             long long ls = 0, la = 0, lt = 0;
             for (int f = 0; f < 60 * 60; ++f) {
                 loaded = false;
+                const long long physicsBefore = g_physicsAllocations.load(std::memory_order_relaxed);
                 const long long n = CountedFrame(w, sites);
                 if (loaded) continue;
+                physics += g_physicsAllocations.load(std::memory_order_relaxed) - physicsBefore;
                 ++ls;
                 lt += n;
                 la += n > 0 ? 1 : 0;
@@ -276,6 +300,7 @@ void BM_LevelAllocations(benchmark::State& state) {
             total += lt;
         }
         state.counters["levels"] = levels;
+        state.counters["physics_allocations"] = static_cast<double>(physics);
         state.counters["steady_frames"] = static_cast<double>(steady);
         state.counters["allocating_frames"] = static_cast<double>(allocating);
         state.counters["allocations"] = static_cast<double>(total);
