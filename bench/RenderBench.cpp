@@ -130,7 +130,7 @@ void BM_LevelDrawnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelDrawnFrame)
     ->ArgName("scene")
-    ->DenseRange(1, 6)
+    ->DenseRange(1, 12)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

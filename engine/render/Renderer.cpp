@@ -164,6 +164,51 @@ void Renderer::ComponentReleased(Component& c) {
     if (IsDrawn(c) && m_worldDrawn > 0) --m_worldDrawn;
 }
 
+namespace {
+
+// The radius of the sphere round a built-in mesh, in its own units (MeshLibrary's shapes).
+float MeshRadius(MeshPrimitive mesh) {
+    switch (mesh) {
+        case MeshPrimitive::Box:
+            return 0.867f;  // half the diagonal of the unit box
+        case MeshPrimitive::Sphere:
+            return 0.5f;
+        case MeshPrimitive::Capsule:
+            return 1.0f;
+        case MeshPrimitive::Cylinder:
+            return 1.119f;
+        case MeshPrimitive::Plane:
+            return 0.708f;
+        case MeshPrimitive::Torus:
+            return 0.75f;
+    }
+    return 1.0f;
+}
+
+// The largest factor by which the model matrix stretches a length.
+float LargestScale(const Matrix4& m) {
+    float best = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float x = m.at(0, c), y = m.at(1, c), z = m.at(2, c);
+        best = std::max(best, x * x + y * y + z * z);
+    }
+    return std::sqrt(best);
+}
+
+bool SameColour(const Color& a, const Color& b) {
+    constexpr float kStep = 0.5f / 255.0f;
+    return std::fabs(a.r - b.r) <= kStep && std::fabs(a.g - b.g) <= kStep && std::fabs(a.b - b.b) <= kStep;
+}
+
+}  // namespace
+
+bool Renderer::MaySee(Vector3 c, float r) const {
+    for (const auto& p : m_planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    if (m_hiddenPast > 0 && Vector3::Distance(c, m_setup.cameraPosition) - r > m_hiddenPast) return false;
+    return true;
+}
+
 void Renderer::CollectScene(World& world) {
     m_meshes.clear();
     m_worldTris.clear();
@@ -184,6 +229,8 @@ void Renderer::CollectScene(World& world) {
             Matrix4 model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
             Matrix4 stretch;
             if (StretchMatrix(o, stretch)) model = stretch * model;
+            const Vector3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+            if (!MaySee(centre, MeshRadius(mr->mesh) * LargestScale(model))) continue;
             m_meshes.push_back({mr->mesh, model, mr->color, mr->lit});
         } else if (auto* ps = TypeCast<ParticleSystem>(comp)) {
             if (geometry)
@@ -247,6 +294,23 @@ void Renderer::Render(World& world) {
     m_setup.cameraPosition = camPos;
     m_setup.view = Matrix4::View(camPos, camRot);
     m_setup.projection = Matrix4::Perspective(fov, vp.x / std::max(1.0f, vp.y), nearClip, farClip);
+    // The view's planes from the combined matrix (each row sum or difference with the last row);
+    // normalised, so a plane's value at a point is its distance.
+    const Matrix4 clip = m_setup.projection * m_setup.view;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        float* p = m_planes[i];
+        for (int c = 0; c < 4; ++c) p[c] = clip.at(3, c) + sign * clip.at(row, c);
+        const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (len > 0)
+            for (int c = 0; c < 4; ++c) p[c] /= len;
+    }
+    // Past the fog's end a mesh is the fog colour alone; where that is the clear colour too, it
+    // cannot be told from the sky.
+    m_hiddenPast = m_setup.fog && m_setup.fogEnd > 0 && SameColour(m_setup.fogColor, m_setup.clearColor)
+                       ? m_setup.fogEnd
+                       : 0;
     m_countedTriangles = 0;
     CollectScene(world);
     m_screenTris.clear();

@@ -34,6 +34,9 @@ class Renderer final : public WorldSystem {
 
   private:
     void CollectScene(World& world);
+    // Whether a sphere can show on screen: inside the view's six planes and, where the fog
+    // fades into the clear colour, nearer than where the fog is complete.
+    bool MaySee(Vector3 centre, float radius) const;
     void AddParticles(const class ParticleSystem& ps, Vector3 camRight, Vector3 camUp);
     void AddTrail(const class TrailRenderer& trail, Vector3 camPos, float now);
     void AddWorldText(const class WorldText& text, Vector3 camRight, Vector3 camUp);
@@ -42,6 +45,8 @@ class Renderer final : public WorldSystem {
     std::unique_ptr<RenderBackend> m_backend;
     UiSystem* m_ui = nullptr;
     FrameSetup m_setup;
+    float m_planes[6][4] = {};  // the view's planes (a x + b y + c z + d >= 0 inside), this frame
+    float m_hiddenPast = 0;     // distance past which everything is fog alone; 0: none
     // The live meshes, particles, trails, floating texts and lights, in the world's order.
     ComponentList<Component> m_drawn;
     std::size_t m_worldDrawn = 0;  // drawn kinds in the world, live or not: room is kept

@@ -136,6 +136,52 @@ TEST(RendererTest, DrawsLiveMeshRenderersOnly) {
     EXPECT_EQ(s.backend().stats().frames, 1);
 }
 
+// What cannot show is not handed to the backend: a mesh wholly outside the view, or wholly past
+// the fog's end when the fog fades into the clear colour. A mesh that reaches into the view or
+// nearer than the fog's end is drawn, wherever its centre is.
+TEST(RendererTest, MeshesOutOfViewOrLostInTheFogAreNotDrawn) {
+    NullScene s;
+    rb::GameObject* eye = s.world.CreateObject("Eye");
+    auto* cam = eye->AddComponent<rb::Camera>();
+    cam->fogStart = 10;
+    cam->fogEnd = 50;
+    cam->fogColor = cam->backgroundColor;
+    struct Case {
+        const char* name;
+        rb::Vector3 position;
+        float scale;
+        bool drawnInSkyFog, drawnInOtherFog;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, 1, true, true},
+        {"behind", {0, 0, -10}, 1, false, false},
+        {"far left of the view", {40, 0, 10}, 1, false, false},
+        {"centre behind, reaching into view", {0, 0, -5}, 40, true, true},
+        {"centre left of the view, an edge inside", {-4, 0, 10}, 2, true, true},
+        {"past the fog's end", {0, 0, 80}, 1, false, true},
+        {"centre past the fog, reaching nearer", {0, 0, 60}, 30, true, true},
+        {"past the far plane", {0, 0, 400}, 1, false, false},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        rb::GameObject* o = s.world.CreateObject(cases[i].name);
+        o->transform().SetPosition(cases[i].position);
+        o->transform().SetLocalScale({cases[i].scale, cases[i].scale, cases[i].scale});
+        o->AddComponent<rb::MeshRenderer>()->SetColor({static_cast<float>(i) / 16.0f, 0, 0, 1});
+    }
+    const auto drawn = [&](int i) {
+        for (const rb::MeshDraw& d : s.backend().lastMeshes())
+            if (d.color.r == static_cast<float>(i) / 16.0f) return true;
+        return false;
+    };
+    s.world.Frame(kFrame);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        EXPECT_EQ(drawn(i), cases[i].drawnInSkyFog) << cases[i].name << ", fog into the clear colour";
+    cam->backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+    s.world.Frame(kFrame);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        EXPECT_EQ(drawn(i), cases[i].drawnInOtherFog) << cases[i].name << ", a clear colour of its own";
+}
+
 TEST(RendererTest, MeshStretchScalesAlongUpAndKeepsTheVolume) {
     struct Case {
         float amount, axial;
