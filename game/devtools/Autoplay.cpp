@@ -18,6 +18,17 @@
 
 namespace game {
 
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+}
+
+AutoplayInput::AutoplayInput(rb::World& world)
+    : m_world(world), m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
+    m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
+    m_swayPhase = m_rng.Range(0.0f, kTwoPi);
+    m_swayRate = m_rng.Range(0.34f, 0.46f);
+}
+
 game::BasketBallBrain* AutoplayInput::Ball() {
     if (!m_ball) m_ball = m_world.FindObjectOfType<game::BasketBallBrain>();
     return m_ball.Get();
@@ -116,7 +127,8 @@ bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
         return false;
     }
     frame.pointerHeld = false;
-    if (m_nextTap == 0) m_nextTap = realTime + (onEnd ? 1.2 : 0.6);
+    // A look at the screen before the tap, a little longer or shorter each time.
+    if (m_nextTap == 0) m_nextTap = realTime + (onEnd ? m_rng.Range(1.0f, 1.6f) : m_rng.Range(0.5f, 1.5f));
     if (realTime >= m_nextTap) {
         frame.taps.emplace_back(onEnd ? "ContinueButton" : "StartButton");
         m_nextTap = 0;
@@ -240,7 +252,7 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     // A gentle sway across the track, a few pixels of drag a frame; a quick juke past a chaser.
     const rb::Vector3 ball = brain ? brain->transform().position() : rb::Vector3{};
     RefreshChasers(brain);
-    float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
+    float targetX = 1.2f * std::sin(static_cast<float>(realTime) * m_swayRate + m_swayPhase);
     const bool escaping = brain && EscapeTarget(ball, targetX);
     targetX = SteerAroundObstacles(brain, targetX);  // an obstacle ahead comes before a chaser
     // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.

@@ -1,12 +1,15 @@
 // The built-in player for --autoplay. It holds the pointer to drive, lets go when the next
 // landing would miss the floor, sways gently from side to side with small drags, and presses
-// continue on the end-of-level screens, so a run plays through levels without a person.
+// continue on the end-of-level screens, so a run plays through levels without a person. The run's
+// seed varies it as one person's tries vary: how long it looks at a screen before tapping, and
+// where in its sway it is when the ball starts.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
@@ -20,9 +23,7 @@ class AIChaser_Brain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
-    explicit AutoplayInput(rb::World& world) : m_world(world) {
-        m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
-    }
+    explicit AutoplayInput(rb::World& world);
     void Poll(rb::InputFrame& frame, double realTime) override;
 
   private:
@@ -53,6 +54,11 @@ class AutoplayInput final : public rb::InputSource {
     bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
     rb::World& m_world;
+    // Its own random source, seeded from the world's, so that its choices leave the game's
+    // random draws (the variant obstacles, the re-entry) as they are.
+    rb::Random m_rng;
+    float m_swayPhase = 0;    // radians
+    float m_swayRate = 0.4f;  // radians a second
     std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
     rb::Ref<game::BasketBallBrain> m_chasersOf;
     rb::Ref<game::AIChaser_Brain> m_dodging;

@@ -221,6 +221,32 @@ TEST(ElementScenario, AnUncontrolledTrampolineOnlyKicks) {
     EXPECT_EQ(run.ball()->ActiveState, game::BasketBallStates::NormalMode);
 }
 
+// A dribbled ball bounces under the limiter; a kick must still throw it, whatever point of its
+// bounce it meets the pad at. The pad moves a few tenths along the track from run to run, so the
+// ball arrives rising, at the top and falling.
+TEST(ElementScenario, AKickThrowsADribbledBallAtEveryPointOfItsBounce) {
+    for (int k = 0; k < 8; ++k) {
+        const double at = 20.0 + 0.45 * k;
+        SCOPED_TRACE("pad at z " + std::to_string(at));
+        ElementRun run(
+            Scene({Place("teammate", "Mate", 0, 5), Place("trampoline_uncontrolled", "Tramp", 0, at)}),
+            kHold);
+        float top = 0;
+        double kickAt = -1, airborne = 0;
+        run.Until(5.0, [&] {
+            if (kickAt < 0 && !run.Events("trampoline", "phase", "kick").empty())
+                kickAt = run.world().time().time();
+            if (kickAt < 0) return;
+            top = std::max(top, run.BallAt().y);
+            if (run.BallAt().y > 1.5f) airborne += 1.0 / 60;
+        });
+        ASSERT_GE(kickAt, 0.0) << "the ball met the pad";
+        EXPECT_EQ(run.ball()->ActiveState, game::BasketBallStates::StackPicked) << "still dribbled";
+        EXPECT_GT(top, 4.0f) << "thrown well above a dribbled bounce";
+        EXPECT_GT(airborne, 0.8) << "a flight, not a bounce";
+    }
+}
+
 // --- water
 
 TEST(ElementScenario, WaterOpensTheLevelLostScreenAndTellsTheBallNothing) {
