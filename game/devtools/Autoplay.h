@@ -30,9 +30,11 @@ class AutoplayInput final : public rb::InputSource {
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
     bool ShouldHold(game::BasketBallBrain* brain) const;
-    // Gaps a few bounces ahead: how many of the next `count` landings find floor, braking on the
-    // current arc first or not; and whether to brake now so that a later landing is not lost.
-    int LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const;
+    // Gaps a few bounces ahead: how many of the next `count` landings find floor, letting go for
+    // the first `brakeFor` seconds and holding after; and whether to let go now so that a later
+    // landing is not lost. `lastZ`: where the last landing looked at is.
+    int LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor, int count,
+                        float* lastZ = nullptr) const;
     bool BrakesForAGapAhead(game::BasketBallBrain* brain) const;
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
@@ -48,8 +50,9 @@ class AutoplayInput final : public rb::InputSource {
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
     // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
     // the chaser is about to dive, on the side the ball is on unless the track is too narrow there.
+    // A ball `covered` by a teammate lets him take a lone defender.
     game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
-    bool EscapeTarget(rb::Vector3 ball, float& targetX);
+    bool EscapeTarget(rb::Vector3 ball, bool covered, float& targetX);
     void RefreshChasers(game::BasketBallBrain* brain);
     bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
