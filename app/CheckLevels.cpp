@@ -76,14 +76,17 @@ int RunCheckLevels(const Options& o) {
                 if (wins == 0) shown = r;
                 ++wins;
                 time += r.seconds;
-            } else if (failure.empty()) {
-                failure = "seed " + std::to_string(seed) + ": " + Careless(r);
+            } else {
+                failure += (failure.empty() ? "" : "; ") + std::string("seed ") + std::to_string(seed) +
+                           ": " + Careless(r);
             }
         }
         LevelRunRequest careless{.contentDir = o.contentDir, .scene = index, .player = Player::Careless};
         const LevelRunResult c = PlayLevel(careless);
         const bool carelessWon = c.end == LevelRunResult::End::Won;
-        const bool bad = wins == 0 || (carelessWon && n >= 2);
+        // A level lost on any seed hangs on luck (where the variant obstacles stand, when the
+        // player taps, where its sway is) rather than on skill.
+        const bool bad = wins < seeds || (carelessWon && n >= 2);
         problems += bad ? 1 : 0;
         char teammates[32];
         std::snprintf(teammates, sizeof teammates, "%d/%d", shown.teammatesPicked - shown.teammatesLost,
@@ -97,11 +100,11 @@ int RunCheckLevels(const Options& o) {
         std::fflush(stdout);
     }
     if (problems) {
-        std::printf("%d level(s) with a problem: a level no seed completes, or a careless win past level 2\n",
+        std::printf("%d level(s) with a problem: a level lost on a seed, or a careless win past level 2\n",
                     problems);
         return 1;
     }
-    std::printf("every level completed; the careless player won none past level 2\n");
+    std::printf("every level completed on every seed; the careless player won none past level 2\n");
     return 0;
 }
 

@@ -38,6 +38,14 @@ void BB_rigidbodyJump::Update() {
     RestoreJumpInfo();
 }
 
+void BB_rigidbodyJump::FixedUpdate() {
+    // The limiter caps a dribbled bounce. A ball sent up faster than it bounces (a kick) is
+    // thrown, not dribbled: the limiter goes off until the next grounding, as after a long time in
+    // the air. Left on, its ceiling stopped the kick, unless the ball slipped through it in a step.
+    if (BounceLimiter && BounceLimiter->activeSelf() && rb && rb->velocity().y > Jumpvelocity + 0.5f)
+        StartRoutine(BounceLimiterCo(true));
+}
+
 void BB_rigidbodyJump::JumpImpulse() {
     float target = 0.0f;
     switch (ActiveState()) {

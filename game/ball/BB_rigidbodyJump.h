@@ -57,6 +57,7 @@ class BB_rigidbodyJump : public ::rb::Component {
   protected:
     void Awake() override;
     void Update() override;
+    void FixedUpdate() override;
 
   private:
     bool m_ballDead = false;

@@ -18,6 +18,17 @@
 
 namespace game {
 
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+}
+
+AutoplayInput::AutoplayInput(rb::World& world)
+    : m_world(world), m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
+    m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
+    m_swayPhase = m_rng.Range(0.0f, kTwoPi);
+    m_swayRate = m_rng.Range(0.34f, 0.46f);
+}
+
 game::BasketBallBrain* AutoplayInput::Ball() {
     if (!m_ball) m_ball = m_world.FindObjectOfType<game::BasketBallBrain>();
     return m_ball.Get();
@@ -33,10 +44,12 @@ float AutoplayInput::SteerAroundObstacles(game::BasketBallBrain* brain, float wa
                              ? below.point.y
                              : p.y - 1.0f;
     constexpr float kLookAhead = 15.0f;
-    // How far a ball-wide sweep along a lane runs before it meets something tagged "Obstacle".
+    // How far a ball-wide sweep along a lane runs before it meets something tagged "Obstacle". It
+    // starts a little behind the ball, so that a block beside a slow ball still counts: swaying
+    // into its side kills as surely as running into its face.
     auto freeWay = [&](float x) {
         rb::RaycastHit hit;
-        const rb::Vector3 from{x, floorY + 1.1f, p.z - 0.5f};
+        const rb::Vector3 from{x, floorY + 1.1f, p.z - 1.6f};
         if (physics->SphereCast(from, 0.6f, rb::Vector3::Forward(), kLookAhead, rb::LayerMask::Everything(),
                                 hit, false, body) &&
             hit.collider && hit.collider->gameObject().CompareTag("Obstacle"))
@@ -116,7 +129,8 @@ bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
         return false;
     }
     frame.pointerHeld = false;
-    if (m_nextTap == 0) m_nextTap = realTime + (onEnd ? 1.2 : 0.6);
+    // A look at the screen before the tap, a little longer or shorter each time.
+    if (m_nextTap == 0) m_nextTap = realTime + (onEnd ? m_rng.Range(1.0f, 1.6f) : m_rng.Range(0.5f, 1.5f));
     if (realTime >= m_nextTap) {
         frame.taps.emplace_back(onEnd ? "ContinueButton" : "StartButton");
         m_nextTap = 0;
@@ -124,7 +138,8 @@ bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
     return true;
 }
 
-int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const {
+int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor, int count,
+                                   float* lastZ) const {
     auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
     rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
     game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
@@ -141,17 +156,24 @@ int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst
     const float arc = 2.0f * 10.0f / g;  // a whole bounce
     const float vmax = drive->speed, a = std::max(0.1f, static_cast<float>(drive->acceleration)),
                 d = std::max(0.1f, static_cast<float>(drive->deceleration));
-    float z = p.z, v = std::max(0.0f, body->velocity().z);
+    float z = p.z, v = std::max(0.0f, body->velocity().z), brake = std::max(0.0f, brakeFor);
     for (int k = 0; k < count; ++k) {
         const float t = k == 0 ? (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g : arc;
-        if (k == 0 && brakeFirst) {
-            z += v / d <= t ? v * v / (2.0f * d) : v * t - 0.5f * d * t * t;
-            v = std::max(0.0f, v - d * t);
-        } else {
-            const float t1 = std::max(0.0f, (vmax - v) / a);
-            z += t1 >= t ? v * t + 0.5f * a * t * t : v * t1 + 0.5f * a * t1 * t1 + vmax * (t - t1);
-            v = std::min(vmax, v + a * t);
+        // Let go for the first `brake` seconds, then hold.
+        const float b = std::min(brake, t);
+        brake -= b;
+        if (b > 0) {
+            z += v / d <= b ? v * v / (2.0f * d) : v * b - 0.5f * d * b * b;
+            v = std::max(0.0f, v - d * b);
         }
+        const float held = t - b;
+        if (held > 0) {
+            const float t1 = std::max(0.0f, (vmax - v) / a);
+            z += t1 >= held ? v * held + 0.5f * a * held * held
+                            : v * t1 + 0.5f * a * t1 * t1 + vmax * (held - t1);
+            v = std::min(vmax, v + a * held);
+        }
+        if (lastZ) *lastZ = z;
         for (float dz : {-0.6f, 0.0f, 0.6f}) {
             rb::RaycastHit hit;
             if (!physics->Raycast({p.x, p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f, floor, hit))
@@ -162,11 +184,17 @@ int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst
 }
 
 bool AutoplayInput::BrakesForAGapAhead(game::BasketBallBrain* brain) const {
-    // Three landings ahead: when holding on leads into a gap that a short brake now avoids, brake
-    // now, while there is still floor to lose speed over.
+    // Three landings ahead: when holding on leads into a gap that letting go for a while now
+    // avoids (up to two bounces, as a person slows down to time a jump), let go now, while there
+    // is still floor to lose speed over. Only a way over the gap counts, so the ball never waits
+    // before a gap for good (waiting on the floor before it is no way over).
     constexpr int ahead = 3;
-    const int held = LandingsOnFloor(brain, false, ahead);
-    return held < ahead && held > 0 && LandingsOnFloor(brain, true, ahead) == ahead;
+    float lost = 0, reached = 0;
+    const int held = LandingsOnFloor(brain, 0.0f, ahead, &lost);
+    if (held == ahead || held == 0) return false;
+    for (float brake = 0.1f; brake <= 1.61f; brake += 0.1f)
+        if (LandingsOnFloor(brain, brake, ahead, &reached) == ahead && reached > lost) return true;
+    return false;
 }
 
 void AutoplayInput::RefreshChasers(game::BasketBallBrain* brain) {
@@ -193,23 +221,28 @@ game::AIChaser_Brain* AutoplayInput::ChaserAhead(rb::Vector3 ball) {
     return best;
 }
 
-bool AutoplayInput::EscapeTarget(rb::Vector3 ball, float& targetX) {
+bool AutoplayInput::EscapeTarget(rb::Vector3 ball, bool covered, float& targetX) {
     game::AIChaser_Brain* c = ChaserAhead(ball);
     if (!c) return false;
     const rb::Vector3 p = c->transform().position();
     const float dz = p.z - ball.z;
-    if (dz > 5.5f) {
-        // Line up with it: a chaser far off follows every swerve anyway.
-        targetX = std::clamp(p.x, -1.2f, 1.2f);
-        return true;
-    }
     // Chasers abreast of it close in together: get past the whole row.
     float left = p.x, right = p.x;
+    int row = 0;
     for (const auto& ref : m_chasers) {
         const game::AIChaser_Brain* o = ref.Get();
         if (!o || o->InactiveAI || std::fabs(o->transform().position().z - p.z) > 1.5f) continue;
         left = std::min(left, o->transform().position().x);
         right = std::max(right, o->transform().position().x);
+        ++row;
+    }
+    // A teammate takes a lone defender in the ball's place, so there is nothing to juke; a ball
+    // that kept its teammate would run on by itself, unable to wait for the next gap.
+    if (covered && row <= 1) return false;
+    if (dz > 5.5f) {
+        // Line up with it: a chaser far off follows every swerve anyway.
+        targetX = std::clamp(p.x, -1.2f, 1.2f);
+        return true;
     }
     if (m_dodging.Get() != c) {
         m_dodging = c;
@@ -240,8 +273,8 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     // A gentle sway across the track, a few pixels of drag a frame; a quick juke past a chaser.
     const rb::Vector3 ball = brain ? brain->transform().position() : rb::Vector3{};
     RefreshChasers(brain);
-    float targetX = 1.2f * static_cast<float>(std::sin(realTime * 0.4));
-    const bool escaping = brain && EscapeTarget(ball, targetX);
+    float targetX = 1.2f * std::sin(static_cast<float>(realTime) * m_swayRate + m_swayPhase);
+    const bool escaping = brain && EscapeTarget(ball, brain->HasStack, targetX);
     targetX = SteerAroundObstacles(brain, targetX);  // an obstacle ahead comes before a chaser
     // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
     const bool hold = GameStarted() && ShouldHold(brain) && !BrakesForAGapAhead(brain) &&

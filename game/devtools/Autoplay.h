@@ -1,12 +1,15 @@
 // The built-in player for --autoplay. It holds the pointer to drive, lets go when the next
 // landing would miss the floor, sways gently from side to side with small drags, and presses
-// continue on the end-of-level screens, so a run plays through levels without a person.
+// continue on the end-of-level screens, so a run plays through levels without a person. The run's
+// seed varies it as one person's tries vary: how long it looks at a screen before tapping, and
+// where in its sway it is when the ball starts.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 
@@ -20,18 +23,18 @@ class AIChaser_Brain;
 
 class AutoplayInput final : public rb::InputSource {
   public:
-    explicit AutoplayInput(rb::World& world) : m_world(world) {
-        m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
-    }
+    explicit AutoplayInput(rb::World& world);
     void Poll(rb::InputFrame& frame, double realTime) override;
 
   private:
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
     bool ShouldHold(game::BasketBallBrain* brain) const;
-    // Gaps a few bounces ahead: how many of the next `count` landings find floor, braking on the
-    // current arc first or not; and whether to brake now so that a later landing is not lost.
-    int LandingsOnFloor(game::BasketBallBrain* brain, bool brakeFirst, int count) const;
+    // Gaps a few bounces ahead: how many of the next `count` landings find floor, letting go for
+    // the first `brakeFor` seconds and holding after; and whether to let go now so that a later
+    // landing is not lost. `lastZ`: where the last landing looked at is.
+    int LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor, int count,
+                        float* lastZ = nullptr) const;
     bool BrakesForAGapAhead(game::BasketBallBrain* brain) const;
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
@@ -47,12 +50,18 @@ class AutoplayInput final : public rb::InputSource {
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
     // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
     // the chaser is about to dive, on the side the ball is on unless the track is too narrow there.
+    // A ball `covered` by a teammate lets him take a lone defender.
     game::AIChaser_Brain* ChaserAhead(rb::Vector3 ball);
-    bool EscapeTarget(rb::Vector3 ball, float& targetX);
+    bool EscapeTarget(rb::Vector3 ball, bool covered, float& targetX);
     void RefreshChasers(game::BasketBallBrain* brain);
     bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
     rb::World& m_world;
+    // Its own random source, seeded from the world's, so that its choices leave the game's
+    // random draws (the variant obstacles, the re-entry) as they are.
+    rb::Random m_rng;
+    float m_swayPhase = 0;    // radians
+    float m_swayRate = 0.4f;  // radians a second
     std::vector<rb::Ref<game::AIChaser_Brain>> m_chasers;
     rb::Ref<game::BasketBallBrain> m_chasersOf;
     rb::Ref<game::AIChaser_Brain> m_dodging;

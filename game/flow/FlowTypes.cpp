@@ -12,7 +12,8 @@ void RegisterFlowTypes(rb::Registries& r) {
         .Operation("UnStartGame", &GameManager::UnStartGame)
         .Operation("LoadNextLevel", &GameManager::LoadNextLevel)
         .Operation("RestartLevel", &GameManager::RestartLevel);
-    r.components.Register<LoadingSceneTransition>("LoadingSceneTransition");
+    r.components.Register<LoadingSceneTransition>("LoadingSceneTransition")
+        .Field("LevelCount", &LoadingSceneTransition::LevelCount);
 }
 
 }  // namespace game

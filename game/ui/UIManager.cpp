@@ -111,7 +111,7 @@ void UIManager::OnLoad_GameLostUI() {
 void UIManager::ButtonPress_OnLoad_GameCompletedFinish() {
     LevelFinished(true);  // the number of the level just played: before the advance counts
     DeactivateAllUI(-1, -1);
-    if (gm) gm->LoadNextLevel(true, 2, 6, false);
+    if (gm) gm->LoadNextLevel(true, ReentryMin, ReentryMax, false);
     if (UI_EndGame) UI_EndGame->DisableGameWinUI();
 }
 

@@ -18,6 +18,7 @@ using game::LoadingSceneTransition;
 class FlowBuild final : public rb::SceneSource {
   public:
     FlowBuild(int levels, int lastLevelIndex) : m_levels(levels), m_last(lastLevelIndex) {}
+    int bootLevels = 6;  // the boot step's LevelCount
     int SceneCount() const override { return m_levels + 1; }
     std::string SceneName(int i) const override { return i == 0 ? "boot" : "level" + std::to_string(i); }
     bool StageScene(int index, rb::StagedObjects& out, std::string&) override {
@@ -30,7 +31,7 @@ class FlowBuild final : public rb::SceneSource {
         out.push_back(std::move(ui));
         if (index == 0) {
             auto boot = std::make_unique<rb::GameObject>("Boot");
-            boot->AddComponent<LoadingSceneTransition>();
+            boot->AddComponent<LoadingSceneTransition>()->LevelCount = bootLevels;
             out.push_back(std::move(boot));
         }
         return true;
@@ -108,6 +109,26 @@ TEST(GameFlow, StoredHighestAboveSixPicksSeededLevelFromOneToSix) {
         picked.insert(a.world.activeSceneIndex());
     }
     EXPECT_EQ(picked.size(), 6u) << "every level from 1 to 6 can be picked";
+}
+
+// A boot step that knows twelve levels resumes at any of them and picks among all twelve past them.
+TEST(GameFlow, ABootStepOfTwelveLevelsKeepsProgressUpToTwelve) {
+    for (int stored : {7, 12}) {
+        Flow f(15, 13, 1, stored);
+        f.build.bootLevels = 12;
+        f.Boot();
+        EXPECT_EQ(f.world.activeSceneIndex(), stored);
+    }
+    std::set<int> picked;
+    for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+        Flow f(15, 13, seed, 14);
+        f.build.bootLevels = 12;
+        f.Boot();
+        EXPECT_GE(f.world.activeSceneIndex(), 1);
+        EXPECT_LE(f.world.activeSceneIndex(), 12);
+        picked.insert(f.world.activeSceneIndex());
+    }
+    EXPECT_EQ(picked.size(), 12u) << "every level from 1 to 12 can be picked";
 }
 
 TEST(GameFlow, StoredHighestBelowOneStartsAtLevelOne) {

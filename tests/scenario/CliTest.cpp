@@ -144,17 +144,20 @@ TEST_F(Cli, FirstLaunchBootsIntoLevelOneAndStoresProgress) {
     EXPECT_EQ(Get("HighestIndex", Data()), "1");
 }
 
-TEST_F(Cli, HighestAboveSixResumesAtASeededLevel) {
+TEST_F(Cli, AStoredLevelResumesAndOneAboveTheLastResumesAtASeededLevel) {
+    const std::string stored = Data("stored");
+    ASSERT_EQ(Rebound("settings set HighestIndex 12 --data-dir " + stored).code, 0);
+    EXPECT_EQ(Level(stored, "--seed 1"), 12) << "the last level is a level like any other";
     std::set<int> levels;
     for (int seed = 1; seed <= 6; ++seed) {
         const std::string data = Data("d" + std::to_string(seed));
-        ASSERT_EQ(Rebound("settings set HighestIndex 9 --data-dir " + data).code, 0);
+        ASSERT_EQ(Rebound("settings set HighestIndex 13 --data-dir " + data).code, 0);
         const int a = Level(data, "--seed " + std::to_string(seed));
-        ASSERT_EQ(Rebound("settings set HighestIndex 9 --data-dir " + data).code, 0);
+        ASSERT_EQ(Rebound("settings set HighestIndex 13 --data-dir " + data).code, 0);
         const int b = Level(data, "--seed " + std::to_string(seed));
         EXPECT_EQ(a, b) << "seed " << seed;
         EXPECT_GE(a, 1);
-        EXPECT_LE(a, 6);
+        EXPECT_LE(a, 12);
         levels.insert(a);
     }
     EXPECT_GE(levels.size(), 2u) << "different seeds give different levels";

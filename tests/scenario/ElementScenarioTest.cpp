@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/WorldText.h"
+#include "game/devtools/Autoplay.h"
 #include "game/level/AchievementBlock.h"
 #include "game/level/LevelEndMechanic.h"
 #include "game/level/Pickup_BBHoop.h"
@@ -219,6 +220,59 @@ TEST(ElementScenario, AnUncontrolledTrampolineOnlyKicks) {
     EXPECT_GT(top, 4.0f) << "a kick well above a bounce";
     EXPECT_FALSE(everKinematic);
     EXPECT_EQ(run.ball()->ActiveState, game::BasketBallStates::NormalMode);
+}
+
+// A dribbled ball bounces under the limiter; a kick must still throw it, whatever point of its
+// bounce it meets the pad at. The pad moves a few tenths along the track from run to run, so the
+// ball arrives rising, at the top and falling.
+TEST(ElementScenario, AKickThrowsADribbledBallAtEveryPointOfItsBounce) {
+    for (int k = 0; k < 8; ++k) {
+        const double at = 20.0 + 0.45 * k;
+        SCOPED_TRACE("pad at z " + std::to_string(at));
+        ElementRun run(
+            Scene({Place("teammate", "Mate", 0, 5), Place("trampoline_uncontrolled", "Tramp", 0, at)}),
+            kHold);
+        float top = 0;
+        double kickAt = -1, airborne = 0;
+        run.Until(5.0, [&] {
+            if (kickAt < 0 && !run.Events("trampoline", "phase", "kick").empty())
+                kickAt = run.world().time().time();
+            if (kickAt < 0) return;
+            top = std::max(top, run.BallAt().y);
+            if (run.BallAt().y > 1.5f) airborne += 1.0 / 60;
+        });
+        ASSERT_GE(kickAt, 0.0) << "the ball met the pad";
+        EXPECT_EQ(run.ball()->ActiveState, game::BasketBallStates::StackPicked) << "still dribbled";
+        EXPECT_GT(top, 4.0f) << "thrown well above a dribbled bounce";
+        EXPECT_GT(airborne, 0.8) << "a flight, not a bounce";
+    }
+}
+
+// The built-in player times a gap of 3 from wherever its run brings it there at full speed: the
+// gap moves along the track from run to run over a whole bounce's stride, and some of those
+// places are only crossed by slowing down over more than one bounce.
+TEST(ElementScenario, TheBuiltInPlayerCrossesAGapWhereverItsStrideMeetsIt) {
+    for (int k = 0; k < 16; ++k) {
+        const double gapAt = 30.0 + 0.35 * k, far = gapAt + 3.0, length = 200.0;
+        SCOPED_TRACE("gap at z " + std::to_string(gapAt));
+        json scene = Scene({}, length);
+        json& level = scene["objects"][1]["children"];
+        level[0]["position"] = {0, -0.5, gapAt / 2};
+        level[0]["scale"] = {6, 1, gapAt};
+        level.push_back(
+            {{"name", "FarFloor"},
+             {"position", {0, -0.5, (far + length) / 2}},
+             {"scale", {6, 1, length - far}},
+             {"components", {{{"type", "BoxCollider"}}, {{"type", "MeshRenderer"}, {"mesh", "Box"}}}}});
+        ElementRun run(scene, "");
+        run.world().input().SetSource(std::make_unique<game::AutoplayInput>(run.world()));
+        float passed = 0;
+        run.Until(16.0, [&] {
+            if (run.Screens("GameLost") == 0) passed = run.BallAt().z;
+        });
+        EXPECT_EQ(run.Screens("GameLost"), 0) << "fell in at z " << passed;
+        EXPECT_GT(passed, far + 10.0) << "and went on";
+    }
 }
 
 // --- water

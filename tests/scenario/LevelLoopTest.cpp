@@ -81,12 +81,15 @@ TEST(LevelLoop, EveryLevelInARowThenOnFromARandomReEntryThenARestartResumes) {
     ASSERT_GE(plays, count + 1) << "levels loaded: " << levels.size();
     ASSERT_GE(levels.size(), static_cast<std::size_t>(count + 2));
     EXPECT_EQ(wins, plays) << "the built-in player wins every level";
-    // In order to the last level, then on from a random re-entry between 2 and 5, and in order again.
+    // In order to the last level, then on from a random re-entry among levels 2 to the last, and in
+    // order again (a re-entry at the last level is followed by another pick).
     const auto at = [&](int i) { return levels[static_cast<std::size_t>(i)]; };
     for (int i = 0; i < count; ++i) EXPECT_EQ(at(i), i + 1);
     EXPECT_GE(at(count), 2);
-    EXPECT_LE(at(count), 5);
-    EXPECT_EQ(at(count + 1), at(count) + 1);
+    EXPECT_LE(at(count), count);
+    if (at(count) < count) {
+        EXPECT_EQ(at(count + 1), at(count) + 1);
+    }
 
     // The analytics file: the boot's load, then two starts and a finish for each play.
     const auto reports = ReadLines(dir / "data/analytics.jsonl");
@@ -100,8 +103,8 @@ TEST(LevelLoop, EveryLevelInARowThenOnFromARandomReEntryThenARestartResumes) {
     EXPECT_LE(started, 1 + 2 * plays + 2) << "the load and the start of a play still running at the end";
     EXPECT_EQ(reports.size(), static_cast<std::size_t>(started + finished)) << "only the two events";
 
-    // A second run of the program resumes at the highest level ever loaded, or past level 6 at a
-    // level from 1 to 6 that the seed picks.
+    // A second run of the program resumes at the highest level ever loaded: the boot scene knows
+    // every shipped level, so progress past level 6 is kept too.
     ASSERT_EQ(RunRebound(dir, "--seconds 2", "second.jsonl"), 0);
     std::vector<int> loads;
     for (const auto& e : ReadLines(dir / "second.jsonl"))
@@ -109,12 +112,7 @@ TEST(LevelLoop, EveryLevelInARowThenOnFromARandomReEntryThenARestartResumes) {
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[0], 0);
     EXPECT_EQ(highest, count);
-    if (highest <= 6) {
-        EXPECT_EQ(loads[1], highest);
-    } else {
-        EXPECT_GE(loads[1], 1);
-        EXPECT_LE(loads[1], 6);
-    }
+    EXPECT_EQ(loads[1], highest);
     fs::remove_all(dir);
 }
 

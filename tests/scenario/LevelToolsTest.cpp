@@ -1,6 +1,6 @@
 // The level makers' tools run as a person runs them: check-levels plays every shipped level with
-// the built-in and the careless player and passes; map draws a level to a PNG; bad arguments are
-// refused with exit 2.
+// the built-in and the careless player and passes; a seed varies the built-in player's run as a
+// person's tries vary; map draws a level to a PNG; bad arguments are refused with exit 2.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "app/LevelRun.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +34,8 @@ Result Rebound(const std::string& args) {
 }
 
 TEST(LevelTools, CheckLevelsPlaysEveryLevelAndPasses) {
-    const Result r = Rebound("check-levels --seeds 1");
+    // Every seed must win: a level lost on one seed hangs on luck and is reported as a problem.
+    const Result r = Rebound("check-levels --seeds 8");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("every level completed"), std::string::npos) << r.output;
     for (int n = 1; n <= 12; ++n) {
@@ -40,6 +43,29 @@ TEST(LevelTools, CheckLevelsPlaysEveryLevelAndPasses) {
         EXPECT_NE(r.output.find(level), std::string::npos) << level << "\n" << r.output;
     }
     EXPECT_EQ(r.output.find("problem"), std::string::npos) << r.output;
+}
+
+// The same seed plays the same run; another seed another run (when the player taps start, where
+// it sways), though the level's elements are the same.
+TEST(LevelTools, ASeedVariesTheBuiltInPlayersRun) {
+    auto path = [](std::uint64_t seed) {
+        app::LevelRunRequest req{.contentDir = (fs::path(REBOUND_SOURCE_DIR) / "content").string(),
+                                 .scene = 1,
+                                 .seed = seed,
+                                 .limitSeconds = 12,
+                                 .recordPath = true};
+        return app::PlayLevel(req).path;
+    };
+    const auto first = path(1);
+    ASSERT_GT(first.size(), 600u);
+    EXPECT_EQ(first, path(1)) << "a seed plays one run";
+    for (std::uint64_t seed : {2u, 3u}) {
+        const auto other = path(seed);
+        const std::size_t n = std::min(first.size(), other.size());
+        float apart = 0;
+        for (std::size_t i = 0; i < n; ++i) apart = std::max(apart, (first[i] - other[i]).Magnitude());
+        EXPECT_GT(apart, 0.5f) << "seed " << seed << " plays the run of seed 1";
+    }
 }
 
 TEST(LevelTools, MapWritesAPictureOfTheLevel) {

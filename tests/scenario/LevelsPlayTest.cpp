@@ -1,6 +1,6 @@
 // The twelve shipped levels played through, in-process and headless: the built-in player wins
-// each of them (over a few seeds, so the variant obstacles change), and a careless player who
-// holds all the way and never steers loses each of them.
+// each of them (over a few seeds, so the variant obstacles and the player's timing change), and a
+// careless player who holds all the way and never steers loses each of them.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <unistd.h>
