@@ -75,6 +75,20 @@ class ContentErrorTest : public ::testing::Test {
     rb::Registries registries;
 };
 
+// A world playing the loader's build from its boot scene, with the log lines it wrote.
+struct LoggedWorld {
+    explicit LoggedWorld(rb::ContentLoader& loader) {
+        world.trace().SetListener([this](const nlohmann::json& e) {
+            if (e["event"] == "log") logs.push_back(e["text"]);
+        });
+        world.SetSceneSource(&loader);
+        world.LoadScene(0);
+        world.Frame(1.0 / 60);
+    }
+    std::vector<std::string> logs;  // before the world: it may still log while it is torn down
+    rb::World world;
+};
+
 struct BadCase {
     std::string file;
     std::string jsonPath;
@@ -208,14 +222,9 @@ TEST_F(ContentErrorTest, TheWorldRefusesABadSceneAndStaysInTheCurrentOne) {
     EXPECT_EQ(errors[0].file, "half_loaded.json");
     EXPECT_EQ(errors[1].file, "layer_40.json");
 
-    rb::World world;
-    std::vector<std::string> logs;
-    world.trace().SetListener([&](const nlohmann::json& e) {
-        if (e["event"] == "log") logs.push_back(e["text"]);
-    });
-    world.SetSceneSource(&loader);
-    world.LoadScene(0);
-    world.Frame(1.0 / 60);
+    LoggedWorld played(loader);
+    rb::World& world = played.world;
+    std::vector<std::string>& logs = played.logs;
     const auto live = rb::Object::LiveCount();
     world.LoadScene(1);
     world.Frame(1.0 / 60);
@@ -241,14 +250,9 @@ TEST_F(ContentErrorTest, ABadSceneIsReportedAtEveryLoadUntilItIsFixedOnDisk) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Format(), "level.json: /objects/0/layer: a layer is a number from 0 to 31, got 40");
 
-    rb::World world;
-    std::vector<std::string> logs;
-    world.trace().SetListener([&](const nlohmann::json& e) {
-        if (e["event"] == "log") logs.push_back(e["text"]);
-    });
-    world.SetSceneSource(&loader);
-    world.LoadScene(0);
-    world.Frame(1.0 / 60);
+    LoggedWorld played(loader);
+    rb::World& world = played.world;
+    std::vector<std::string>& logs = played.logs;
     for (int attempt = 0; attempt < 2; ++attempt) {
         world.LoadScene(1);
         world.Frame(1.0 / 60);
