@@ -1,9 +1,12 @@
 #include "engine/content/ContentLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "engine/content/TemplatePrefab.h"
 
@@ -48,6 +51,15 @@ std::string ValidUtf8(const std::string& s) {
         }
     }
     return out;
+}
+
+// Threads for the content check beside the calling one: none where the platform has no threads.
+std::size_t CheckWorkers() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
+#endif
 }
 }  // namespace
 
@@ -431,9 +443,18 @@ void ContentLoader::BuildChildren(const nlohmann::json& d, GameObject& obj, Stag
 
 std::shared_ptr<const nlohmann::json> ContentLoader::Document(const std::string& path, ContentError& error) {
     if (const auto cached = m_documents.find(path); cached != m_documents.end()) return cached->second;
+    if (m_shared) {
+        const std::lock_guard lock(m_shared->guard);
+        if (const auto it = m_shared->documents.find(path); it != m_shared->documents.end())
+            return m_documents.emplace(path, it->second).first->second;
+    }
     nlohmann::json read;
     if (!ReadJson(path, read, error)) return nullptr;
     auto doc = std::make_shared<const nlohmann::json>(std::move(read));
+    if (m_shared) {
+        const std::lock_guard lock(m_shared->guard);
+        doc = m_shared->documents.emplace(path, doc).first->second;  // a file read twice at once: one wins
+    }
     m_documents.emplace(path, doc);
     return doc;
 }
@@ -676,15 +697,44 @@ bool ContentLoader::ValidateAll(std::vector<ContentError>& errors, int keepScene
         errors.push_back(e);
         return false;
     }
-    for (std::size_t i = 0; i < m_scenes.size(); ++i) {
+    // A check builds and drops every object of every scene; the scenes share nothing but the
+    // read-only registries, so the others are checked on workers, each with a loader of its own,
+    // while this thread builds the scene it keeps and then joins them. Errors come back in build order.
+    std::vector<std::optional<ContentError>> found(m_scenes.size());
+    std::atomic<std::size_t> next{0};
+    SharedDocuments shared;  // each file parsed once between them
+    m_shared = &shared;
+    auto check = [&] {
+        ContentLoader checker(m_root, m_registries);
+        checker.m_scenes = m_scenes;
+        checker.m_shared = &shared;
+        for (std::size_t i; (i = next.fetch_add(1)) < m_scenes.size();) {
+            if (static_cast<int>(i) == keepScene) continue;
+            StagedObjects staged;
+            ContentError error;
+            if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) found[i] = error;
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t others = m_scenes.size() - (keepScene >= 0 && keepScene < SceneCount() ? 1 : 0);
+    for (std::size_t n = std::min<std::size_t>(CheckWorkers(), others); n > 0; --n)
+        workers.emplace_back(check);
+    if (keepScene >= 0 && keepScene < SceneCount()) {
         StagedObjects staged;
-        if (!StageSceneFile(m_scenes[i].file, staged, e))
-            errors.push_back(e);
-        else if (static_cast<int>(i) == keepScene && m_keptScene < 0) {
+        if (!StageSceneFile(m_scenes[static_cast<std::size_t>(keepScene)].file, staged, e))
+            found[static_cast<std::size_t>(keepScene)] = e;
+        else {
             m_kept = std::move(staged);
             m_keptScene = keepScene;
         }
     }
+    check();  // and then helps with the rest
+    for (auto& w : workers) w.join();
+    m_shared = nullptr;
+    for (auto& f : found)
+        if (f) errors.push_back(*f);
+    // Good documents stay for the scenes' own loads; after a failure each file is read afresh.
+    if (errors.empty()) m_documents.merge(shared.documents);
     if (!errors.empty()) {
         m_keptScene = -1;
         m_kept.clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,12 @@ class ContentLoader final : public SceneSource {
     // Scene and template documents. Shared, so that a build walking a document keeps it alive
     // while a nested load of the same file fails and drops it from the cache.
     std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> m_documents;
+    // The documents the loaders of one content check share across threads.
+    struct SharedDocuments {
+        std::mutex guard;
+        std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> documents;
+    };
+    SharedDocuments* m_shared = nullptr;
     int m_keptScene = -1;  // the build index whose staged objects ValidateAll kept
     StagedObjects m_kept;
     std::vector<std::string> m_assetStack;                // assets being loaded, to refuse cycles

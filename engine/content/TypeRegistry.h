@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -189,6 +190,7 @@ class TypeRegistry {
     // The first declaration in order that is exactly the instance's class, remembered per class.
     const TypeInfo<Base>* TypeOf(const Base& obj) const {
         const std::type_index cls(typeid(obj));
+        const std::lock_guard lock(m_byClassGuard);  // the content check reads on several threads
         if (const auto it = m_byClass.find(cls); it != m_byClass.end()) return it->second;
         const TypeInfo<Base>* found = nullptr;
         for (const auto* t : m_order)
@@ -205,6 +207,7 @@ class TypeRegistry {
     std::map<std::string, std::unique_ptr<TypeInfo<Base>>, std::less<>> m_types;
     std::vector<const TypeInfo<Base>*> m_order;
     mutable std::unordered_map<std::type_index, const TypeInfo<Base>*> m_byClass;
+    mutable std::mutex m_byClassGuard;
 };
 
 using ComponentRegistry = TypeRegistry<Component>;

@@ -3,6 +3,7 @@
 // OnDisable, OnDestroy, and the contact hooks after each physics step.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,21 +42,27 @@ T* TypeCast(Base* object) {
     } else {
         if (!object) return nullptr;
         auto* base = const_cast<std::remove_const_t<Base>*>(object);
+        // Worked out once a type, on whichever thread meets it first (the content check builds on
+        // workers); a thread that races another writes the same values.
         struct Entry {
-            std::ptrdiff_t offset;  // of the Target part
-            std::uint8_t state;     // 0 not worked out yet, 1 a Target, 2 not one
+            std::atomic<std::ptrdiff_t> offset;  // of the Target part
+            std::atomic<std::uint8_t> state;     // 0 not worked out yet, 1 a Target, 2 not one
         };
         static Entry table[kTypeCastTableSize];  // by type id
         const std::uint32_t id = object->typeId();
         if (id >= kTypeCastTableSize) return dynamic_cast<T*>(base);
         Entry& entry = table[id];
-        if (entry.state == 0) {
+        std::uint8_t state = entry.state.load(std::memory_order_acquire);
+        if (state == 0) {
             Target* t = dynamic_cast<Target*>(base);
-            entry.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : 0;
-            entry.state = t ? 1 : 2;
+            entry.offset.store(t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(base) : 0,
+                               std::memory_order_relaxed);
+            state = t ? 1 : 2;
+            entry.state.store(state, std::memory_order_release);
         }
-        if (entry.state == 2) return nullptr;
-        return reinterpret_cast<T*>(reinterpret_cast<char*>(base) + entry.offset);
+        if (state == 2) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(base) +
+                                    entry.offset.load(std::memory_order_relaxed));
     }
 }
 

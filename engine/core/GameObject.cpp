@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
@@ -10,7 +11,10 @@
 namespace rb {
 
 std::uint32_t RuntimeTypeId(const std::type_info& type) {
+    // Asked once a component or system (the id is kept), also from the content check's workers.
+    static std::mutex guard;
     static std::unordered_map<std::type_index, std::uint32_t> ids;
+    const std::lock_guard lock(guard);
     const auto [it, added] = ids.try_emplace(type, static_cast<std::uint32_t>(ids.size() + 1));
     return it->second;
 }
@@ -39,7 +43,7 @@ void GameObject::SetActive(bool active) {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
-    static std::uint64_t nextSerial = 0;
+    thread_local std::uint64_t nextSerial = 0;  // orders one world's components; a world is one thread's
     Component* raw = c.get();
     raw->m_owner = this;
     raw->m_serial = ++nextSerial;

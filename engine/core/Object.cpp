@@ -12,7 +12,8 @@ struct Slot {
     std::uint32_t generation = 0;
 };
 
-// One table for the whole process; the engine is single-threaded by design.
+// One table a thread: a world and its objects live on one thread, and the content check builds
+// and drops whole scenes on worker threads of its own.
 struct HandleTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: it is the null handle
     std::vector<std::uint32_t> freeList;
@@ -44,7 +45,7 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    static HandleTable table;
+    thread_local HandleTable table;
     return table;
 }
 
