@@ -146,15 +146,22 @@ bool HasDisplay() {
 
 constexpr const char* kMsaaKey = "Msaa";
 
-int OpenSession(const Options& o, Session& s, std::string& error) {
+namespace {
+std::string BadContent(const rb::ContentLoader& content, const std::vector<rb::ContentError>& errors) {
+    std::string error = "bad content in " + content.contentDir() + ":";
+    for (const auto& e : errors) error += "\n  " + e.Format();
+    return error;
+}
+}  // namespace
+
+int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesidePlay) {
     RegisterAllTypes(s.registries);
     s.content = std::make_unique<rb::ContentLoader>(o.contentDir, s.registries);
-    // Every file is checked before the first frame, so a run never meets bad content midway.
-    // The first scene's staged objects are kept from the check for its load.
+    // Every file is checked before the run goes past its first scene, so it never meets bad
+    // content midway. The first scene's staged objects are kept from the check for its load.
     std::vector<rb::ContentError> errors;
-    if (!s.content->ValidateAll(errors, o.scene >= 0 ? o.scene : 0)) {
-        error = "bad content in " + s.content->contentDir() + ":";
-        for (const auto& e : errors) error += "\n  " + e.Format();
+    if (!s.content->BeginCheck(errors, o.scene >= 0 ? o.scene : 0, checkBesidePlay)) {
+        error = BadContent(*s.content, errors);
         return 2;
     }
     if (o.scene >= s.content->SceneCount()) {
@@ -254,8 +261,11 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
             1, "no display found; to play without a window run: rebound --headless --autoplay --narrate");
 
     Session s;
-    if (const int code = OpenSession(o, s, error); code != 0) return Fail(code, error);
+    // The rest of the build is checked while the first scene plays; the run stops at the first
+    // load that the check refuses, or at its end, with the errors.
+    if (const int code = OpenSession(o, s, error, true); code != 0) return Fail(code, error);
     rb::World& w = *s.world;
+    const auto going = [&] { return Running(w) && !s.content->checkFailed(); };
     Narrator narrator(o.narrate);
     if (o.narrate) narrator.Attach(w);
 
@@ -264,10 +274,10 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     if (!o.screenshotFile.empty()) {
         // Runs to the screenshot's game time at the fixed frame time, then writes it; at 0 that is
         // the first frame, so at least one frame is drawn.
-        while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) && Running(w)) {
+        while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) && going()) {
             w.Frame(kHeadlessFrame);
         }
-        if (g_stopSignal != 0) {
+        if (g_stopSignal != 0 || s.content->checkFailed()) {
             // Stopped before its time: no screenshot, but the progress is kept.
         } else if (!s.presentation.renderer ||
                    !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
@@ -278,10 +288,10 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         // The options bound the seconds, so the frame count fits.
         const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);
         const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
-        for (long long f = 0; f < frames && Running(w); ++f) w.Frame(kHeadlessFrame);
+        for (long long f = 0; f < frames && going(); ++f) w.Frame(kHeadlessFrame);
     } else {
         auto last = std::chrono::steady_clock::now();
-        while (!window->closeRequested() && Running(w)) {
+        while (!window->closeRequested() && going()) {
             const auto now = std::chrono::steady_clock::now();
             const double dt = std::chrono::duration<double>(now - last).count();
             last = now;
@@ -308,6 +318,8 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         std::fprintf(stderr, "rebound: stopped by %s\n", g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
         if (code == 0) code = 128 + g_stopSignal;
     }
+    if (std::vector<rb::ContentError> errors; !s.content->FinishCheck(errors))
+        code = Fail(2, BadContent(*s.content, errors));
     return code;
 }
 

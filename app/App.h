@@ -27,7 +27,9 @@ struct Session {
 };
 
 // Builds a session for a play run. Returns 0, or the exit code with the message in `error`.
-int OpenSession(const Options& options, Session& session, std::string& error);
+// The content check is whole before it returns unless `checkBesidePlay`: then only the first
+// scene is, and the rest is checked on other threads while it plays (see ContentLoader::BeginCheck).
+int OpenSession(const Options& options, Session& session, std::string& error, bool checkBesidePlay = false);
 
 // Runs the whole program; returns the exit code.
 int Run(const std::vector<std::string>& args, const std::string& argv0);

@@ -53,12 +53,16 @@ std::string ValidUtf8(const std::string& s) {
     return out;
 }
 
-// Threads for the content check beside the calling one: none where the platform has no threads.
+// Threads for the content check beside the calling one.
 std::size_t CheckWorkers() {
-#ifdef __EMSCRIPTEN__
-    return 0;
-#else
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8) - 1;
+}
+// None where the platform has no threads.
+bool CheckThreadsAvailable() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
 #endif
 }
 }  // namespace
@@ -70,7 +74,23 @@ ContentLoader::ContentLoader(std::string contentDir, const Registries& registrie
     m_root = ec ? contentDir : canon.string();
 }
 
-ContentLoader::~ContentLoader() = default;
+// A check builds and drops every object of every scene; the scenes share nothing but the read-only
+// registries, so the others are checked on workers, each with a loader of its own and one shared
+// set of parsed documents, while this thread builds the scene it keeps.
+struct ContentLoader::PendingCheck {
+    SharedDocuments shared;
+    std::vector<std::optional<ContentError>> found;  // by build index
+    std::atomic<std::size_t> next{0};
+    int keepScene = -1;
+    bool besidePlay = false;
+    std::vector<std::thread> workers;
+};
+
+ContentLoader::~ContentLoader() {
+    if (!m_check) return;
+    m_check->next = m_scenes.size();  // the workers take no further scene
+    for (auto& w : m_check->workers) w.join();
+}
 
 bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, ContentError& error) const {
     error = {relPath, "", ""};
@@ -625,6 +645,14 @@ bool ContentLoader::StageScene(int buildIndex, StagedObjects& out, std::string& 
         m_kept.clear();
         return true;
     }
+    // Beside play, any other scene waits for the check of the whole build, so a run never plays on
+    // into bad content.
+    std::vector<ContentError> unused;
+    FinishCheck(unused);
+    if (m_checkFailed) {
+        error = "the build's content check failed";
+        return false;
+    }
     ContentError e;
     if (StageSceneFile(m_scenes[static_cast<std::size_t>(buildIndex)].file, out, e)) return true;
     error = e.Format();
@@ -690,6 +718,26 @@ std::shared_ptr<const Prefab> ContentLoader::LoadPrefab(const std::string& path,
 }
 
 bool ContentLoader::ValidateAll(std::vector<ContentError>& errors, int keepScene) {
+    return BeginCheck(errors, keepScene, false) && FinishCheck(errors);
+}
+
+void ContentLoader::CheckOthers(PendingCheck& check) const {
+    ContentLoader checker(m_root, m_registries);
+    checker.m_scenes = m_scenes;
+    checker.m_shared = &check.shared;
+    for (std::size_t i; (i = check.next.fetch_add(1)) < m_scenes.size();) {
+        if (static_cast<int>(i) == check.keepScene) continue;
+        StagedObjects staged;
+        ContentError error;
+        if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) check.found[i] = error;
+    }
+}
+
+bool ContentLoader::BeginCheck(std::vector<ContentError>& errors, int keepScene, bool besidePlay) {
+    std::vector<ContentError> earlier;
+    FinishCheck(earlier);  // a check still running reads the build this one reads again
+    m_checkErrors.clear();
+    m_checkFailed = false;
     ContentError e;
     m_keptScene = -1;
     m_kept.clear();
@@ -697,49 +745,52 @@ bool ContentLoader::ValidateAll(std::vector<ContentError>& errors, int keepScene
         errors.push_back(e);
         return false;
     }
-    // A check builds and drops every object of every scene; the scenes share nothing but the
-    // read-only registries, so the others are checked on workers, each with a loader of its own,
-    // while this thread builds the scene it keeps and then joins them. Errors come back in build order.
-    std::vector<std::optional<ContentError>> found(m_scenes.size());
-    std::atomic<std::size_t> next{0};
-    SharedDocuments shared;  // each file parsed once between them
-    m_shared = &shared;
-    auto check = [&] {
-        ContentLoader checker(m_root, m_registries);
-        checker.m_scenes = m_scenes;
-        checker.m_shared = &shared;
-        for (std::size_t i; (i = next.fetch_add(1)) < m_scenes.size();) {
-            if (static_cast<int>(i) == keepScene) continue;
-            StagedObjects staged;
-            ContentError error;
-            if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) found[i] = error;
-        }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t others = m_scenes.size() - (keepScene >= 0 && keepScene < SceneCount() ? 1 : 0);
-    for (std::size_t n = std::min<std::size_t>(CheckWorkers(), others); n > 0; --n)
-        workers.emplace_back(check);
-    if (keepScene >= 0 && keepScene < SceneCount()) {
+    m_check = std::make_unique<PendingCheck>();
+    PendingCheck& check = *m_check;
+    check.besidePlay = besidePlay;
+    check.found.resize(m_scenes.size());
+    const bool keeps = keepScene >= 0 && keepScene < SceneCount();
+    check.keepScene = keeps ? keepScene : -1;
+    const std::size_t others = m_scenes.size() - (keeps ? 1 : 0);
+    // Beside play the workers do it all; before it this thread helps once its own scene is built.
+    const std::size_t workers = std::min(CheckWorkers() + (besidePlay ? 1 : 0), others);
+    for (std::size_t n = CheckThreadsAvailable() ? workers : 0; n > 0; --n)
+        check.workers.emplace_back([this, &check] { CheckOthers(check); });
+    if (keeps) {
+        m_shared = &check.shared;
         StagedObjects staged;
         if (!StageSceneFile(m_scenes[static_cast<std::size_t>(keepScene)].file, staged, e))
-            found[static_cast<std::size_t>(keepScene)] = e;
+            check.found[static_cast<std::size_t>(keepScene)] = e;
         else {
             m_kept = std::move(staged);
             m_keptScene = keepScene;
         }
+        m_shared = nullptr;
     }
-    check();  // and then helps with the rest
-    for (auto& w : workers) w.join();
-    m_shared = nullptr;
-    for (auto& f : found)
-        if (f) errors.push_back(*f);
-    // Good documents stay for the scenes' own loads; after a failure each file is read afresh.
-    if (errors.empty()) m_documents.merge(shared.documents);
-    if (!errors.empty()) {
-        m_keptScene = -1;
-        m_kept.clear();
+    if (!besidePlay || check.workers.empty() || (keeps && check.found[static_cast<std::size_t>(keepScene)]))
+        return FinishCheck(errors);
+    return true;
+}
+
+bool ContentLoader::FinishCheck(std::vector<ContentError>& errors) {
+    if (m_check) {
+        PendingCheck& check = *m_check;
+        CheckOthers(check);  // the rest, on this thread too
+        for (auto& w : check.workers) w.join();
+        for (auto& f : check.found)
+            if (f) m_checkErrors.push_back(*f);
+        // Good documents stay for the scenes' own loads; after a failure each file is read afresh.
+        if (m_checkErrors.empty()) m_documents.merge(check.shared.documents);
+        const bool besidePlay = check.besidePlay;
+        m_check.reset();
+        if (!m_checkErrors.empty()) {
+            m_checkFailed = besidePlay;  // a caller that waited for the check was told already
+            m_keptScene = -1;
+            m_kept.clear();
+        }
     }
-    return errors.empty();
+    errors.insert(errors.end(), m_checkErrors.begin(), m_checkErrors.end());
+    return m_checkErrors.empty();
 }
 
 }  // namespace rb

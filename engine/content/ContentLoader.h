@@ -38,6 +38,15 @@ class ContentLoader final : public SceneSource {
     // The objects staged for build index `keepScene` are kept for its first StageScene, so the
     // run that checks its content first does not build its first scene twice.
     bool ValidateAll(std::vector<ContentError>& errors, int keepScene = -1);
+    // The same check in two halves. BeginCheck builds the kept scene here and leaves the other
+    // scenes to worker threads; `besidePlay` returns as soon as the kept scene is built, so the
+    // caller can play it meanwhile (false with the errors when it is bad, with those of the rest).
+    // FinishCheck waits for the rest; false with the errors. Beside play, any load of a scene other
+    // than the kept one waits for the check first and, once that check failed, every load is refused.
+    bool BeginCheck(std::vector<ContentError>& errors, int keepScene, bool besidePlay);
+    bool FinishCheck(std::vector<ContentError>& errors);
+    // True once a check beside play is known to have failed (known once something waited for it).
+    bool checkFailed() const { return m_checkFailed; }
 
     // Builds one scene file's objects without a world; false with the first error.
     bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
@@ -111,6 +120,11 @@ class ContentLoader final : public SceneSource {
         std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> documents;
     };
     SharedDocuments* m_shared = nullptr;
+    struct PendingCheck;
+    void CheckOthers(PendingCheck& check) const;
+    std::unique_ptr<PendingCheck> m_check;    // a check whose workers may still run
+    std::vector<ContentError> m_checkErrors;  // of the last finished check
+    bool m_checkFailed = false;
     int m_keptScene = -1;  // the build index whose staged objects ValidateAll kept
     StagedObjects m_kept;
     std::vector<std::string> m_assetStack;                // assets being loaded, to refuse cycles

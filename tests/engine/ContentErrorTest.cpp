@@ -277,6 +277,49 @@ TEST_F(ContentErrorTest, ABadSceneIsReportedAtEveryLoadUntilItIsFixedOnDisk) {
     EXPECT_EQ(rb::Object::LiveCount(), live) << "one copy of the scene lives after each load";
 }
 
+// A run checks the rest of the build while its first scene plays: that scene plays at once, the
+// next load waits for the check and, the build being bad, is refused, good scene or not.
+TEST_F(ContentErrorTest, BesidePlayTheNextLoadWaitsForTheCheckAndABadBuildRefusesIt) {
+    WriteFile(content / "boot.json", R"({"objects": [{"name": "Boot"}]})");
+    WriteFile(content / "level.json", R"({"objects": [{"name": "Level"}]})");
+    WriteFile(content / "bad.json", R"({"objects": [{"name": "Bad", "layer": 40}]})");
+    WriteFile(content / "build.json", R"({"scenes": ["boot.json", "level.json", "bad.json", "level.json"]})");
+    ContentLoader loader(content.string(), registries);
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(loader.BeginCheck(errors, 1, true));
+    EXPECT_TRUE(errors.empty());
+
+    std::vector<std::string> logs;
+    rb::World world;
+    world.trace().SetListener([&](const nlohmann::json& e) {
+        if (e["event"] == "log") logs.push_back(e["text"]);
+    });
+    world.SetSceneSource(&loader);
+    world.LoadScene(1);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_FALSE(loader.checkFailed()) << "only known once something waited for it";
+    world.LoadScene(0);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_NE(world.Find("Level"), nullptr);
+    EXPECT_TRUE(loader.checkFailed());
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("content check failed"), std::string::npos) << logs[0];
+    EXPECT_FALSE(loader.FinishCheck(errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Format(), "bad.json: /objects/0/layer: a layer is a number from 0 to 31, got 40");
+
+    // A bad first scene is refused at once, with the errors of the whole build in build order.
+    WriteFile(content / "build.json", R"({"scenes": ["bad.json", "level.json", "bad.json"]})");
+    ContentLoader second(content.string(), registries);
+    errors.clear();
+    EXPECT_FALSE(second.BeginCheck(errors, 2, true));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].file, "bad.json");
+    EXPECT_EQ(errors[1].file, "bad.json");
+}
+
 struct BuildCase {
     std::string text;
     std::string jsonPath;
