@@ -81,8 +81,10 @@ struct ContentLoader::PendingCheck {
     SharedDocuments shared;
     std::vector<std::optional<ContentError>> found;  // by build index
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> workersLeft{0};
     int keepScene = -1;
     bool besidePlay = false;
+    std::thread::id caller;
     std::vector<std::thread> workers;
 };
 
@@ -722,14 +724,22 @@ bool ContentLoader::ValidateAll(std::vector<ContentError>& errors, int keepScene
 }
 
 void ContentLoader::CheckOthers(PendingCheck& check) const {
-    ContentLoader checker(m_root, m_registries);
-    checker.m_scenes = m_scenes;
-    checker.m_shared = &check.shared;
-    for (std::size_t i; (i = check.next.fetch_add(1)) < m_scenes.size();) {
-        if (static_cast<int>(i) == check.keepScene) continue;
-        StagedObjects staged;
-        ContentError error;
-        if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) check.found[i] = error;
+    {
+        ContentLoader checker(m_root, m_registries);
+        checker.m_scenes = m_scenes;
+        checker.m_shared = &check.shared;
+        for (std::size_t i; (i = check.next.fetch_add(1)) < m_scenes.size();) {
+            if (static_cast<int>(i) == check.keepScene) continue;
+            StagedObjects staged;
+            ContentError error;
+            if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) check.found[i] = error;
+        }
+    }
+    // The last worker done frees the documents, off the thread that plays; a scene's own load
+    // reads its file again.
+    if (std::this_thread::get_id() != check.caller && --check.workersLeft == 0) {
+        const std::lock_guard lock(check.shared.guard);
+        check.shared.documents.clear();
     }
 }
 
@@ -754,7 +764,9 @@ bool ContentLoader::BeginCheck(std::vector<ContentError>& errors, int keepScene,
     const std::size_t others = m_scenes.size() - (keeps ? 1 : 0);
     // Beside play the workers do it all; before it this thread helps once its own scene is built.
     const std::size_t workers = std::min(CheckWorkers() + (besidePlay ? 1 : 0), others);
-    for (std::size_t n = CheckThreadsAvailable() ? workers : 0; n > 0; --n)
+    check.caller = std::this_thread::get_id();
+    check.workersLeft = CheckThreadsAvailable() ? workers : 0;
+    for (std::size_t n = check.workersLeft; n > 0; --n)
         check.workers.emplace_back([this, &check] { CheckOthers(check); });
     if (keeps) {
         m_shared = &check.shared;
@@ -779,8 +791,6 @@ bool ContentLoader::FinishCheck(std::vector<ContentError>& errors) {
         for (auto& w : check.workers) w.join();
         for (auto& f : check.found)
             if (f) m_checkErrors.push_back(*f);
-        // Good documents stay for the scenes' own loads; after a failure each file is read afresh.
-        if (m_checkErrors.empty()) m_documents.merge(check.shared.documents);
         const bool besidePlay = check.besidePlay;
         m_check.reset();
         if (!m_checkErrors.empty()) {
