@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/App.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/World.h"
 
@@ -108,5 +109,40 @@ void BM_ReplaceScene(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReplaceScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// --- shipped scenes
+
+namespace {
+
+// One shipped scene built from its file by a fresh loader (read, parse, templates, objects) and
+// dropped: what a run pays for its first scene before the first frame, and the check for each
+// other scene.
+void BM_StageShippedScene(benchmark::State& state) {
+    rb::Registries registries;
+    app::RegisterAllTypes(registries);
+    const std::string dir = std::string(REBOUND_SOURCE_DIR) + "/content";
+    rb::ContentError error;
+    std::string file;
+    {
+        rb::ContentLoader loader(dir, registries);
+        if (!loader.LoadBuild(error)) {
+            state.SkipWithError(error.Format().c_str());
+            return;
+        }
+        file = loader.scenes().at(static_cast<std::size_t>(state.range(0))).file;
+    }
+    for (auto _ : state) {
+        rb::ContentLoader loader(dir, registries);
+        rb::StagedObjects staged;
+        if (!loader.StageSceneFile(file, staged, error)) {
+            state.SkipWithError(error.Format().c_str());
+            break;
+        }
+        state.counters["objects"] = static_cast<double>(staged.size());
+    }
+}
+BENCHMARK(BM_StageShippedScene)->ArgName("scene")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
