@@ -94,12 +94,13 @@ double ThreadCpuSeconds() {
 
 // A level played by the built-in player for 30 s with the default settings (multisampling picked
 // by the renderer), drawn offscreen at 540 x 960. Counters: the main thread's CPU time of a frame,
-// its mean, 99th percentile and worst (the level's busiest moment), and the worst whole frame with
-// the wait for the rasteriser.
+// its mean, 99th percentile and worst (the level's busiest moment), the worst whole frame with
+// the wait for the rasteriser, and the meshes drawn in a frame (mean and most).
 void BM_LevelDrawnFrame(benchmark::State& state) {
     const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-drawn").string();
     std::vector<double> cpu;
-    double worstWall = 0;
+    double worstWall = 0, meshes = 0;
+    int worstMeshes = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         app::Options o = bench::SessionOptions(static_cast<int>(state.range(0)), data, true);
@@ -117,6 +118,8 @@ void BM_LevelDrawnFrame(benchmark::State& state) {
             if (f >= 2) {  // past the loads
                 cpu.push_back(c1 - c0);
                 worstWall = std::max(worstWall, wall);
+                meshes += backend.stats().meshes;
+                worstMeshes = std::max(worstMeshes, backend.stats().meshes);
             }
         }
     }
@@ -127,6 +130,8 @@ void BM_LevelDrawnFrame(benchmark::State& state) {
     state.counters["cpu_ms_p99"] = 1000.0 * cpu[cpu.size() * 99 / 100];
     state.counters["cpu_ms_worst"] = 1000.0 * cpu.back();
     state.counters["wall_ms_worst"] = 1000.0 * worstWall;
+    state.counters["meshes_mean"] = meshes / static_cast<double>(cpu.size());
+    state.counters["meshes_max"] = worstMeshes;
 }
 BENCHMARK(BM_LevelDrawnFrame)
     ->ArgName("scene")

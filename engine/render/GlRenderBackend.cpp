@@ -2,10 +2,17 @@
 
 #include "engine/render/GlApi.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/MeshLibrary.h"
@@ -20,14 +27,22 @@ namespace {
 constexpr const char* kMeshVs = REBOUND_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+// One mesh renderer an instance: its model matrix, the matrix for its normals, colour, lit flag.
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vLit;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    vNormal = iNormal * aNormal;
+    vColor = iColor;
+    vLit = iLit;
     gl_Position = uViewProj * w;
 }
 )";
@@ -35,19 +50,19 @@ void main() {
 constexpr const char* kMeshFs = REBOUND_GLSL_VERSION R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
+flat in float vLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
-uniform int uLit;
 uniform vec3 uCameraPos;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 outColor;
 void main() {
-    vec3 c = uColor.rgb;
-    if (uLit == 1) {
+    vec3 c = vColor.rgb;
+    if (vLit > 0.5) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, -uLightDir), 0.0);
         float wrap = diffuse * 0.75 + 0.25 * (dot(n, -uLightDir) * 0.5 + 0.5);
@@ -62,7 +77,7 @@ void main() {
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         c = mix(c, uFogColor, f);
     }
-    outColor = vec4(c, uColor.a);
+    outColor = vec4(c, vColor.a);
 }
 )";
 
@@ -132,6 +147,29 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
     return p;
 }
 
+// Of the model's 3 x 3 part: below zero, the model mirrors.
+float Determinant3(const Matrix4& m) {
+    return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+           m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+           m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+// The matrix that carries normals: the inverse transpose of the model's 3 x 3 part, column-major.
+// Its cofactors, signed by the determinant: the length is normalised away in the shader, and a
+// mesh flattened to nothing along one axis keeps the normals of its faces.
+void NormalMatrix(const Matrix4& m, float out[9]) {
+    auto a = [&](int r, int c) { return m.at(r, c); };
+    float cof[3][3];  // cof[r][c]
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+        }
+    const float sign = Determinant3(m) < 0 ? -1.0f : 1.0f;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = cof[r][c] * sign;
+}
+
 }  // namespace
 
 struct GlRenderBackend::Impl {
@@ -141,8 +179,21 @@ struct GlRenderBackend::Impl {
     };
     std::array<GpuMesh, 6> meshes{};
     GLuint meshProgram = 0, flatProgram = 0;
-    GLint uModel = -1, uViewProj = -1, uColor = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1,
-          uLit = -1, uCameraPos = -1, uFog = -1, uFogColor = -1, uFogRange = -1, uMvp = -1, uAtlas = -1;
+    GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uCameraPos = -1, uFog = -1,
+          uFogColor = -1, uFogRange = -1, uMvp = -1, uAtlas = -1;
+    // The meshes of a frame as instances, grouped by shape and by whether the model mirrors
+    // (its faces then wind the other way); kept between frames, as is the buffer they go into.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float lit;
+    };
+    static constexpr int kGroups = 12;  // six shapes, each plain or mirrored
+    std::vector<Instance> instances;
+    std::vector<std::uint8_t> groupOf;
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;  // bytes
     GLuint flatVao = 0, flatVbo = 0;
     GLuint atlas = 0;
     // Multisampled target, and the resolved one that is read back and shown.
@@ -209,6 +260,16 @@ GlRenderBackend::GlRenderBackend(Window& window, int samples)
 }
 
 namespace {
+// A rasteriser on the CPU takes its frame's memory from the heap and gives it back each frame:
+// with glibc's own trimming, the top of the heap went back to the system in busy frames and was
+// faulted in again (some 470 page faults, a millisecond or two, in one frame). Freed memory up to
+// this much is kept for the next frame instead.
+void KeepFreedHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 // Mesa's rasterisers on the CPU: multisampling there costs more than it gives.
 bool SoftwareRenderer() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -229,6 +290,7 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ebo);
     }
+    glDeleteBuffers(1, &m->instanceVbo);
     glDeleteVertexArrays(1, &m->flatVao);
     glDeleteBuffers(1, &m->flatVbo);
     glDeleteTextures(1, &m->atlas);
@@ -239,19 +301,17 @@ GlRenderBackend::~GlRenderBackend() {
 
 bool GlRenderBackend::Init(std::string& error) {
     const DriverAllocations driverSetUp;
+    KeepFreedHeap();
     if (m->samples == 0) m->samples = SoftwareRenderer() ? 1 : 4;
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
     if (!m->flatProgram) return false;
     const GLuint mp = m->meshProgram;
-    m->uModel = glGetUniformLocation(mp, "uModel");
     m->uViewProj = glGetUniformLocation(mp, "uViewProj");
-    m->uColor = glGetUniformLocation(mp, "uColor");
     m->uLightDir = glGetUniformLocation(mp, "uLightDir");
     m->uLightColor = glGetUniformLocation(mp, "uLightColor");
     m->uAmbient = glGetUniformLocation(mp, "uAmbient");
-    m->uLit = glGetUniformLocation(mp, "uLit");
     m->uCameraPos = glGetUniformLocation(mp, "uCameraPos");
     m->uFog = glGetUniformLocation(mp, "uFog");
     m->uFogColor = glGetUniformLocation(mp, "uFogColor");
@@ -259,6 +319,7 @@ bool GlRenderBackend::Init(std::string& error) {
     m->uMvp = glGetUniformLocation(m->flatProgram, "uMvp");
     m->uAtlas = glGetUniformLocation(m->flatProgram, "uAtlas");
 
+    glGenBuffers(1, &m->instanceVbo);
     for (int i = 0; i < 6; ++i) {
         const MeshData data = BuildPrimitiveMesh(static_cast<MeshPrimitive>(i));
         auto& g = m->meshes[static_cast<std::size_t>(i)];
@@ -278,6 +339,11 @@ bool GlRenderBackend::Init(std::string& error) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                               reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, m->instanceVbo);
+        for (GLuint a = 2; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         g.indexCount = static_cast<GLsizei>(data.indices.size());
     }
 
@@ -368,7 +434,6 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);  // mirrored (negative) scales stay visible
     glDisable(GL_BLEND);
     glUseProgram(m->meshProgram);
     glUniformMatrix4fv(m->uViewProj, 1, GL_FALSE, m->viewProj.m);
@@ -380,14 +445,67 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
     glUniform1i(m->uFog, s.fog ? 1 : 0);
     glUniform3f(m->uFogColor, s.fogColor.r, s.fogColor.g, s.fogColor.b);
     glUniform2f(m->uFogRange, s.fogStart, s.fogEnd);
-    for (const MeshDraw& d : meshes) {
-        const auto& g = m->meshes[static_cast<std::size_t>(d.mesh)];
-        glUniformMatrix4fv(m->uModel, 1, GL_FALSE, d.model.m);
-        glUniform4f(m->uColor, d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform1i(m->uLit, d.lit ? 1 : 0);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    // Group by shape and mirroring, keeping the scene's order within a group (a counting sort:
+    // no allocation once the kept vectors have grown).
+    const std::size_t n = meshes.size();
+    m->groupOf.resize(n);
+    std::array<std::size_t, Impl::kGroups + 1> start{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool mirrored = Determinant3(meshes[i].model) < 0;
+        const auto g = static_cast<std::uint8_t>(static_cast<int>(meshes[i].mesh) * 2 + (mirrored ? 1 : 0));
+        m->groupOf[i] = g;
+        ++start[g + 1u];
     }
+    for (int g = 0; g < Impl::kGroups; ++g) start[g + 1u] += start[static_cast<std::size_t>(g)];
+    m->instances.resize(n);
+    std::array<std::size_t, Impl::kGroups> next{};
+    std::copy(start.begin(), start.end() - 1, next.begin());
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeshDraw& d = meshes[i];
+        Impl::Instance& in = m->instances[next[m->groupOf[i]]++];
+        std::copy(std::begin(d.model.m), std::end(d.model.m), in.model);
+        NormalMatrix(d.model, in.normal);
+        in.color[0] = d.color.r, in.color[1] = d.color.g, in.color[2] = d.color.b, in.color[3] = d.color.a;
+        in.lit = d.lit ? 1.0f : 0.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m->instanceVbo);
+    const auto bytes = static_cast<GLsizeiptr>(n * sizeof(Impl::Instance));
+    if (bytes > m->instanceCapacity) {
+        m->instanceCapacity = std::max<GLsizeiptr>(bytes, m->instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, m->instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m->instances.data());
+    // Closed shapes show only the faces turned to the camera; the plane shows both its sides.
+    for (int g = 0; g < Impl::kGroups; ++g) {
+        const std::size_t first = start[static_cast<std::size_t>(g)], count = start[g + 1u] - first;
+        if (count == 0) continue;
+        const auto shape = static_cast<MeshPrimitive>(g / 2);
+        if (shape == MeshPrimitive::Plane) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            // The meshes wind outwards clockwise as the camera sees them; a mirror turns that round.
+            glFrontFace(g % 2 == 0 ? GL_CW : GL_CCW);
+        }
+        const auto& mesh = m->meshes[static_cast<std::size_t>(shape)];
+        glBindVertexArray(mesh.vao);
+        const std::size_t base = first * sizeof(Impl::Instance);
+        auto attrib = [&](GLuint loc, GLint size, std::size_t offset) {
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Impl::Instance),
+                                  reinterpret_cast<void*>(base + offset));
+        };
+        for (GLuint c = 0; c < 4; ++c)
+            attrib(2 + c, 4, offsetof(Impl::Instance, model) + c * 4 * sizeof(float));
+        for (GLuint c = 0; c < 3; ++c)
+            attrib(6 + c, 3, offsetof(Impl::Instance, normal) + c * 3 * sizeof(float));
+        attrib(9, 4, offsetof(Impl::Instance, color));
+        attrib(10, 1, offsetof(Impl::Instance, lit));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     m_stats.meshes += static_cast<int>(meshes.size());
 }
 

@@ -465,3 +465,89 @@ TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
 }
 
 }  // namespace
+
+// Meshes are drawn a shape at a time, several in one draw: each keeps its own colour and lit flag
+// whatever it is grouped with, a closed shape shows the faces turned to the camera (mirrored by a
+// negative scale too), so a small box inside it stays hidden, and a plane shows both its sides.
+TEST(GlRenderBackendTest, EachMeshKeepsItsColourAndShowsTheSideFacingTheCamera) {
+    rb::World world;
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+    rb::GameObject* eye = world.CreateObject("Camera");
+    auto* cam = eye->AddComponent<rb::Camera>();
+    cam->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    cam->fog = false;
+    struct Case {
+        const char* name;
+        rb::MeshPrimitive mesh;
+        rb::Vector3 position, scale, euler;
+        rb::Color32 color;
+        bool lit;
+    };
+    using M = rb::MeshPrimitive;
+    const Case cases[] = {
+        {"box", M::Box, {-0.8f, 1.6f, 6}, {1, 1, 1}, {0, 30, 0}, {255, 0, 0, 255}, false},
+        {"lit box among unlit ones",
+         M::Box,
+         {0.8f, 1.6f, 6},
+         {1, 1, 1},
+         {0, 0, 0},
+         {255, 255, 255, 255},
+         true},
+        {"mirrored box", M::Box, {-0.8f, 0.4f, 6}, {-1, 1, 1}, {0, 30, 0}, {0, 0, 255, 255}, false},
+        {"box mirrored twice", M::Box, {0.8f, 0.4f, 6}, {-1, -1, 1}, {0, 0, 0}, {0, 255, 0, 255}, false},
+        {"sphere", M::Sphere, {-0.8f, -0.8f, 6}, {1, 1, 1}, {0, 0, 0}, {255, 255, 0, 255}, false},
+        {"mirrored torus standing up",
+         M::Torus,
+         {0.8f, -0.8f, 6},
+         {1, 1, -1},
+         {90, 0, 0},
+         {0, 255, 255, 255},
+         false},
+        {"plane facing the camera",
+         M::Plane,
+         {-0.8f, -2, 6},
+         {1, 1, 1},
+         {-90, 0, 0},
+         {255, 0, 255, 255},
+         false},
+        {"plane facing away", M::Plane, {0.8f, -2, 6}, {1, 1, 1}, {90, 0, 0}, {128, 0, 255, 255}, false},
+    };
+    // A torus is hollow: look at its ring, a little off its centre.
+    const auto lookAt = [](const Case& c) {
+        return c.position + (c.mesh == M::Torus ? rb::Vector3{0.4f, 0, 0} : rb::Vector3{});
+    };
+    for (const Case& c : cases) {
+        if (c.mesh != M::Plane) {
+            rb::GameObject* inside = world.CreateObject("inside");
+            inside->transform().SetPosition(lookAt(c));
+            inside->transform().SetLocalScale({0.1f, 0.1f, 0.1f});
+            auto* mr = inside->AddComponent<rb::MeshRenderer>();
+            mr->color = {0, 0, 0, 1};
+            mr->lit = false;
+        }
+        rb::GameObject* o = world.CreateObject(c.name);
+        o->transform().SetPosition(c.position);
+        o->transform().SetLocalScale(c.scale);
+        o->transform().SetRotation(rb::Quaternion::Euler(c.euler));
+        auto* mr = o->AddComponent<rb::MeshRenderer>();
+        mr->mesh = c.mesh;
+        mr->color = rb::Color::FromColor32(c.color);
+        mr->lit = c.lit;
+    }
+    world.Frame(kFrame);
+    rb::PixelImage img;
+    std::string error;
+    ASSERT_TRUE(p.renderer->backend().ReadPixels(img, error)) << error;
+    for (const Case& c : cases) {
+        const rb::Vector3 px = cam->WorldToScreenPoint(lookAt(c));
+        const rb::Color32 got = img.At(static_cast<int>(px.x), static_cast<int>(px.y));
+        if (c.lit)
+            EXPECT_NE(got, c.color) << c.name << ": shaded, not its flat colour";
+        else
+            EXPECT_EQ(got, c.color) << c.name;
+        EXPECT_NE(got, (rb::Color32{51, 102, 153, 255})) << c.name << ": not the clear colour";
+        EXPECT_NE(got, (rb::Color32{0, 0, 0, 255})) << c.name << ": the box inside shows through";
+    }
+}
