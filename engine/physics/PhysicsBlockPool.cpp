@@ -35,7 +35,7 @@ constexpr std::size_t kLargest = std::size_t{1} << 20;
 constexpr std::size_t kSlab = 64 * 1024;
 // How many classes up a request may take a free block from (four: up to twice its size).
 constexpr int kBorrowClasses = 4;
-constexpr std::uint32_t kMagic = 0x52425042;     // marks a block of this pool
+constexpr std::uint32_t kMagic = 0x52425042;    // marks a block of this pool
 constexpr std::uint32_t kDirect = 0xFFFFFFFFu;  // a block straight from the heap
 
 struct alignas(kAlign) Header {
@@ -191,7 +191,8 @@ void PhysicsBlockPool::Reserve(std::initializer_list<Room> rooms) {
 
 void* PhysicsBlockPool::Allocate(std::size_t size, int alignment) {
     g_blockAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = std::max<std::size_t>(kAlign, alignment > 0 ? static_cast<std::size_t>(alignment) : 1);
+    const std::size_t al =
+        std::max<std::size_t>(kAlign, alignment > 0 ? static_cast<std::size_t>(alignment) : 1);
     if (size > kLargest || al > kAlign) return AllocateDirect(size, std::bit_ceil(al));
     const int c = ClassOf(size);
     std::size_t refilled = 0;

@@ -34,9 +34,9 @@ class PhysicsBlockPool {
     static void SetHeapObserver(HeapObserver observer);
 
     struct Usage {
-        std::size_t heapBytes = 0;     // taken from the heap and still held (free or in use)
-        std::size_t blocksInUse = 0;   // handed out and not yet freed
-        std::size_t freeBlocks = 0;    // waiting in the classes' lists
+        std::size_t heapBytes = 0;    // taken from the heap and still held (free or in use)
+        std::size_t blocksInUse = 0;  // handed out and not yet freed
+        std::size_t freeBlocks = 0;   // waiting in the classes' lists
     };
     static Usage usage();
 
