@@ -30,13 +30,15 @@ TEST(PhysicsBlockPool, BlocksOfEverySizeAndAlignmentAreReused) {
         std::size_t size;
         int alignment;
     };
-    const Case cases[] = {{0, 16},   {1, 16},    {16, 16},    {17, 4},    {128, 16},      {129, 16},
-                          {700, 16}, {5000, 16}, {100, 64},   {3000, 128}, {1u << 20, 16}, {(1u << 20) + 1, 16},
+    const Case cases[] = {{0, 16},       {1, 16},     {16, 16},       {17, 4},
+                          {128, 16},     {129, 16},   {700, 16},      {5000, 16},
+                          {100, 64},     {3000, 128}, {1u << 20, 16}, {(1u << 20) + 1, 16},
                           {3u << 20, 16}};
     for (const Case& c : cases) {
         void* a = PhysicsBlockPool::Allocate(c.size, c.alignment);
         ASSERT_NE(a, nullptr) << c.size;
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % static_cast<std::uintptr_t>(std::max(c.alignment, 16)), 0u)
+        EXPECT_EQ(
+            reinterpret_cast<std::uintptr_t>(a) % static_cast<std::uintptr_t>(std::max(c.alignment, 16)), 0u)
             << c.size << " aligned to " << c.alignment;
         std::memset(a, 0xAB, c.size);  // all of it is ours (the sanitizers would say otherwise)
         PhysicsBlockPool::Free(a);
