@@ -204,6 +204,7 @@ struct BulletState {
     void MakeRoom(std::size_t bodies, std::size_t colliders) {
         solver.MakeRoom(bodies);
         const std::size_t objects = bodies + colliders;  // at most one library object each
+        if (candidates.capacity() < objects) candidates.reserve(std::max(objects, 2 * candidates.capacity()));
         if (objects > islandRoom) {
             islandRoom = std::max(objects, 2 * islandRoom);
             world.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(islandRoom));
@@ -301,7 +302,6 @@ void PhysicsWorld::ComponentAdopted(Component& c) {
         const std::size_t n = ++m_worldColliders;
         for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) MakeRoom(*list, n);
         MakeRoom(m_movedTransforms, n);
-        MakeRoom(m_bullet->candidates, n);
         ++m_bullet->shapes[static_cast<std::size_t>(collider->shape())];
     } else if (!body) {
         return;
