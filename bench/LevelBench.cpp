@@ -8,7 +8,7 @@
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
 // --seed 1` runs it, with every heap allocation counted by the replaced operator new below (and
-// the physics library's own, which bypass operator new, by the aligned allocator it is given). Only
+// the physics library's, which bypass operator new, where its block pool goes to the heap). Only
 // the frames that load a scene are left out (they stage the scene's objects, wake and start them,
 // fill the pools and draw the first layouts); every other frame is steady, the first one after a
 // load and the one that asks for the next load included. Counters: steady frames that allocated,
@@ -32,9 +32,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include "app/App.h"
+#include "engine/physics/PhysicsBlockPool.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -78,20 +77,16 @@ void PrintSites(long long frame) {
         std::fprintf(stderr, "\n");
     }
 }
-// The physics library allocates through its own aligned allocator (plain malloc by default):
-// counted too, and apart, installed before anything of it runs.
+// The physics library allocates through its block pool, which reuses freed blocks and goes to
+// the heap (malloc, not operator new) only to refill a size class or for a big block: those heap
+// requests are counted too, and apart, by the pool's observer.
 std::atomic<long long> g_physicsAllocations{0};
-void* CountedPhysicsAlloc(std::size_t n, int alignment) {
+void CountPhysicsHeapRequest(std::size_t n) {
     Count(n);
     g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(std::max(alignment, 16));
-    return std::aligned_alloc(al, (n + al - 1) / al * al);
-}
-void CountedPhysicsFree(void* p) {
-    std::free(p);
 }
 [[maybe_unused]] const bool g_physicsCounted = [] {
-    btAlignedAllocSetCustomAligned(CountedPhysicsAlloc, CountedPhysicsFree);
+    rb::PhysicsBlockPool::SetHeapObserver(CountPhysicsHeapRequest);
     return true;
 }();
 }  // namespace

@@ -1,5 +1,6 @@
 // One physics tick of a level-sized world: ours (PhysicsWorld::FixedStep) against bare Bullet set
-// up as ours is and doing the same event work, on 300, 3,000 and 30,000 static boxes.
+// up as ours is and doing the same event work, on 300, 3,000 and 30,000 static boxes; and the
+// overlap queries of range sensors in the same world.
 //
 // The world: static floor boxes in rows of ten along +Z; the moving part is the same whatever the
 // box count: 30 spheres kept bouncing over the first 60 units (each landing gets an upward
@@ -22,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -272,6 +274,48 @@ void BM_PhysicsTick_FairBareBullet(benchmark::State& state) {
         static_cast<double>(level.contacts - before) / static_cast<double>(state.iterations());
 }
 
+// Range-sensor queries in the same world, with ten kinematic bodies of two colliders (a capsule and
+// a child box: compounds, as the game's chasers are) among the bouncing spheres: each iteration
+// asks for every collider, triggers included, within 3 units of each sphere and each walker, as
+// their sensors do each step. Counter: colliders found a query.
+void BM_PhysicsOverlapSphere(benchmark::State& state) {
+    OurLevel level(static_cast<int>(state.range(0)));
+    std::vector<rb::GameObject*> walkers;
+    for (int i = 0; i < 10; ++i) {
+        rb::GameObject* o = level.world.CreateObject("walker");
+        o->transform().SetPosition(
+            {static_cast<float>(i % 3) * 2.0f - 2.0f, 1.0f, 6.0f * static_cast<float>(i) + 3.0f});
+        auto* capsule = o->AddComponent<rb::CapsuleCollider>();
+        capsule->radius = 0.3f;
+        capsule->height = 1.6f;
+        o->AddComponent<rb::Rigidbody>()->SetKinematic(true);
+        rb::GameObject* arm = level.world.CreateObject("arm", &o->transform());
+        arm->transform().SetLocalPosition({0.5f, 0.4f, 0});
+        arm->AddComponent<rb::BoxCollider>()->size = {0.6f, 0.2f, 0.2f};
+        walkers.push_back(o);
+    }
+    for (int i = 0; i < kWarmup; ++i) level.Tick();
+    std::vector<rb::Collider*> found;
+    found.reserve(256);
+    long long hits = 0, queries = 0;
+    for (auto _ : state) {
+        for (const rb::Rigidbody* b : level.bodies) {
+            level.physics.OverlapSphere(b->transform().position(), 3.0f, rb::LayerMask::Everything(), found,
+                                        true);
+            hits += static_cast<long long>(found.size());
+            ++queries;
+        }
+        for (const rb::GameObject* w : walkers) {
+            level.physics.OverlapSphere(w->transform().position(), 3.0f, rb::LayerMask::Everything(), found,
+                                        true);
+            hits += static_cast<long long>(found.size());
+            ++queries;
+        }
+    }
+    state.counters["found_per_query"] = static_cast<double>(hits) / static_cast<double>(queries);
+    state.counters["queries"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_PhysicsTick_Ours)
     ->ArgName("boxes")
     ->Arg(300)
@@ -284,5 +328,6 @@ BENCHMARK(BM_PhysicsTick_FairBareBullet)
     ->Arg(3000)
     ->Arg(30000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsOverlapSphere)->ArgName("boxes")->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The soak: thousands of level load, play and unload cycles headless, driven by random
 // one-finger input, in one world as a long session would run them. After each level the world
 // goes to an empty scene and must be back at the counts it had there the first time (objects,
-// components, physics bodies and colliders); resident memory must stay flat. Built under
+// components, physics bodies and colliders, and the physics library's blocks in use: its block
+// pool hides them from a leak checker); resident memory must stay flat. Built under
 // LeakSanitizer (the fuzz build) it also shows that nothing leaks.
 //
 // usage: rebound_soak [CYCLES] [SECONDS_A_LEVEL] [SEED]   (default 10000 3 1)
@@ -23,6 +24,7 @@
 #include "engine/install/EngineSetup.h"
 #include "engine/install/Presentation.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsBlockPool.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -83,7 +85,7 @@ class SoakScenes final : public rb::SceneSource {
 };
 
 struct Counts {
-    std::size_t live = 0, objects = 0, bodies = 0, colliders = 0;
+    std::size_t live = 0, objects = 0, bodies = 0, colliders = 0, blocks = 0;
     bool operator==(const Counts&) const = default;
 };
 
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
 
     auto counts = [&] {
         return Counts{rb::Object::LiveCount(), world.objects().size(), physics->bodyCount(),
-                      physics->colliderCount()};
+                      physics->colliderCount(), rb::PhysicsBlockPool::usage().blocksInUse};
     };
     std::vector<int> levels;
     for (int i = 0; i < content.SceneCount(); ++i)
@@ -158,11 +160,12 @@ int main(int argc, char** argv) {
         const Counts now = counts();
         if (c == 0) baseline = now;
         if (!(now == baseline) && ++mismatches <= 5)
-            std::fprintf(
-                stderr,
-                "cycle %ld: live %zu objects %zu bodies %zu colliders %zu, baseline %zu %zu %zu %zu\n", c,
-                now.live, now.objects, now.bodies, now.colliders, baseline.live, baseline.objects,
-                baseline.bodies, baseline.colliders);
+            std::fprintf(stderr,
+                         "cycle %ld: live %zu objects %zu bodies %zu colliders %zu physics blocks %zu, "
+                         "baseline %zu %zu "
+                         "%zu %zu %zu\n",
+                         c, now.live, now.objects, now.bodies, now.colliders, now.blocks, baseline.live,
+                         baseline.objects, baseline.bodies, baseline.colliders, baseline.blocks);
         rss.push_back(static_cast<double>(ResidentKb()));
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -176,12 +179,13 @@ int main(int argc, char** argv) {
     }
     const double slope = n > 1 && n * sxx - sx * sx != 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0;
     std::printf(
-        "soak: %ld cycles of %.1f s in %.1f s wall; baseline live %zu objects %zu bodies %zu colliders %zu; "
-        "in a level up to %zu objects, %zu bodies, %zu colliders; %ld cycle(s) off the baseline; resident "
-        "%.0f KB at "
-        "%zu, %.0f KB at the end, slope %.3f KB a cycle\n",
+        "soak: %ld cycles of %.1f s in %.1f s wall; baseline live %zu objects %zu bodies %zu colliders %zu "
+        "physics blocks %zu; in a level up to %zu objects, %zu bodies, %zu colliders; %ld cycle(s) off the "
+        "baseline; resident %.0f KB at %zu, %.0f KB at the end, slope %.3f KB a cycle; the physics pool "
+        "holds %zu KB\n",
         cycles, seconds, wall, baseline.live, baseline.objects, baseline.bodies, baseline.colliders,
-        peakObjects, peakBodies, peakColliders, mismatches, rss[from], from, rss.back(), slope);
+        baseline.blocks, peakObjects, peakBodies, peakColliders, mismatches, rss[from], from, rss.back(),
+        slope, rb::PhysicsBlockPool::usage().heapBytes / 1024);
     int code = mismatches == 0 ? 0 : 1;
 #ifndef REBOUND_SOAK_ASAN
     // Under AddressSanitizer freed memory is held back on purpose, so only a plain build judges it.

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -10,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBlockPool.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -19,6 +21,9 @@ namespace {
 
 // Infinite casts are clamped: Bullet needs an end point.
 constexpr float kMaxCastDistance = 100000.0f;
+// How near a collider counts as touching an overlap sphere: the distance at which Bullet keeps
+// contact points for a pair, so that a sensor meets what a solid contact would.
+constexpr float kOverlapContactDistance = 0.02f;
 
 // What a Bullet object stands for: a body's compound, or one standalone collider.
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
@@ -105,6 +110,29 @@ struct BulletState {
         const BulletState& m_state;
     };
 
+    // The solver keeps its working arrays between steps, growing them as a step needs more;
+    // room made as bodies join (while a scene loads) keeps that growth out of play.
+    class Solver final : public btSequentialImpulseConstraintSolver {
+      public:
+        void MakeRoom(std::size_t bodies) {
+            const int n = static_cast<int>(bodies);
+            Grow(m_tmpSolverBodyPool, n + 1);  // and the fixed body
+            const int contacts = kContactsPerBody * n;
+            Grow(m_tmpSolverContactConstraintPool, contacts);
+            Grow(m_tmpSolverContactFrictionConstraintPool, contacts);
+            Grow(m_orderTmpConstraintPool, contacts);
+            Grow(m_orderFrictionConstraintPool, contacts);
+        }
+
+      private:
+        // A step of play has met up to about 2.5 contact points a body.
+        static constexpr int kContactsPerBody = 4;
+        template <class A>
+        static void Grow(A& a, int count) {
+            if (a.capacity() < count) a.reserve(std::max(count, 2 * a.capacity()));
+        }
+    };
+
     explicit BulletState(PhysicsWorld& owner)
         : owner(owner),
           config(PoolSizes()),
@@ -170,20 +198,57 @@ struct BulletState {
         return info;
     }
 
+    // Room for the library objects of the world's bodies and colliders, live or not, made while
+    // they join (as a scene loads): pooled clones that wake in play find their blocks, solver
+    // arrays and island slots ready instead of taking them from the heap.
+    void MakeRoom(std::size_t bodies, std::size_t colliders) {
+        solver.MakeRoom(bodies);
+        const std::size_t objects = bodies + colliders;  // at most one library object each
+        if (candidates.capacity() < objects) candidates.reserve(std::max(objects, 2 * candidates.capacity()));
+        if (objects > islandRoom) {
+            islandRoom = std::max(objects, 2 * islandRoom);
+            world.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(islandRoom));
+        }
+        PhysicsBlockPool::Reserve({
+            {sizeof(btRigidBody), bodies},
+            {sizeof(btCompoundShape), bodies},
+            {sizeof(btCollisionObject), colliders},
+            {sizeof(btBoxShape), shapes[static_cast<std::size_t>(Collider::Shape::Box)]},
+            {sizeof(btSphereShape), shapes[static_cast<std::size_t>(Collider::Shape::Sphere)]},
+            {sizeof(btCapsuleShape), shapes[static_cast<std::size_t>(Collider::Shape::Capsule)]},
+            {sizeof(btDbvtProxy), objects},
+            {sizeof(btDbvtNode), 2 * objects},  // a leaf and the branch above it
+        });
+    }
+
     PhysicsWorld& owner;
+    std::array<std::size_t, 3> shapes{};  // the world's colliders by shape, live or not
+    std::size_t islandRoom = 0;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world;
     btEmptyShape emptyShape;
+    // Overlap queries: the library's narrow phase probes with this sphere where no exact test
+    // exists; the broadphase walk keeps its stack and candidates between queries.
     btSphereShape probeSphere{0.5f};
     btCollisionObject probe;
+    btNodeStack walkStack;
+    std::vector<const btCollisionObject*> candidates;
 };
 
 // ---------------------------------------------------------------- setup
 
-PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<BulletState>(*this)) {
+namespace {
+// The pool is Bullet's allocator from the program's start; this only makes sure of it.
+std::unique_ptr<BulletState> MakeBulletState(PhysicsWorld& owner) {
+    PhysicsBlockPool::Install();
+    return std::make_unique<BulletState>(owner);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : m_bullet(MakeBulletState(*this)) {
     m_layerCollides.fill(~0u);
     m_touches.reserve(256);
     m_previousTouches.reserve(256);
@@ -231,16 +296,26 @@ void MakeRoom(V& v, std::size_t count) {
 }  // namespace
 
 void PhysicsWorld::ComponentAdopted(Component& c) {
-    if (TypeCast<Rigidbody>(&c)) MakeRoom(m_bodies, ++m_worldBodies);
-    if (!TypeCast<Collider>(&c)) return;
-    const std::size_t n = ++m_worldColliders;
-    for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) MakeRoom(*list, n);
-    MakeRoom(m_movedTransforms, n);
+    const bool body = TypeCast<Rigidbody>(&c) != nullptr;
+    if (body) MakeRoom(m_bodies, ++m_worldBodies);
+    if (const auto* collider = TypeCast<Collider>(&c)) {
+        const std::size_t n = ++m_worldColliders;
+        for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) MakeRoom(*list, n);
+        MakeRoom(m_movedTransforms, n);
+        ++m_bullet->shapes[static_cast<std::size_t>(collider->shape())];
+    } else if (!body) {
+        return;
+    }
+    m_bullet->MakeRoom(m_worldBodies, m_worldColliders);
 }
 
 void PhysicsWorld::ComponentReleased(Component& c) {
     if (TypeCast<Rigidbody>(&c) && m_worldBodies > 0) --m_worldBodies;
-    if (TypeCast<Collider>(&c) && m_worldColliders > 0) --m_worldColliders;
+    if (const auto* collider = TypeCast<Collider>(&c); collider && m_worldColliders > 0) {
+        --m_worldColliders;
+        auto& kind = m_bullet->shapes[static_cast<std::size_t>(collider->shape())];
+        if (kind > 0) --kind;
+    }
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
@@ -1024,21 +1099,62 @@ struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
     Collider* hit = nullptr;
 };
 
-struct OverlapFilter final : btCollisionWorld::ContactResultCallback {
-    OverlapFilter(LayerMask m, bool t, std::vector<Collider*>& o) : mask(m), triggers(t), out(o) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return true;
-        return o->getUserIndex() == kColliderObject &&
-               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, nullptr);
+// Exact overlap tests of a sphere against the shapes colliders build; false in `known` for a shape
+// without one. A touch counts as an overlap (the caller widens the sphere by the contact distance).
+bool SphereTouches(const btVector3& center, float radius, const btTransform& pose,
+                   const btCollisionShape& shape, bool& known) {
+    known = true;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 p = pose.invXform(center);
+            float d2 = 0;
+            for (int i = 0; i < 3; ++i) {
+                const float out = std::fabs(p[i]) - h[i];
+                if (out > 0) d2 += out * out;
+            }
+            return d2 <= radius * radius;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float r = radius + static_cast<const btSphereShape&>(shape).getRadius();
+            return (center - pose.getOrigin()).length2() <= r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            btVector3 p = pose.invXform(center);
+            const int axis = capsule.getUpAxis();
+            const float half = capsule.getHalfHeight();
+            p[axis] -= std::clamp(p[axis], -half, half);  // from the nearest point of the core segment
+            const float r = radius + capsule.getRadius();
+            return p.length2() <= r * r;
+        }
+        case EMPTY_SHAPE_PROXYTYPE:
+            return false;
+        default:
+            known = false;
+            return false;
     }
+}
+
+// The candidates of an overlap query: the broadphase leaves whose bounds meet the sphere's.
+struct OverlapWalk final : btDbvt::ICollide {
+    explicit OverlapWalk(std::vector<const btCollisionObject*>& o) : objects(o) {}
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    std::vector<const btCollisionObject*>& objects;
+};
+
+// The library's narrow phase, for an object with a shape that has no exact test above.
+struct OverlapFallback final : btCollisionWorld::ContactResultCallback {
+    OverlapFallback(LayerMask m, bool t, std::vector<Collider*>& o) : mask(m), triggers(t), out(o) {}
     btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         // One side is the probe; the other names the collider.
         const bool firstIsProbe = w0->getCollisionObject()->getUserIndex() == 0;
         const btCollisionObjectWrapper* w = firstIsProbe ? w1 : w0;
-        const int index = firstIsProbe ? i1 : i0;
-        Collider* c = BulletState::ColliderOf(w->getCollisionObject(), index);
+        Collider* c = BulletState::ColliderOf(w->getCollisionObject(), firstIsProbe ? i1 : i0);
         if (Accepts(c, mask, triggers, nullptr) && std::find(out.begin(), out.end(), c) == out.end())
             out.push_back(c);
         return 0;
@@ -1102,10 +1218,51 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMa
     if (!(radius > 0.0f)) return;
     FlushStructure();
     BulletState& s = *m_bullet;
-    s.probeSphere.setUnscaledRadius(radius);
-    s.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapFilter cb(layerMask, queryTriggers, out);
-    s.world.contactTest(&s.probe, cb);
+    const btVector3 c = ToBt(center);
+    const float reachRadius = radius + kOverlapContactDistance;
+    const btVector3 reach(reachRadius, reachRadius, reachRadius);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(c - reach, c + reach);
+    s.candidates.clear();
+    OverlapWalk walk(s.candidates);
+    for (const btDbvt& tree : s.broadphase.m_sets)
+        tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, walk);
+    bool probePlaced = false;
+    for (const btCollisionObject* o : s.candidates) {
+        const btCollisionShape& shape = *o->getCollisionShape();
+        const btTransform& pose = o->getWorldTransform();
+        bool known = true;
+        if (o->getUserIndex() == kBodyObject) {
+            if (!BulletState::BodyMayHit(o, layerMask, queryTriggers, nullptr)) continue;
+            if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                const auto& compound = static_cast<const btCompoundShape&>(shape);
+                for (int i = 0; i < compound.getNumChildShapes() && known; ++i) {
+                    Collider* hit = BulletState::ColliderOf(o, i);
+                    if (Accepts(hit, layerMask, queryTriggers, nullptr) &&
+                        SphereTouches(c, reachRadius, pose * compound.getChildTransform(i),
+                                      *compound.getChildShape(i), known) &&
+                        std::find(out.begin(), out.end(), hit) == out.end())
+                        out.push_back(hit);
+                }
+            } else if (Collider* hit = BulletState::ColliderOf(o, -1);
+                       Accepts(hit, layerMask, queryTriggers, nullptr) &&
+                       SphereTouches(c, reachRadius, pose, shape, known)) {
+                out.push_back(hit);
+            }
+        } else if (o->getUserIndex() == kColliderObject) {
+            Collider* hit = static_cast<Collider*>(o->getUserPointer());
+            if (Accepts(hit, layerMask, queryTriggers, nullptr) &&
+                SphereTouches(c, reachRadius, pose, shape, known))
+                out.push_back(hit);
+        }
+        if (known) continue;
+        if (!probePlaced) {
+            s.probeSphere.setUnscaledRadius(radius);
+            s.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+            probePlaced = true;
+        }
+        OverlapFallback cb(layerMask, queryTriggers, out);
+        s.world.contactPairTest(&s.probe, const_cast<btCollisionObject*>(o), cb);
+    }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->m_id < b->m_id; });
 }
 

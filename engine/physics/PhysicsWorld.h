@@ -52,7 +52,9 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
                     RaycastHit& hit, bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
     // Every collider on `layerMask` overlapping the sphere, in registration order, into `out`
-    // (cleared first; its capacity is reused).
+    // (cleared first; its capacity is reused). A collider overlaps when its shape comes within the
+    // radius plus 0.02, the distance at which solid contacts begin; the shapes colliders build are
+    // tested exactly, without allocating.
     void OverlapSphere(Vector3 center, float radius, LayerMask layerMask, std::vector<Collider*>& out,
                        bool queryTriggers = false) const;
 
