@@ -41,7 +41,7 @@ void BB_GroundDetection::GetJump() {
         bbrbj->JumpImpulse();
         return;
     }
-    if (bbrbj->isPicked && gd->TimeSinceGrounded > 1.2f) bbrbj->StartRoutine(bbrbj->BounceLimiterCo(true));
+    if (bbrbj->isPicked && gd->TimeSinceGrounded > 1.2f) bbrbj->RestartBounceLimiter(true);
 }
 
 void BB_GroundDetection::AnalyseDistances() {

@@ -43,7 +43,7 @@ void BB_rigidbodyJump::FixedUpdate() {
     // thrown, not dribbled: the limiter goes off until the next grounding, as after a long time in
     // the air. Left on, its ceiling stopped the kick, unless the ball slipped through it in a step.
     if (BounceLimiter && BounceLimiter->activeSelf() && rb && rb->velocity().y > Jumpvelocity + 0.5f)
-        StartRoutine(BounceLimiterCo(true));
+        RestartBounceLimiter(true);
 }
 
 void BB_rigidbodyJump::JumpImpulse() {
@@ -93,6 +93,13 @@ void BB_rigidbodyJump::RestoreJumpInfo() {
     if (gd->TimeSinceGrounded > airborne && isJumping) isJumping = false;
     // A bounce that did not lift the ball off is retried.
     if (gd->TimeGrounded > 0.5f) isJumping = false;
+}
+
+// Every start ends the same way at the same landing, so one waiting at a time does what many did:
+// a long time in the air asked for one a frame, and they piled up until the ball came down.
+void BB_rigidbodyJump::RestartBounceLimiter(bool disableFirst) {
+    StopRoutine(m_limiterRoutine);
+    m_limiterRoutine = StartRoutine(BounceLimiterCo(disableFirst));
 }
 
 ::rb::Routine BB_rigidbodyJump::BounceLimiterCo(bool disableFirst) {

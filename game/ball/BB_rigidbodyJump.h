@@ -43,6 +43,8 @@ class BB_rigidbodyJump : public ::rb::Component {
 
     void JumpImpulse();
     ::rb::Routine BounceLimiterCo(bool disableFirst);
+    // Starts BounceLimiterCo in place of the one still waiting for the ground, if any.
+    void RestartBounceLimiter(bool disableFirst);
     void BallCaptured();
     void BallDiscarded(::rb::Vector3 AIPos);
     void TemporaryStopJumping();
@@ -60,6 +62,7 @@ class BB_rigidbodyJump : public ::rb::Component {
     void FixedUpdate() override;
 
   private:
+    ::rb::RoutineId m_limiterRoutine = 0;  // the BounceLimiterCo waiting for the ground
     bool m_ballDead = false;
 };
 

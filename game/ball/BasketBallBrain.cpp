@@ -46,7 +46,7 @@ void BasketBallBrain::SetState(BasketBallStates State) {
         case BasketBallStates::StackPicked:
             if (fx) fx->FXSpeedLines(true);
             if (pmc) pmc->SetMovementState(BasketBallStates::StackPicked);
-            if (bbjrb) bbjrb->StartRoutine(bbjrb->BounceLimiterCo(false));
+            if (bbjrb) bbjrb->RestartBounceLimiter(false);
             SetActive(NormalTrail, false);
             SetActive(TinyTrail, true);
             SetActive(FeverTrail, false);

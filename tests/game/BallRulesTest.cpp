@@ -135,6 +135,34 @@ TEST(BallRules, TheBounceLimiterComesOnAtTheNextGroundingAndLimitsTheBounce) {
     EXPECT_GT(dribbled, 0.9f) << "and the ball still bounces";
 }
 
+// Long in the air, a picked ball's limiter goes off until it lands: one wait for the landing, however
+// long the fall (a wait started every frame piled up until the ball came down).
+TEST(BallRules, ALongFallWaitsForTheLandingOnce) {
+    Rules r(kBall);
+    ASSERT_TRUE(r.Ok());
+    r.run.For(1.0);
+    ASSERT_TRUE(r.UntilGrounded());
+    r.brain->HasStack = true;
+    r.brain->SetState(BasketBallStates::StackPicked);
+    r.run.Frames(1);
+    ASSERT_TRUE(r.jump->isPicked);
+    r.brain->SetState(BasketBallStates::NormalMode);
+    r.run.Frames(1);
+    const std::size_t before = r.run.world->routines().Count();
+    const rb::Vector3 at = r.body->transform().position();
+    r.body->transform().SetPosition({at.x, at.y + 60.0f, at.z});
+    r.body->SetVelocity({0, 0, 0});
+    std::size_t most = 0;
+    double airborne = 0;
+    for (int f = 0; f < 4 * 60 && (f < 10 || !r.gd->isGrounded()); ++f) {
+        r.run.Frames(1);
+        airborne += PlayRun::kFrame;
+        most = std::max(most, r.run.world->routines().Count());
+    }
+    EXPECT_GT(airborne, 1.5) << "a fall long enough to switch the limiter off";
+    EXPECT_LE(most, before + 1) << before;
+}
+
 // A flight started on a grounded ball launches at the next ground test, not inside FlyBall; from
 // StackPicked it ends in NormalMode; and the fall's drag fades out at 20 a second.
 TEST(BallRules, AFlightLaunchesAtTheNextTestFadesItsDragAndEndsInNormalMode) {
