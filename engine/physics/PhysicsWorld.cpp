@@ -605,17 +605,21 @@ void PhysicsWorld::Bounds::Add(const btCollisionObject* o) {
 // settled debris is not woken, and simulated, every time a floor tile dips somewhere else.
 void PhysicsWorld::WakeAround(const Bounds& b) {
     if (b.empty) return;
-    struct Waker final : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    struct Waker final : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override {
+            auto* o =
+                static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
             if (o->getUserIndex() == kBodyObject &&
                 !static_cast<Rigidbody*>(o->getUserPointer())->m_isKinematic)
                 o->activate(true);
-            return true;
         }
     } waker;
     const btVector3 margin(0.1f, 0.1f, 0.1f);
-    m_bullet->broadphase.aabbTest(ToBt(b.min) - margin, ToBt(b.max) + margin, waker);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(ToBt(b.min) - margin, ToBt(b.max) + margin);
+    // The walk of the overlap queries, with their kept stack: waking takes nothing from the heap.
+    BulletState& s = *m_bullet;
+    for (const btDbvt& tree : s.broadphase.m_sets)
+        tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, waker);
 }
 
 // ---------------------------------------------------------------- the step
