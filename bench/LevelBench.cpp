@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -302,5 +303,42 @@ void BM_LevelAllocations(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a frame of each shipped level costs: the level played headless by the built-in player with
+// seed 1 for 30 s of game time from its load, as BM_HeadlessProcess plays it, without the start-up
+// and the load frame. Counters: cpu_ms_per_frame (this thread's processor time, which a busy machine
+// disturbs less than the wall time), best_ms_per_frame (wall, the least disturbed run).
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_LevelPlay(benchmark::State& state) {
+    constexpr int kFrames = 30 * 60;
+    double cpu = 0, best = 1e9;
+    long long frames = 0;
+    for (auto _ : state) {
+        app::Session s;
+        if (!Open(s, static_cast<int>(state.range(0)), kContent, state)) return;
+        s.world->Frame(1.0 / 60.0);  // the load
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadSeconds();
+        for (int f = 1; f < kFrames; ++f) s.world->Frame(1.0 / 60.0);
+        cpu += ThreadSeconds() - c0;
+        const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += kFrames - 1;
+        best = std::min(best, run * 1000.0 / (kFrames - 1));
+        state.SetIterationTime(run);
+    }
+    state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / static_cast<double>(frames);
+    state.counters["best_ms_per_frame"] = best;
+}
+BENCHMARK(BM_LevelPlay)
+    ->ArgName("scene")
+    ->DenseRange(1, 12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

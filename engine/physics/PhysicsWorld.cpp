@@ -331,7 +331,9 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.m_physics != this) return;
+    Bounds around;
     if (body.m_body) {
+        around.Add(body.m_body);
         body.m_velocity = FromBt(body.m_body->getLinearVelocity());
         body.m_angularVelocity = FromBt(body.m_body->getAngularVelocity());
         m_bullet->world.removeRigidBody(body.m_body);
@@ -350,7 +352,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     body.m_index = -1;
     body.m_hasMoveTarget = body.m_hasRotationTarget = false;
     m_attachmentsDirty = true;
-    WakeAll();
+    WakeAround(around);
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
@@ -371,6 +373,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.m_physics != this) return;
+    Bounds around;
+    around.Add(c.m_object ? c.m_object : c.m_attached ? c.m_attached->m_body : nullptr);
     DetachCollider(c);
     Forget(c);
     const std::uint32_t id = c.m_id;
@@ -382,7 +386,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     c.m_physics = nullptr;
     c.m_index = -1;
     c.m_id = 0;
-    WakeAll();
+    WakeAround(around);
 }
 
 // Drops what the step would still sync for a collider leaving the world, and stops watching its
@@ -587,6 +591,37 @@ void PhysicsWorld::WakeAll() {
         if (b->m_body && !b->m_isKinematic) b->m_body->activate(true);
 }
 
+void PhysicsWorld::Bounds::Add(const btCollisionObject* o) {
+    const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+    if (!proxy) return;
+    const Vector3 lo = FromBt(proxy->m_aabbMin), hi = FromBt(proxy->m_aabbMax);
+    min = empty ? lo : Vector3{std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z)};
+    max = empty ? hi : Vector3{std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z)};
+    empty = false;
+}
+
+// A body asleep stays put until something wakes it; only those whose bounds meet what changed
+// can rest on it (Bullet then wakes the rest of their island), so the others sleep on: a level's
+// settled debris is not woken, and simulated, every time a floor tile dips somewhere else.
+void PhysicsWorld::WakeAround(const Bounds& b) {
+    if (b.empty) return;
+    struct Waker final : btDbvt::ICollide {
+        void Process(const btDbvtNode* leaf) override {
+            auto* o =
+                static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            if (o->getUserIndex() == kBodyObject &&
+                !static_cast<Rigidbody*>(o->getUserPointer())->m_isKinematic)
+                o->activate(true);
+        }
+    } waker;
+    const btVector3 margin(0.1f, 0.1f, 0.1f);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(ToBt(b.min) - margin, ToBt(b.max) + margin);
+    // The walk of the overlap queries, with their kept stack: waking takes nothing from the heap.
+    BulletState& s = *m_bullet;
+    for (const btDbvt& tree : s.broadphase.m_sets)
+        tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, waker);
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::FixedStep(World&, float step) {
@@ -602,8 +637,7 @@ void PhysicsWorld::FixedStep(World&, float step) {
 void PhysicsWorld::SyncIn(float step) {
     RefreshAttachments();
     ApplyMatrixChange();
-    // Sleeping bodies resting on a moved static collider must notice it.
-    if (SyncColliders()) WakeAll();
+    SyncColliders();
     for (Rigidbody* b : m_bodies)
         if (b->m_shapeDirty) RebuildBody(*b);
     const btVector3 g = ToBt(m_gravity);
@@ -648,9 +682,9 @@ void PhysicsWorld::ColliderEdited(Collider& c) {
 }
 
 // The colliders written to or moved since the last step, in registration order: edited ones are
-// rebuilt, moved standalone ones follow their transform. True when a static one moved.
-bool PhysicsWorld::SyncColliders() {
-    if (m_editedColliders.empty() && m_movedTransforms.empty()) return false;
+// rebuilt, moved standalone ones follow their transform.
+void PhysicsWorld::SyncColliders() {
+    if (m_editedColliders.empty() && m_movedTransforms.empty()) return;
     m_syncing.clear();
     for (Collider* c : m_editedColliders) {
         c->m_edited = false;
@@ -666,31 +700,36 @@ bool PhysicsWorld::SyncColliders() {
     std::sort(m_syncing.begin(), m_syncing.end(),
               [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
     m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
-    bool staticMoved = false;
-    for (Collider* c : m_syncing)
-        if (SyncCollider(*c)) staticMoved = true;
-    return staticMoved;
+    for (Collider* c : m_syncing) SyncCollider(*c);
 }
 
-bool PhysicsWorld::SyncCollider(Collider& c) {
+void PhysicsWorld::SyncCollider(Collider& c) {
     Transform& t = *c.m_transform;
     const bool moved = t.hasChanged;
+    // Sleeping bodies resting on a static collider that moved or changed must notice it.
+    Bounds around;
+    if (!c.m_attached) around.Add(c.m_object);
+    bool rebuilt = false;
     // A moved collider may have been re-parented onto or off a body.
     Rigidbody* want = moved ? FindBody(c) : c.m_attached;
     if (want != c.m_attached || !(GeometryOf(c) == c.m_applied) ||
         (moved && !SameScale(AbsScale(t), c.m_appliedScale))) {
         DetachCollider(c);
         AttachCollider(c, want);
+        rebuilt = true;
     } else if (moved && !c.m_object && c.m_attached && &t != &c.m_attached->transform()) {
         c.m_attached->m_childMoved = true;  // its place in the compound is updated with the body
     }
-    if (!moved || !c.m_object) return false;
-    const btTransform pose = ColliderPose(c);
-    c.m_object->setWorldTransform(pose);
-    if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
-    m_bullet->world.updateSingleAabb(c.m_object);
-    t.hasChanged = false;
-    return !c.m_attached;
+    if (moved && c.m_object) {
+        const btTransform pose = ColliderPose(c);
+        c.m_object->setWorldTransform(pose);
+        if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
+        m_bullet->world.updateSingleAabb(c.m_object);
+        t.hasChanged = false;
+    }
+    if (!moved && !rebuilt) return;
+    if (!c.m_attached) around.Add(c.m_object);
+    WakeAround(around);
 }
 
 // Game code wrote the body's transform (or an ancestor's), or a solid child moved: the body and

@@ -19,6 +19,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
 class btVector3;
 
 namespace rb {
@@ -102,15 +103,22 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
 
     void RefreshAttachments();
     void FlushStructure() const;
+    // Bounds in the world, for waking what lies around a change.
+    struct Bounds {
+        Vector3 min, max;
+        bool empty = true;
+        void Add(const btCollisionObject* o);  // its broadphase bounds, when it is in the world
+    };
     void WakeAll();
+    void WakeAround(const Bounds& b);
     Rigidbody* FindBody(const Collider& c) const;
     void AttachCollider(Collider& c, Rigidbody* body);
     void DetachCollider(Collider& c);
     void RebuildBody(Rigidbody& body);
     void SyncIn(float step);
     void ApplyMatrixChange();
-    bool SyncColliders();
-    bool SyncCollider(Collider& c);
+    void SyncColliders();
+    void SyncCollider(Collider& c);
     void PlaceBody(Rigidbody& body);
     void ApplyMoveTargets(Rigidbody& body);
     void IntegrateVelocity(Rigidbody& body, const btVector3& gravity, float step);

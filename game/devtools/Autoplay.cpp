@@ -25,6 +25,9 @@ constexpr float kTwoPi = 6.2831853f;
 AutoplayInput::AutoplayInput(rb::World& world)
     : m_world(world), m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
     m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
+    // A frame asks about at most 2 + 3 × 17 landings and 15 lanes.
+    m_floorAnswers.reserve(64);
+    m_wayAnswers.reserve(32);
     m_swayPhase = m_rng.Range(0.0f, kTwoPi);
     m_swayRate = m_rng.Range(0.34f, 0.46f);
 }
@@ -34,35 +37,66 @@ game::BasketBallBrain* AutoplayInput::Ball() {
     return m_ball.Get();
 }
 
-float AutoplayInput::SteerAroundObstacles(game::BasketBallBrain* brain, float wanted) const {
-    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
-    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
-    if (!physics || !body) return wanted;
-    const rb::Vector3 p = body->transform().position();
+AutoplayInput::Look AutoplayInput::LookAt(game::BasketBallBrain* brain) const {
+    Look look;
+    look.physics = m_world.GetSystem<rb::PhysicsWorld>();
+    look.body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
+    look.drive = brain ? brain->pmc.Get() : nullptr;
+    if (!look.physics || !look.body) return look;
+    look.p = look.body->transform().position();
+    look.v = look.body->velocity();
     rb::RaycastHit below;
-    const float floorY = physics->Raycast(p, rb::Vector3::Down(), 50.0f, rb::LayerMask::Layer(0), below)
-                             ? below.point.y
-                             : p.y - 1.0f;
-    constexpr float kLookAhead = 15.0f;
-    // How far a ball-wide sweep along a lane runs before it meets something tagged "Obstacle". It
-    // starts a little behind the ball, so that a block beside a slow ball still counts: swaying
-    // into its side kills as surely as running into its face.
-    auto freeWay = [&](float x) {
+    look.floorY = look.physics->Raycast(look.p, rb::Vector3::Down(), 50.0f, rb::LayerMask::Layer(0), below)
+                      ? below.point.y
+                      : look.p.y - 1.0f;
+    return look;
+}
+
+bool AutoplayInput::FloorAt(const Look& look, float z) {
+    for (const Answer& a : m_floorAnswers)
+        if (a.key == z) return a.value != 0.0f;
+    bool found = true;
+    for (float dz : {-0.6f, 0.0f, 0.6f}) {
         rb::RaycastHit hit;
-        const rb::Vector3 from{x, floorY + 1.1f, p.z - 1.6f};
-        if (physics->SphereCast(from, 0.6f, rb::Vector3::Forward(), kLookAhead, rb::LayerMask::Everything(),
-                                hit, false, body) &&
-            hit.collider && hit.collider->gameObject().CompareTag("Obstacle"))
-            return hit.distance;
-        return kLookAhead;
-    };
-    if (freeWay(wanted) >= kLookAhead && freeWay(p.x) >= kLookAhead) return wanted;
+        if (!look.physics->Raycast({look.p.x, look.p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f,
+                                   rb::LayerMask::Layer(0), hit)) {
+            found = false;
+            break;
+        }
+    }
+    if (m_floorAnswers.size() < m_floorAnswers.capacity()) m_floorAnswers.push_back({z, found ? 1.0f : 0.0f});
+    return found;
+}
+
+namespace {
+constexpr float kLookAhead = 15.0f;
+}
+
+float AutoplayInput::FreeWay(const Look& look, float x) {
+    for (const Answer& a : m_wayAnswers)
+        if (a.key == x) return a.value;
+    // A ball-wide sweep along the lane. It starts a little behind the ball, so that a block beside
+    // a slow ball still counts: swaying into its side kills as surely as running into its face.
+    float way = kLookAhead;
+    rb::RaycastHit hit;
+    const rb::Vector3 from{x, look.floorY + 1.1f, look.p.z - 1.6f};
+    if (look.physics->SphereCast(from, 0.6f, rb::Vector3::Forward(), kLookAhead, rb::LayerMask::Everything(),
+                                 hit, false, look.body) &&
+        hit.collider && hit.collider->gameObject().CompareTag("Obstacle"))
+        way = hit.distance;
+    if (m_wayAnswers.size() < m_wayAnswers.capacity()) m_wayAnswers.push_back({x, way});
+    return way;
+}
+
+float AutoplayInput::SteerAroundObstacles(const Look& look, float wanted) {
+    if (!look.physics || !look.body) return wanted;
+    if (FreeWay(look, wanted) >= kLookAhead && FreeWay(look, look.p.x) >= kLookAhead) return wanted;
     float best = wanted, bestWay = -1.0f;
     for (float x = -2.4f; x <= 2.41f; x += 0.4f) {
-        const float way = freeWay(x);
+        const float way = FreeWay(look, x);
         // The longest free way; among equally free lanes the one nearest the ball.
         if (way > bestWay + 0.01f ||
-            (std::fabs(way - bestWay) <= 0.01f && std::fabs(x - p.x) < std::fabs(best - p.x))) {
+            (std::fabs(way - bestWay) <= 0.01f && std::fabs(x - look.p.x) < std::fabs(best - look.p.x))) {
             best = x;
             bestWay = way;
         }
@@ -70,33 +104,18 @@ float AutoplayInput::SteerAroundObstacles(game::BasketBallBrain* brain, float wa
     return best;
 }
 
-bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
-    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
-    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
-    game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
-    if (!body || !physics || !drive) return true;
-    const rb::Vector3 p = body->transform().position();
-    const rb::Vector3 v = body->velocity();
-    const float g = std::max(1.0f, -physics->gravity().y);
-    const rb::LayerMask floor = rb::LayerMask::Layer(0);
+bool AutoplayInput::ShouldHold(const Look& look) {
+    if (!look.Valid()) return true;
+    const rb::Vector3 p = look.p;
+    const rb::Vector3 v = look.v;
+    const float g = std::max(1.0f, -look.physics->gravity().y);
     // The time to come back down to the floor below on the current arc (a grounded ball is about
     // to bounce: a whole arc).
-    rb::RaycastHit below;
-    const float floorY =
-        physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
-    const float h = std::max(0.0f, p.y - (floorY + 0.5f));
+    const float h = std::max(0.0f, p.y - (look.floorY + 0.5f));
     float vy = v.y;
     if (h < 0.05f && vy <= 0.5f) vy = 10.0f;
     const float t = (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g;
-    auto landsOnFloor = [&](float distance) {
-        for (float dz : {-0.6f, 0.0f, 0.6f}) {
-            rb::RaycastHit hit;
-            if (!physics->Raycast({p.x, p.y + 2.0f, p.z + distance + dz}, rb::Vector3::Down(), 12.0f, floor,
-                                  hit))
-                return false;
-        }
-        return true;
-    };
+    const game::PlayerMovementController* drive = look.drive;
     const float v0 = std::max(0.0f, v.z), vmax = drive->speed,
                 a = std::max(0.1f, static_cast<float>(drive->acceleration));
     float held;
@@ -106,10 +125,10 @@ bool AutoplayInput::ShouldHold(game::BasketBallBrain* brain) const {
         const float t1 = (vmax - v0) / a;
         held = t1 >= t ? v0 * t + 0.5f * a * t * t : v0 * t1 + 0.5f * a * t1 * t1 + vmax * (t - t1);
     }
-    if (landsOnFloor(held)) return true;
+    if (FloorAt(look, p.z + held)) return true;
     const float d = std::max(0.1f, static_cast<float>(drive->deceleration));
     const float braked = v0 / d <= t ? v0 * v0 / (2.0f * d) : v0 * t - 0.5f * d * t * t;
-    return !landsOnFloor(braked);
+    return !FloorAt(look, p.z + braked);
 }
 
 bool AutoplayInput::GameStarted() {
@@ -138,25 +157,17 @@ bool AutoplayInput::PressScreenButtons(rb::InputFrame& frame, double realTime) {
     return true;
 }
 
-int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor, int count,
-                                   float* lastZ) const {
-    auto* physics = m_world.GetSystem<rb::PhysicsWorld>();
-    rb::Rigidbody* body = brain ? brain->GetComponentInChildren<rb::Rigidbody>() : nullptr;
-    game::PlayerMovementController* drive = brain ? brain->pmc.Get() : nullptr;
-    if (!body || !physics || !drive) return count;
-    const rb::Vector3 p = body->transform().position();
-    const float g = std::max(1.0f, -physics->gravity().y);
-    const rb::LayerMask floor = rb::LayerMask::Layer(0);
-    rb::RaycastHit below;
-    const float floorY =
-        physics->Raycast(p, rb::Vector3::Down(), 50.0f, floor, below) ? below.point.y : p.y - 1.0f;
-    const float h = std::max(0.0f, p.y - (floorY + 0.5f));
-    float vy = body->velocity().y;
+void AutoplayInput::LandingZ(const Look& look, float brakeFor, int count, float* out) const {
+    const rb::Vector3 p = look.p;
+    const float g = std::max(1.0f, -look.physics->gravity().y);
+    const float h = std::max(0.0f, p.y - (look.floorY + 0.5f));
+    float vy = look.v.y;
     if (h < 0.05f && vy <= 0.5f) vy = 10.0f;
     const float arc = 2.0f * 10.0f / g;  // a whole bounce
+    const game::PlayerMovementController* drive = look.drive;
     const float vmax = drive->speed, a = std::max(0.1f, static_cast<float>(drive->acceleration)),
                 d = std::max(0.1f, static_cast<float>(drive->deceleration));
-    float z = p.z, v = std::max(0.0f, body->velocity().z), brake = std::max(0.0f, brakeFor);
+    float z = p.z, v = std::max(0.0f, look.v.z), brake = std::max(0.0f, brakeFor);
     for (int k = 0; k < count; ++k) {
         const float t = k == 0 ? (vy + std::sqrt(vy * vy + 2.0f * g * h)) / g : arc;
         // Let go for the first `brake` seconds, then hold.
@@ -173,27 +184,37 @@ int AutoplayInput::LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor,
                             : v * t1 + 0.5f * a * t1 * t1 + vmax * (held - t1);
             v = std::min(vmax, v + a * held);
         }
-        if (lastZ) *lastZ = z;
-        for (float dz : {-0.6f, 0.0f, 0.6f}) {
-            rb::RaycastHit hit;
-            if (!physics->Raycast({p.x, p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f, floor, hit))
-                return k;
-        }
+        out[k] = z;
+    }
+}
+
+int AutoplayInput::LandingsOnFloor(const Look& look, float brakeFor, int count, float* lastZ) {
+    if (!look.Valid()) return count;
+    float z[kLandingsAhead];
+    count = std::min(count, kLandingsAhead);
+    LandingZ(look, brakeFor, count, z);
+    for (int k = 0; k < count; ++k) {
+        if (lastZ) *lastZ = z[k];
+        if (!FloorAt(look, z[k])) return k;
     }
     return count;
 }
 
-bool AutoplayInput::BrakesForAGapAhead(game::BasketBallBrain* brain) const {
+bool AutoplayInput::BrakesForAGapAhead(const Look& look) {
     // Three landings ahead: when holding on leads into a gap that letting go for a while now
     // avoids (up to two bounces, as a person slows down to time a jump), let go now, while there
     // is still floor to lose speed over. Only a way over the gap counts, so the ball never waits
-    // before a gap for good (waiting on the floor before it is no way over).
-    constexpr int ahead = 3;
-    float lost = 0, reached = 0;
-    const int held = LandingsOnFloor(brain, 0.0f, ahead, &lost);
+    // before a gap for good (waiting on the floor before it is no way over): a brake whose last
+    // landing falls short of the one lost is not cast for.
+    constexpr int ahead = kLandingsAhead;
+    float lost = 0;
+    const int held = LandingsOnFloor(look, 0.0f, ahead, &lost);
     if (held == ahead || held == 0) return false;
-    for (float brake = 0.1f; brake <= 1.61f; brake += 0.1f)
-        if (LandingsOnFloor(brain, brake, ahead, &reached) == ahead && reached > lost) return true;
+    for (float brake = 0.1f; brake <= 1.61f; brake += 0.1f) {
+        float z[ahead];
+        LandingZ(look, brake, ahead, z);
+        if (z[ahead - 1] > lost && LandingsOnFloor(look, brake, ahead) == ahead) return true;
+    }
     return false;
 }
 
@@ -275,10 +296,14 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     RefreshChasers(brain);
     float targetX = 1.2f * std::sin(static_cast<float>(realTime) * m_swayRate + m_swayPhase);
     const bool escaping = brain && EscapeTarget(ball, brain->HasStack, targetX);
-    targetX = SteerAroundObstacles(brain, targetX);  // an obstacle ahead comes before a chaser
+    m_floorAnswers.clear();
+    m_wayAnswers.clear();
+    const Look look = LookAt(brain);
+    targetX = SteerAroundObstacles(look, targetX);  // an obstacle ahead comes before a chaser
     // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
-    const bool hold = GameStarted() && ShouldHold(brain) && !BrakesForAGapAhead(brain) &&
-                      !NeedsRegrip(targetX, ball.x, screen);
+    // (The regrip, which casts nothing, is asked first.)
+    const bool hold = GameStarted() && !NeedsRegrip(targetX, ball.x, screen) && ShouldHold(look) &&
+                      !BrakesForAGapAhead(look);
     if (!hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;

@@ -14,12 +14,15 @@
 #include "engine/core/Vector3.h"
 
 namespace rb {
+class PhysicsWorld;
+class Rigidbody;
 class World;
-}
+}  // namespace rb
 namespace game {
 
 class BasketBallBrain;
 class AIChaser_Brain;
+class PlayerMovementController;
 
 class AutoplayInput final : public rb::InputSource {
   public:
@@ -27,15 +30,37 @@ class AutoplayInput final : public rb::InputSource {
     void Poll(rb::InputFrame& frame, double realTime) override;
 
   private:
+    static constexpr int kLandingsAhead = 3;
+    // What one look at the ball sees: its body and drive, where it is and how fast it goes, and
+    // the floor below it. Taken once a frame; the answers of the ray casts made from it are kept
+    // for the frame (the world does not move while the player looks), so a question asked twice
+    // costs one cast.
+    struct Look {
+        rb::PhysicsWorld* physics = nullptr;
+        rb::Rigidbody* body = nullptr;
+        game::PlayerMovementController* drive = nullptr;
+        rb::Vector3 p, v;
+        float floorY = 0;
+        bool Valid() const { return physics && body && drive; }
+    };
+    Look LookAt(game::BasketBallBrain* brain) const;
+    // Whether landings at z (and 0.6 before and after it), straight below the ball, find floor.
+    bool FloorAt(const Look& look, float z);
+    // Where a sweep along the lane at x meets something tagged "Obstacle" (the look-ahead when
+    // nothing).
+    float FreeWay(const Look& look, float x);
+
     // Whether to hold: holding when the next landing, driven on, finds floor; letting go when only
     // braking does; holding on when neither does (committing to the jump).
-    bool ShouldHold(game::BasketBallBrain* brain) const;
+    bool ShouldHold(const Look& look);
+    // Where the next `count` landings are (at most 3), letting go for the first `brakeFor` seconds
+    // and holding after.
+    void LandingZ(const Look& look, float brakeFor, int count, float* z) const;
     // Gaps a few bounces ahead: how many of the next `count` landings find floor, letting go for
     // the first `brakeFor` seconds and holding after; and whether to let go now so that a later
     // landing is not lost. `lastZ`: where the last landing looked at is.
-    int LandingsOnFloor(game::BasketBallBrain* brain, float brakeFor, int count,
-                        float* lastZ = nullptr) const;
-    bool BrakesForAGapAhead(game::BasketBallBrain* brain) const;
+    int LandingsOnFloor(const Look& look, float brakeFor, int count, float* lastZ = nullptr);
+    bool BrakesForAGapAhead(const Look& look);
     // The player's ball, looked up again only when the one held is gone (a new level).
     game::BasketBallBrain* Ball();
     // On a menu or an end screen: lets go and taps its button after a short look; true while
@@ -45,7 +70,7 @@ class AutoplayInput final : public rb::InputSource {
     static bool GameStarted();
     // A lane across the track whose way ahead is free of obstacles, as near to `wanted` as can be;
     // `wanted` itself when its way is free.
-    float SteerAroundObstacles(game::BasketBallBrain* brain, float wanted) const;
+    float SteerAroundObstacles(const Look& look, float wanted);
 
     // Escaping chasers: the nearest active one ahead of the ball, and the sideways place to be.
     // A chaser follows the ball sideways with a lag, so the player lines up and jukes late, once
@@ -69,6 +94,11 @@ class AutoplayInput final : public rb::InputSource {
     rb::Ref<game::BasketBallBrain> m_ball;
     double m_nextTap = 0;
     float m_pointerX = -1;
+    // This frame's answers: (z, floor found) and (lane x, free way).
+    struct Answer {
+        float key, value;
+    };
+    std::vector<Answer> m_floorAnswers, m_wayAnswers;
 };
 
 }  // namespace game

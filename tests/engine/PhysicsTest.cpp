@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/PhysicsFixture.h"
@@ -170,14 +172,60 @@ TEST_F(PhysicsTest, ReparentedAndMovedCollidersFollowTheirBody) {
     EXPECT_NEAR(root->transform().position().y, 1.0f, 0.05f);
 }
 
-TEST_F(PhysicsTest, MovedStaticColliderWakesWhatRestsOnIt) {
-    GameObject* tile = Box("tile", {0, -0.5f, 0}, {4, 1, 4});
-    GameObject* ball = Ball("ball", {0, 0.5f, 0});
+// A ball asleep on a tile notices whatever happens to its tile; the balls asleep on the other
+// tiles sleep on through it.
+TEST_F(PhysicsTest, AChangedColliderWakesWhatRestsOnItAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool tileIsBody;  // a body held still by its constraints, asleep too
+        std::function<void(World&, GameObject& tile)> change;
+        float ballY;  // where the ball that rested on the tile is a second later (falling: below)
+    };
+    const std::vector<Case> cases = {
+        {"moved down", false,
+         [](World&, GameObject& t) {
+             t.transform().Translate({0, -1, 0});
+         },
+         -0.5f},
+        {"made a trigger", false, [](World&, GameObject& t) { t.GetComponent<Collider>()->isTrigger = true; },
+         -4.0f},
+        {"its centre moved from under it", false,
+         [](World&, GameObject& t) {
+             t.GetComponent<BoxCollider>()->center = {0, 0, 5};
+         },
+         -4.0f},
+        {"collider disabled", false,
+         [](World&, GameObject& t) { t.GetComponent<Collider>()->SetEnabled(false); }, -4.0f},
+        {"destroyed", false, [](World& w, GameObject& t) { w.Destroy(&t); }, -4.0f},
+        {"a body, destroyed", true, [](World& w, GameObject& t) { w.Destroy(&t); }, -4.0f},
+    };
+    std::vector<GameObject*> tiles, balls;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const float x = 20.0f * static_cast<float>(i);
+        tiles.push_back(Box(std::string("tile ") + cases[i].name, {x, -0.5f, 0}, {4, 1, 4}));
+        if (cases[i].tileIsBody) {
+            auto* held = tiles.back()->AddComponent<Rigidbody>();
+            held->SetUseGravity(false);
+            held->SetConstraints(RigidbodyConstraints::FreezeAll);
+        }
+        balls.push_back(Ball(std::string("ball ") + cases[i].name, {x, 0.5f, 0}));
+    }
+    auto asleep = [](GameObject* o) { return o->GetComponent<Rigidbody>()->IsSleeping(); };
     Tick(200);  // long enough to fall asleep
-    EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
-    tile->transform().SetPosition({0, -1.5f, 0});
-    Tick(60);
-    EXPECT_NEAR(ball->transform().position().y, -0.5f, 0.05f);
+    for (GameObject* b : balls) ASSERT_TRUE(asleep(b)) << b->name;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        cases[i].change(world, *tiles[i]);
+        Tick(50);
+        const float y = balls[i]->transform().position().y;
+        if (cases[i].ballY < -1)
+            EXPECT_LT(y, cases[i].ballY) << cases[i].name;
+        else
+            EXPECT_NEAR(y, cases[i].ballY, 0.05f) << cases[i].name;
+        for (std::size_t k = i + 1; k < cases.size(); ++k) {
+            EXPECT_TRUE(asleep(balls[k])) << balls[k]->name << " woken when tile " << cases[i].name;
+            EXPECT_NEAR(balls[k]->transform().position().y, 0.5f, 0.05f) << balls[k]->name;
+        }
+    }
 }
 
 // Game code may edit a static collider's fields without moving it; the next step must use them.

@@ -3,8 +3,10 @@
 // Lengths and times are read from each level, so the tests hold for any layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/scenario/PlayedLevel.h"
@@ -121,7 +123,17 @@ TEST(LevelOutcome, AWonLevelStaysWonAndContinueAdvances) {
             if (e["event"] == "analytics" && e["name"] == "level_finished") finished = e["completed"] == true;
         EXPECT_TRUE(finished) << "level " << level << ": continue reports a completed level";
         r.Frames(3);
-        EXPECT_NE(r.world->activeSceneIndex(), level) << "level " << level << ": the next level is loaded";
+        // The next level is loaded; after the last one a level drawn from the re-entry range, which
+        // may be this one again.
+        int loaded = -1;
+        for (const auto& e : r.events)
+            if (e["event"] == "scene_loaded" && e["t"].get<double>() > won) loaded = e["index"];
+        const std::vector<int> levels = content.Levels();
+        if (level != levels.back())
+            EXPECT_EQ(loaded, level + 1) << "level " << level << ": the next level is loaded";
+        else
+            EXPECT_TRUE(std::count(levels.begin(), levels.end(), loaded))
+                << "level " << level << ": a level is loaded, not " << loaded;
     }
 }
 
