@@ -124,6 +124,15 @@ TEST_F(SensorTest, SeesAColliderWhenItsShapeComesWithinRange) {
         o->transform().SetRotation(turn);
         return o;
     };
+    auto capsule = [&](Vector3 at) {  // along x
+        GameObject* o = world.CreateObject("capsule");
+        o->transform().SetPosition(at);
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 3.0f;
+        c->direction = 0;
+        return o;
+    };
     const Case cases[] = {
         {"box face", box, turn * Vector3{1, 0, 0}, turn * Vector3{1, 0, 0}},
         {"box edge", box, turn * Vector3{1, 1, 0}, turn * Vector3{1, 1, 0}},
@@ -146,30 +155,8 @@ TEST_F(SensorTest, SeesAColliderWhenItsShapeComesWithinRange) {
          {0, 0, 1},
          {0, 0, 1}},
         {"moving ball", [&](Vector3 at) { return Ball("ball", at, 0.5f); }, {0, -0.5f, 0}, {0, -1, 0}},
-        {"capsule side",
-         [&](Vector3 at) {
-             GameObject* o = world.CreateObject("capsule");
-             o->transform().SetPosition(at);
-             auto* c = o->AddComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 3.0f;
-             c->direction = 0;
-             return o;
-         },
-         {0.7f, 0.5f, 0},
-         {0, 1, 0}},
-        {"capsule end",
-         [&](Vector3 at) {
-             GameObject* o = world.CreateObject("capsule");
-             o->transform().SetPosition(at);
-             auto* c = o->AddComponent<CapsuleCollider>();
-             c->radius = 0.5f;
-             c->height = 3.0f;
-             c->direction = 0;
-             return o;
-         },
-         {1.5f, 0, 0},
-         {1, 0, 0}},
+        {"capsule side", capsule, {0.7f, 0.5f, 0}, {0, 1, 0}},
+        {"capsule end", capsule, {1.5f, 0, 0}, {1, 0, 0}},
         {"child box of a body",
          [&](Vector3 at) {
              GameObject* root = world.CreateObject("body");

@@ -82,6 +82,14 @@ struct Rules {
     bool UntilGrounded() {
         return run.Until([&] { return gd->isGrounded(); }, 3.0);
     }
+    // A second of free bounces, then at the next grounding picked up by a teammate.
+    bool PickedOnTheGround() {
+        run.For(1.0);
+        if (!UntilGrounded()) return false;
+        brain->HasStack = true;
+        brain->SetState(BasketBallStates::StackPicked);
+        return true;
+    }
 };
 
 // The contact shadow lies on the ground under the ball, whatever its height, also driven on.
@@ -140,10 +148,7 @@ TEST(BallRules, TheBounceLimiterComesOnAtTheNextGroundingAndLimitsTheBounce) {
 TEST(BallRules, ALongFallWaitsForTheLandingOnce) {
     Rules r(kBall);
     ASSERT_TRUE(r.Ok());
-    r.run.For(1.0);
-    ASSERT_TRUE(r.UntilGrounded());
-    r.brain->HasStack = true;
-    r.brain->SetState(BasketBallStates::StackPicked);
+    ASSERT_TRUE(r.PickedOnTheGround());
     r.run.Frames(1);
     ASSERT_TRUE(r.jump->isPicked);
     r.brain->SetState(BasketBallStates::NormalMode);
@@ -168,10 +173,7 @@ TEST(BallRules, ALongFallWaitsForTheLandingOnce) {
 TEST(BallRules, AFlightLaunchesAtTheNextTestFadesItsDragAndEndsInNormalMode) {
     Rules r(kBall);
     ASSERT_TRUE(r.Ok());
-    r.run.For(1.0);
-    ASSERT_TRUE(r.UntilGrounded());
-    r.brain->HasStack = true;
-    r.brain->SetState(BasketBallStates::StackPicked);
+    ASSERT_TRUE(r.PickedOnTheGround());
     const float vy = r.body->velocity().y;
     r.fly->FlyBall();
     EXPECT_EQ(r.run.Count("flight", "phase", "launch"), 0) << "not launched inside the call";
