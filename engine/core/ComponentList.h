@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/GameObject.h"
 
 namespace rb {
@@ -36,9 +37,7 @@ class ComponentList {
     }
     void Clear() { m_items.clear(); }
     // Room for `count` items (grown by doubling), so that adding up to that many allocates nothing.
-    void Reserve(std::size_t count) {
-        if (m_items.capacity() < count) m_items.reserve(std::max(count, 2 * m_items.capacity()));
-    }
+    void Reserve(std::size_t count) { ReserveAtLeast(m_items, count); }
 
     std::size_t size() const { return m_items.size(); }
     bool empty() const { return m_items.empty(); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Capacity.h"
+
 namespace rb {
 
 World::World(WorldConfig config) : m_config(config), m_random(config.seed) {
@@ -135,22 +137,15 @@ void World::IntroduceSystem(WorldSystem& system) {
         }
 }
 
-namespace {
-template <class V>
-void MakeRoom(V& v, std::size_t count) {
-    if (v.capacity() < count) v.reserve(std::max(count, 2 * v.capacity()));
-}
-}  // namespace
-
 void World::AdoptComponent(Component& c) {
     if (c.m_adopted) return;
     c.m_adopted = true;
     // Every component in the world may go live, and a live one may be in each of these at once.
     const std::size_t n = ++m_adoptedComponents;
     for (ComponentList<Component>* list : {&m_fixedUpdates, &m_updates, &m_lateUpdates}) list->Reserve(n);
-    MakeRoom(m_walk, n);
-    MakeRoom(m_startQueue, n);
-    MakeRoom(m_startBatch, n);
+    ReserveAtLeast(m_walk, n);
+    ReserveAtLeast(m_startQueue, n);
+    ReserveAtLeast(m_startBatch, n);
     for (auto* list : {&m_systems, &m_joiningSystems})
         for (auto& s : *list) s->ComponentAdopted(c);
     c.OnAdopted();

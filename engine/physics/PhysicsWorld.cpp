@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/Capacity.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -116,21 +117,17 @@ struct BulletState {
       public:
         void MakeRoom(std::size_t bodies) {
             const int n = static_cast<int>(bodies);
-            Grow(m_tmpSolverBodyPool, n + 1);  // and the fixed body
+            ReserveAtLeast(m_tmpSolverBodyPool, n + 1);  // and the fixed body
             const int contacts = kContactsPerBody * n;
-            Grow(m_tmpSolverContactConstraintPool, contacts);
-            Grow(m_tmpSolverContactFrictionConstraintPool, contacts);
-            Grow(m_orderTmpConstraintPool, contacts);
-            Grow(m_orderFrictionConstraintPool, contacts);
+            ReserveAtLeast(m_tmpSolverContactConstraintPool, contacts);
+            ReserveAtLeast(m_tmpSolverContactFrictionConstraintPool, contacts);
+            ReserveAtLeast(m_orderTmpConstraintPool, contacts);
+            ReserveAtLeast(m_orderFrictionConstraintPool, contacts);
         }
 
       private:
         // A step of play has met up to about 2.5 contact points a body.
         static constexpr int kContactsPerBody = 4;
-        template <class A>
-        static void Grow(A& a, int count) {
-            if (a.capacity() < count) a.reserve(std::max(count, 2 * a.capacity()));
-        }
     };
 
     explicit BulletState(PhysicsWorld& owner)
@@ -204,7 +201,7 @@ struct BulletState {
     void MakeRoom(std::size_t bodies, std::size_t colliders) {
         solver.MakeRoom(bodies);
         const std::size_t objects = bodies + colliders;  // at most one library object each
-        if (candidates.capacity() < objects) candidates.reserve(std::max(objects, 2 * candidates.capacity()));
+        ReserveAtLeast(candidates, objects);
         if (objects > islandRoom) {
             islandRoom = std::max(objects, 2 * islandRoom);
             world.getSimulationIslandManager()->getUnionFind().allocate(static_cast<int>(islandRoom));
@@ -288,20 +285,13 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 // ---------------------------------------------------------------- membership
 
-namespace {
-template <class V>
-void MakeRoom(V& v, std::size_t count) {
-    if (v.capacity() < count) v.reserve(std::max(count, 2 * v.capacity()));
-}
-}  // namespace
-
 void PhysicsWorld::ComponentAdopted(Component& c) {
     const bool body = TypeCast<Rigidbody>(&c) != nullptr;
-    if (body) MakeRoom(m_bodies, ++m_worldBodies);
+    if (body) ReserveAtLeast(m_bodies, ++m_worldBodies);
     if (const auto* collider = TypeCast<Collider>(&c)) {
         const std::size_t n = ++m_worldColliders;
-        for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) MakeRoom(*list, n);
-        MakeRoom(m_movedTransforms, n);
+        for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) ReserveAtLeast(*list, n);
+        ReserveAtLeast(m_movedTransforms, n);
         ++m_bullet->shapes[static_cast<std::size_t>(collider->shape())];
     } else if (!body) {
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/ui/Button.h"
@@ -25,11 +26,10 @@ void UiSystem::ComponentDisabled(Component& c) {
 void UiSystem::ComponentAdopted(Component& c) {
     if (TypeCast<Canvas>(&c)) {
         m_liveCanvases.Reserve(++m_worldCanvases);
-        if (m_canvases.capacity() < m_worldCanvases) m_canvases.reserve(2 * m_worldCanvases);
+        ReserveAtLeast(m_canvases, m_worldCanvases);
     }
     // An interface element is laid out as one node (its rectangle; a canvas is one too).
-    if (TypeCast<RectLayout>(&c) && m_nodes.capacity() < ++m_worldLayouts)
-        m_nodes.reserve(2 * m_worldLayouts);
+    if (TypeCast<RectLayout>(&c)) ReserveAtLeast(m_nodes, ++m_worldLayouts);
 }
 
 void UiSystem::ComponentReleased(Component& c) {
