@@ -92,13 +92,17 @@ class Background {
 };
 
 // Waits until `p` exists (up to `seconds`).
-bool AppearsWithin(const fs::path& p, double seconds) {
+template <class Done>
+bool Within(double seconds, Done done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!fs::exists(p)) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+bool AppearsWithin(const fs::path& p, double seconds) {
+    return Within(seconds, [&] { return fs::exists(p); });
 }
 
 class Cli : public ::testing::Test {
@@ -349,7 +353,10 @@ TEST_F(Cli, ASecondGameIsRefusedAndASignalEndsTheFirstSavingProgress) {
     const fs::path data = dir / "data";
     Background first({"--headless", "--seconds", "100000", "--data-dir", data.string()},
                      (dir / "first.log").string());
-    ASSERT_TRUE(AppearsWithin(data / "settings.json", 30)) << ReadFile(dir / "first.log");
+    // The game has started: it has reached its first level (past the boot scene).
+    ASSERT_TRUE(Within(30, [&] {
+        return ReadFile(data / "settings.json").find("\"CurrentIndex\": 1") != std::string::npos;
+    })) << ReadFile(dir / "first.log");
     const Result second = Rebound("--headless --seconds 0.1 --data-dir " + data.string());
     EXPECT_EQ(second.code, 1) << second.output;
     EXPECT_NE(second.output.find("in use by another rebound (process " + std::to_string(first.pid()) + ")"),
