@@ -35,8 +35,13 @@ void RectLayout::Layout(const Rect& parent, const Affine2& parentToCanvas) {
     const Transform& t = transform();
     const Vector3 off = t.localPosition();
     const Vector3 sc = t.localScale();
-    const float angle = t.localEulerAngles().z * Mathf::Deg2Rad;
-    const float cs = std::cos(angle), sn = std::sin(angle);
+    // Most elements are not turned: their angle is exactly 0, found without the trigonometry.
+    float cs = 1.0f, sn = 0.0f;
+    if (const Quaternion q = t.localRotation(); q.x != 0 || q.y != 0 || q.z != 0) {
+        const float angle = t.localEulerAngles().z * Mathf::Deg2Rad;
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+    }
     const Affine2 local{cs * sc.x, sn * sc.x, -sn * sc.y, cs * sc.y, pivotPos.x + off.x, pivotPos.y + off.y};
     m_toCanvas = parentToCanvas * local;
 }

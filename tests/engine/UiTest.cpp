@@ -316,6 +316,20 @@ TEST(ButtonTest, TheTopmostGraphicTakesThePointer) {
     EXPECT_EQ(ui.p.ui->HitTest({350, 200}), top);
 }
 
+TEST(ButtonTest, ATurnedButtonTakesThePointerWhereItIsDrawn) {
+    UiWorld ui;
+    int calls = 0;
+    rb::Button* b = ui.AddButton("Turned", {270, 500}, calls);  // 200 wide, 80 high
+    ui.Frame();
+    EXPECT_EQ(ui.p.ui->HitTest({350, 500}), b);
+    EXPECT_EQ(ui.p.ui->HitTest({270, 580}), nullptr);
+    // A quarter turn stands it upright: 80 wide, 200 high.
+    b->transform().SetLocalEulerAngles({0, 0, 90});
+    ui.Frame();
+    EXPECT_EQ(ui.p.ui->HitTest({350, 500}), nullptr);
+    EXPECT_EQ(ui.p.ui->HitTest({270, 580}), b);
+}
+
 TEST(InputFieldTest, TappedItTakesTypedTextOfItsKind) {
     UiWorld ui;
     rb::GameObject* o = ui.Element("Speed", {270, 500}, {300, 60});
