@@ -1286,14 +1286,30 @@ void ForEachCastShape(const btCollisionObject* o, LayerMask mask, bool triggers,
     }
 }
 
-// Where the segment from + d*t, t below `best`, enters a node's bounds grown by `grow`.
-bool EnterNode(const btDbvtNode* node, const btVector3& from, const btVector3& d, const btVector3& grow,
-               float best, float& enter) {
-    const btVector3 lo = node->volume.Mins() - grow, hi = node->volume.Maxs() + grow;
-    const btVector3 centre = (lo + hi) * 0.5f;
-    int axis = 0;
-    float sign = 0;
-    return EnterBox(from - centre, d, (hi - lo) * 0.5f, best, enter, axis, sign) && enter < best;
+// A cast's segment from + d*t as the node walk tests it: the inverse of d, with a huge number
+// for an axis it does not move along (so no test divides by zero or makes a NaN), and its start
+// moved by the growth of the node bounds (a swept sphere's radius) towards either side.
+struct CastSegment {
+    CastSegment(const btVector3& from, const btVector3& d, float g)
+        : belowLow(from + btVector3(g, g, g)), belowHigh(from - btVector3(g, g, g)) {
+        for (int i = 0; i < 3; ++i) inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    }
+    btVector3 belowLow, belowHigh, inverse;
+};
+
+// Where the segment enters a node's bounds below `best`: the slabs of the three axes, without
+// branches (this runs for every node a cast passes).
+inline bool EnterNode(const btDbvtNode* node, const CastSegment& s, float best, float& enter) {
+    const btVector3& lo = node->volume.Mins();
+    const btVector3& hi = node->volume.Maxs();
+    float tmin = 0, tmax = best;
+    for (int i = 0; i < 3; ++i) {
+        const float t0 = (lo[i] - s.belowLow[i]) * s.inverse[i], t1 = (hi[i] - s.belowHigh[i]) * s.inverse[i];
+        tmin = std::max(tmin, std::min(t0, t1));
+        tmax = std::min(tmax, std::max(t0, t1));
+    }
+    enter = tmin;
+    return tmin <= tmax && tmin < best;
 }
 
 // The broadphase objects whose bounds, grown by `grow`, the segment from + d*t meets below `best`,
@@ -1303,12 +1319,11 @@ bool EnterNode(const btDbvtNode* node, const btVector3& from, const btVector3& d
 template <class Fn>
 void WalkSegment(BulletState& s, const btVector3& from, const btVector3& d, float grow, const float& best,
                  Fn&& visit) {
-    const btVector3 g(grow, grow, grow);
+    const CastSegment segment(from, d, grow);
     for (const btDbvt& tree : s.broadphase.m_sets) {
-        float enter = 0;
-        if (!tree.m_root || !EnterNode(tree.m_root, from, d, g, best, enter)) continue;
+        if (!tree.m_root) continue;
         s.castStack.clear();
-        s.castStack.push_back({tree.m_root, enter});
+        s.castStack.push_back({tree.m_root, 0.0f});  // the root's bounds go untested: only children are
         while (!s.castStack.empty()) {
             const BulletState::CastNode top = s.castStack.back();
             s.castStack.pop_back();
@@ -1318,17 +1333,16 @@ void WalkSegment(BulletState& s, const btVector3& from, const btVector3& d, floa
                     static_cast<const btBroadphaseProxy*>(top.node->data)->m_clientObject));
                 continue;
             }
-            float e0 = 0, e1 = 0;
-            const bool in0 = EnterNode(top.node->childs[0], from, d, g, best, e0);
-            const bool in1 = EnterNode(top.node->childs[1], from, d, g, best, e1);
-            // The nearer child goes on top.
-            if (in0 && in1 && e0 < e1) {
-                s.castStack.push_back({top.node->childs[1], e1});
-                s.castStack.push_back({top.node->childs[0], e0});
-            } else {
-                if (in0) s.castStack.push_back({top.node->childs[0], e0});
-                if (in1) s.castStack.push_back({top.node->childs[1], e1});
+            BulletState::CastNode child[2];
+            bool in[2];
+            for (int k = 0; k < 2; ++k) {
+                child[k].node = top.node->childs[k];
+                in[k] = EnterNode(child[k].node, segment, best, child[k].enter);
             }
+            // The nearer child goes on top.
+            const int nearer = in[0] && in[1] && child[0].enter < child[1].enter ? 0 : 1;
+            if (in[1 - nearer]) s.castStack.push_back(child[1 - nearer]);
+            if (in[nearer]) s.castStack.push_back(child[nearer]);
         }
     }
 }
