@@ -140,6 +140,7 @@ struct BulletState {
         world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
         probe.setCollisionShape(&probeSphere);
         probe.setUserIndex(0);
+        castStack.reserve(128);  // deeper than the trees of a level's objects get
     }
 
     // The collider a contact or hit names: a standalone collider, or the child of a body's compound.
@@ -233,6 +234,12 @@ struct BulletState {
     btCollisionObject probe;
     btNodeStack walkStack;
     std::vector<const btCollisionObject*> candidates;
+    // Ray and sphere casts: the broadphase walk's stack of nodes, with where the cast enters each.
+    struct CastNode {
+        const btDbvtNode* node;
+        float enter;
+    };
+    std::vector<CastNode> castStack;
 };
 
 // ---------------------------------------------------------------- setup
@@ -984,6 +991,36 @@ bool BulletState::BodyMayHit(const btCollisionObject* o, LayerMask mask, bool tr
 }
 
 namespace {
+// Where the ray a + d*t enters the box of half extents h about the origin, for t in [0, best):
+// the entry t, and the axis and side of the face it crosses (axis -1: it starts inside).
+bool EnterBox(const btVector3& a, const btVector3& d, const btVector3& h, float best, float& enter, int& axis,
+              float& sign) {
+    float tmin = 0, tmax = best;
+    axis = -1;
+    sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        float t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        float s = -1.0f;  // moving up the axis, the ray enters through the lower face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1.0f;
+        }
+        if (t0 > tmin) {
+            tmin = t0;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t1);
+        if (tmin > tmax) return false;
+    }
+    enter = tmin;
+    return true;
+}
+
 // Exact ray tests for the shapes colliders build (boxes, spheres, and compounds of them); other
 // shapes go through Bullet's. `d` is the whole ray (to - from); the hit is a fraction of it below
 // `best`. A ray that starts inside a shape does not hit it, as with Bullet's convex ray test.
@@ -993,35 +1030,15 @@ bool RayShape(const btVector3& from, const btVector3& d, const btTransform& pose
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            const btVector3 a = pose.invXform(from);
-            const btVector3 ld = pose.getBasis().transpose() * d;
-            float tmin = 0, tmax = best;
+            float t = 0, sign = 0;
             int axis = -1;
-            float sign = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (std::fabs(ld[i]) < 1e-12f) {
-                    if (a[i] < -h[i] || a[i] > h[i]) return false;
-                    continue;
-                }
-                float t0 = (-h[i] - a[i]) / ld[i], t1 = (h[i] - a[i]) / ld[i];
-                float s = -1.0f;  // moving up the axis, the ray enters through the lower face
-                if (t0 > t1) {
-                    std::swap(t0, t1);
-                    s = 1.0f;
-                }
-                if (t0 > tmin) {
-                    tmin = t0;
-                    axis = i;
-                    sign = s;
-                }
-                tmax = std::min(tmax, t1);
-                if (tmin > tmax) return false;
-            }
-            if (axis < 0 || !(tmin < best)) return false;
+            if (!EnterBox(pose.invXform(from), pose.getBasis().transpose() * d, h, best, t, axis, sign))
+                return false;
+            if (axis < 0 || !(t < best)) return false;
             btVector3 n(0, 0, 0);
             n[axis] = sign;
             normal = pose.getBasis() * n;
-            fraction = tmin;
+            fraction = t;
             return true;
         }
         case SPHERE_SHAPE_PROXYTYPE: {
@@ -1052,81 +1069,283 @@ bool RayShape(const btVector3& from, const btVector3& d, const btTransform& pose
     }
 }
 
-// The broadphase walk of a ray cast: objects are filtered by layer, trigger and ignored body
-// before any shape is tested; the nearest accepted collider wins.
-struct RayWalk final : btBroadphaseRayCallback {
-    RayWalk(const btVector3& f, const btVector3& t, LayerMask m, bool tr, const Rigidbody* i)
-        : from(f), to(t), mask(m), triggers(tr), ignore(i) {
-        btVector3 dir = to - from;
-        dir.normalize();
-        for (int k = 0; k < 3; ++k) {
-            m_rayDirectionInverse[k] = dir[k] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[k];
-            m_signs[static_cast<std::size_t>(k)] = m_rayDirectionInverse[k] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) {
-            if (!BulletState::BodyMayHit(o, mask, triggers, ignore)) return true;
-        } else if (o->getUserIndex() != kColliderObject ||
-                   !Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore)) {
+// ---- sphere sweeps: a sphere of radius r moving along a unit direction meets a shape when its
+// centre meets the shape grown by r. Bullet's shapes are cores rounded by their margins (a box's
+// edges are rounded by its margin, a sphere is a point and a capsule a segment rounded by their
+// radius), so the grown shape is the core rounded by r plus that margin: distances are in units
+// along the direction, below `best`.
+
+// The first touch of a ray starting outside a sphere of radius `radius` about the origin.
+bool RayOntoSphere(const btVector3& m, const btVector3& d, float radius, float best, float& t, btVector3& n) {
+    const float b = m.dot(d), c = m.length2() - radius * radius;
+    if (c <= 0 || b >= 0) return false;  // inside, or moving away
+    const float a = d.length2(), disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+    if (!(t < best)) return false;
+    n = (m + d * t) / radius;
+    return true;
+}
+
+// The first touch of a ray starting outside a capsule: the segment along `axis` through `centre`
+// reaching `half` each way, rounded by `radius`.
+bool RayOntoCapsule(const btVector3& a, const btVector3& d, const btVector3& centre, int axis, float half,
+                    float radius, float best, float& t, btVector3& n) {
+    const btVector3 p = a - centre;
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    const float c = p[i] * p[i] + p[j] * p[j] - radius * radius;
+    float capAt = p[axis] > 0 ? half : -half;  // inside the side's cylinder: it can only come in by a cap
+    if (c > 0) {
+        const float a2 = d[i] * d[i] + d[j] * d[j], b = p[i] * d[i] + p[j] * d[j];
+        if (a2 < 1e-12f) return false;  // along the axis, beside the capsule
+        const float disc = b * b - a2 * c;
+        if (disc < 0 || b >= 0) return false;  // misses the cylinder, or moves away from it
+        const float side = (-b - std::sqrt(disc)) / a2;
+        const float along = p[axis] + d[axis] * side;
+        if (std::fabs(along) <= half) {
+            if (!(side < best)) return false;
+            t = side;
+            n = p + d * side;
+            n[axis] = 0;
+            n /= radius;
             return true;
         }
-        const btVector3 d = to - from;
-        const btCollisionShape* shape = o->getCollisionShape();
-        const btTransform& pose = o->getWorldTransform();
-        float f = 0;
-        btVector3 n;
-        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            const auto* compound = static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                Collider* c = BulletState::ColliderOf(o, i);
-                if (!Accepts(c, mask, triggers, ignore)) continue;
-                if (RayShape(from, d, pose * compound->getChildTransform(i), *compound->getChildShape(i), *o,
-                             fraction, f, n))
-                    Take(c, f, n);
-            }
-        } else if (Collider* c = BulletState::ColliderOf(o, -1); Accepts(c, mask, triggers, ignore)) {
-            if (RayShape(from, d, pose, *shape, *o, fraction, f, n)) Take(c, f, n);
-        }
+        capAt = along > 0 ? half : -half;  // the cylinder is met beyond an end: the cap there decides
+    }
+    btVector3 m = p;
+    m[axis] -= capAt;
+    return RayOntoSphere(m, d, radius, best, t, n);
+}
+
+// The first touch of a ray starting outside a box core of half extents e rounded by `radius`:
+// the box grown by the radius, then, where its entry lies beyond the core on two axes (an edge)
+// or three (a corner), the rounded edges there.
+bool RayOntoRoundedBox(const btVector3& a, const btVector3& d, const btVector3& e, float radius, float best,
+                       float& t, btVector3& n) {
+    const btVector3 grown = e + btVector3(radius, radius, radius);
+    float enter = 0, sign = 0;
+    int axis = -1;
+    if (!EnterBox(a, d, grown, best, enter, axis, sign) || !(enter < best)) return false;
+    // Starting inside the grown box (axis -1), the ray starts beside an edge or a corner.
+    const btVector3 p = a + d * enter;
+    btVector3 corner(0, 0, 0);
+    bool out[3] = {false, false, false};
+    int beyond = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(p[k]) <= e[k]) continue;
+        corner[k] = p[k] > 0 ? e[k] : -e[k];
+        out[k] = true;
+        ++beyond;
+    }
+    if (beyond <= 1) {  // a face
+        if (axis < 0) return false;
+        t = enter;
+        n = btVector3(0, 0, 0);
+        n[axis] = sign;
         return true;
     }
-    void Take(Collider* c, float f, const btVector3& n) {
-        hit = c;
-        fraction = f;
-        normal = n;
+    bool hit = false;
+    for (int k = 0; k < 3; ++k) {
+        if (beyond == 2 && out[k]) continue;  // an edge runs along the axis the entry lies within
+        btVector3 centre = corner;
+        centre[k] = 0;
+        float tk = 0;
+        btVector3 nk;
+        if (RayOntoCapsule(a, d, centre, k, e[k], radius, hit ? t : best, tk, nk)) {
+            t = tk;
+            n = nk;
+            hit = true;
+        }
     }
-    btVector3 from, to;
-    LayerMask mask;
-    bool triggers;
-    const Rigidbody* ignore;
-    Collider* hit = nullptr;
-    float fraction = 1.0f;
-    btVector3 normal{0, 0, 0};
+    return hit;
+}
+
+// A sweep starting inside a shape: Bullet's cast reports a touch at once when the sphere moves
+// against the way out (the normal, from the shape's nearest point towards the centre), and
+// nothing when it moves away or along; the point is that nearest point of the shape's surface.
+bool StartsInside(const btVector3& d, btVector3 out, const btVector3& surface, btVector3& n,
+                  btVector3& point) {
+    if (!(out.length2() > 1e-12f)) out = -d;  // the centre on the core itself: no way out to prefer
+    out.normalize();
+    if (!(-d.dot(out) > SIMD_EPSILON)) return false;
+    n = out;
+    point = surface;
+    return true;
+}
+
+// The sweep of a sphere of radius r from `from` along the unit direction d against one shape:
+// the distance of the first touch below `best`, the normal (from the shape towards the sphere)
+// and the touched point of the shape, in the world.
+bool SweepShape(const btVector3& from, const btVector3& d, float r, const btTransform& pose,
+                const btCollisionShape& shape, const btCollisionObject& object, float best, float& distance,
+                btVector3& normal, btVector3& point) {
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 a = pose.invXform(from), ld = basis.transpose() * d;
+    const bool startCounts = best > 0;  // a touch at the start beats only a farther one
+    btVector3 n;
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            const btVector3 e = box.getHalfExtentsWithoutMargin();
+            const float margin = box.getMargin(), reach = r + margin;
+            const btVector3 nearest(std::clamp(a.x(), -e.x(), e.x()), std::clamp(a.y(), -e.y(), e.y()),
+                                    std::clamp(a.z(), -e.z(), e.z()));
+            const btVector3 out = a - nearest;
+            if (out.length2() < reach * reach) {
+                if (out.length2() > 1e-12f) {
+                    if (!startCounts || !StartsInside(ld, out, nearest + out.normalized() * margin, n, point))
+                        return false;
+                } else {  // the centre inside the core: out through the nearest face of the box
+                    const btVector3 h = e + btVector3(margin, margin, margin);
+                    int k = 0;
+                    for (int i = 1; i < 3; ++i)
+                        if (h[i] - std::fabs(a[i]) < h[k] - std::fabs(a[k])) k = i;
+                    btVector3 way(0, 0, 0), onFace = a;
+                    way[k] = a[k] < 0 ? -1.0f : 1.0f;
+                    onFace[k] = way[k] * h[k];
+                    if (!startCounts || !StartsInside(ld, way, onFace, n, point)) return false;
+                }
+                distance = 0;
+                normal = basis * n;
+                point = pose * point;
+                return true;
+            }
+            if (!RayOntoRoundedBox(a, ld, e, reach, best, distance, n)) return false;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float radius = static_cast<const btSphereShape&>(shape).getRadius(), reach = r + radius;
+            if (a.length2() < reach * reach) {
+                if (!startCounts || !StartsInside(ld, a, btVector3(0, 0, 0), n, point)) return false;
+                distance = 0;
+                normal = basis * n;
+                point = pose * (n * radius);
+                return true;
+            }
+            if (!RayOntoSphere(a, ld, reach, best, distance, n)) return false;
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int axis = capsule.getUpAxis();
+            const float half = capsule.getHalfHeight(), radius = capsule.getRadius(), reach = r + radius;
+            btVector3 nearest(0, 0, 0);
+            nearest[axis] = std::clamp(a[axis], -half, half);
+            if ((a - nearest).length2() < reach * reach) {
+                if (!startCounts || !StartsInside(ld, a - nearest, nearest, n, point)) return false;
+                distance = 0;
+                normal = basis * n;
+                point = pose * (nearest + n * radius);
+                return true;
+            }
+            if (!RayOntoCapsule(a, ld, btVector3(0, 0, 0), axis, half, reach, best, distance, n))
+                return false;
+            break;
+        }
+        case EMPTY_SHAPE_PROXYTYPE:
+            return false;
+        default: {  // Bullet's cast, for a shape without a test above
+            const btSphereShape sphere(r);
+            const btTransform start(btQuaternion::getIdentity(), from);
+            const btTransform end(btQuaternion::getIdentity(), from + d * best);
+            btCollisionWorld::ClosestConvexResultCallback one(start.getOrigin(), end.getOrigin());
+            btCollisionWorld::objectQuerySingle(&sphere, start, end, const_cast<btCollisionObject*>(&object),
+                                                &shape, pose, one, 0.0f);
+            if (!one.hasHit() || !(one.m_closestHitFraction < 1.0f)) return false;
+            distance = one.m_closestHitFraction * best;
+            normal = one.m_hitNormalWorld;
+            point = one.m_hitPointWorld;
+            return true;
+        }
+    }
+    normal = basis * n;
+    point = from + d * distance - normal * r;
+    return true;
+}
+
+// The shapes of a broadphase object that a query may hit, each with the collider it stands for:
+// objects are filtered by layer, trigger and ignored body before any shape is tested.
+template <class Fn>
+void ForEachCastShape(const btCollisionObject* o, LayerMask mask, bool triggers, const Rigidbody* ignore,
+                      Fn&& fn) {
+    const btCollisionShape& shape = *o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    if (o->getUserIndex() == kColliderObject) {
+        auto* c = static_cast<Collider*>(o->getUserPointer());
+        if (Accepts(c, mask, triggers, ignore)) fn(c, pose, shape);
+        return;
+    }
+    if (o->getUserIndex() != kBodyObject || !BulletState::BodyMayHit(o, mask, triggers, ignore)) return;
+    if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (Collider* c = BulletState::ColliderOf(o, i); Accepts(c, mask, triggers, ignore))
+                fn(c, pose * compound.getChildTransform(i), *compound.getChildShape(i));
+    } else if (Collider* c = BulletState::ColliderOf(o, -1); Accepts(c, mask, triggers, ignore)) {
+        fn(c, pose, shape);
+    }
+}
+
+// A cast's segment from + d*t as the node walk tests it: the inverse of d, with a huge number
+// for an axis it does not move along (so no test divides by zero or makes a NaN), and its start
+// moved by the growth of the node bounds (a swept sphere's radius) towards either side.
+struct CastSegment {
+    CastSegment(const btVector3& from, const btVector3& d, float g)
+        : belowLow(from + btVector3(g, g, g)), belowHigh(from - btVector3(g, g, g)) {
+        for (int i = 0; i < 3; ++i) inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    }
+    btVector3 belowLow, belowHigh, inverse;
 };
 
-struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepFilter(const btVector3& from, const btVector3& to, LayerMask m, bool t, const Rigidbody* i)
-        : ClosestConvexResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kBodyObject) return BulletState::BodyMayHit(o, mask, triggers, ignore);
-        return o->getUserIndex() == kColliderObject &&
-               Accepts(static_cast<const Collider*>(o->getUserPointer()), mask, triggers, ignore);
+// Where the segment enters a node's bounds below `best`: the slabs of the three axes, without
+// branches (this runs for every node a cast passes).
+inline bool EnterNode(const btDbvtNode* node, const CastSegment& s, float best, float& enter) {
+    const btVector3& lo = node->volume.Mins();
+    const btVector3& hi = node->volume.Maxs();
+    float tmin = 0, tmax = best;
+    for (int i = 0; i < 3; ++i) {
+        const float t0 = (lo[i] - s.belowLow[i]) * s.inverse[i], t1 = (hi[i] - s.belowHigh[i]) * s.inverse[i];
+        tmin = std::max(tmin, std::min(t0, t1));
+        tmax = std::min(tmax, std::max(t0, t1));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = BulletState::ColliderOf(r.m_hitCollisionObject, child);
-        if (!Accepts(c, mask, triggers, ignore)) return m_closestHitFraction;
-        hit = c;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    enter = tmin;
+    return tmin <= tmax && tmin < best;
+}
+
+// The broadphase objects whose bounds, grown by `grow`, the segment from + d*t meets below `best`,
+// nearer first. `best` is the caller's nearest hit so far: as it shrinks, whatever lies beyond it
+// is left unvisited (Bullet's own walk follows the whole segment). The stack is kept between
+// queries.
+template <class Fn>
+void WalkSegment(BulletState& s, const btVector3& from, const btVector3& d, float grow, const float& best,
+                 Fn&& visit) {
+    const CastSegment segment(from, d, grow);
+    for (const btDbvt& tree : s.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        s.castStack.clear();
+        s.castStack.push_back({tree.m_root, 0.0f});  // the root's bounds go untested: only children are
+        while (!s.castStack.empty()) {
+            const BulletState::CastNode top = s.castStack.back();
+            s.castStack.pop_back();
+            if (!(top.enter < best)) continue;  // a nearer hit was found since it was pushed
+            if (top.node->isleaf()) {
+                visit(static_cast<const btCollisionObject*>(
+                    static_cast<const btBroadphaseProxy*>(top.node->data)->m_clientObject));
+                continue;
+            }
+            BulletState::CastNode child[2];
+            bool in[2];
+            for (int k = 0; k < 2; ++k) {
+                child[k].node = top.node->childs[k];
+                in[k] = EnterNode(child[k].node, segment, best, child[k].enter);
+            }
+            // The nearer child goes on top.
+            const int nearer = in[0] && in[1] && child[0].enter < child[1].enter ? 0 : 1;
+            if (in[1 - nearer]) s.castStack.push_back(child[1 - nearer]);
+            if (in[nearer]) s.castStack.push_back(child[nearer]);
+        }
     }
-    LayerMask mask;
-    bool triggers;
-    const Rigidbody* ignore;
-    Collider* hit = nullptr;
-};
+}
 
 // Exact overlap tests of a sphere against the shapes colliders build; false in `known` for a shape
 // without one. A touch counts as an overlap (the caller widens the sphere by the contact distance).
@@ -1193,6 +1412,20 @@ struct OverlapFallback final : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*>& out;
 };
 
+// The nearest hit of a cast so far; `reach` is how far along the cast it lies (the whole cast
+// until one is found).
+struct CastHit {
+    Collider* collider = nullptr;
+    float reach = 1.0f;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    void Take(Collider* c, float at, const btVector3& n, const btVector3& p = btVector3(0, 0, 0)) {
+        collider = c;
+        reach = at;
+        normal = n;
+        point = p;
+    }
+};
+
 void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
     hit.point = FromBt(point);
     hit.normal = FromBt(normal).Normalized();
@@ -1214,12 +1447,20 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     FlushStructure();
     const float dist = std::min(maxDistance, kMaxCastDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayWalk walk(from, to, layerMask, queryTriggers, ignore);
-    m_bullet->broadphase.rayTest(from, to, walk);
-    if (!walk.hit) return false;
+    const btVector3 d = to - from;
+    CastHit best;  // reach: a fraction of d
+    WalkSegment(*m_bullet, from, d, 0.0f, best.reach, [&](const btCollisionObject* o) {
+        ForEachCastShape(o, layerMask, queryTriggers, ignore,
+                         [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                             float f = 0;
+                             btVector3 n;
+                             if (RayShape(from, d, pose, shape, *o, best.reach, f, n)) best.Take(c, f, n);
+                         });
+    });
+    if (!best.collider) return false;
     btVector3 point;
-    point.setInterpolate3(from, to, walk.fraction);
-    FillHit(hit, walk.hit, point, walk.normal, walk.fraction * dist);
+    point.setInterpolate3(from, to, best.reach);
+    FillHit(hit, best.collider, point, best.normal, best.reach * dist);
     return true;
 }
 
@@ -1230,14 +1471,20 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     const Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
     FlushStructure();
-    const float dist = std::min(maxDistance, kMaxCastDistance);
-    btSphereShape sphere(radius);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
-    SweepFilter cb(from.getOrigin(), to.getOrigin(), layerMask, queryTriggers, ignore);
-    m_bullet->world.convexSweepTest(&sphere, from, to, cb, 0.0f);
-    if (!cb.hasHit() || !cb.hit) return false;
-    FillHit(hit, cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * dist);
+    const btVector3 from = ToBt(origin), d = ToBt(dir);
+    CastHit best;
+    best.reach = std::min(maxDistance, kMaxCastDistance);  // a distance along d
+    WalkSegment(*m_bullet, from, d, radius, best.reach, [&](const btCollisionObject* o) {
+        ForEachCastShape(o, layerMask, queryTriggers, ignore,
+                         [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                             float at = 0;
+                             btVector3 n, p;
+                             if (SweepShape(from, d, radius, pose, shape, *o, best.reach, at, n, p))
+                                 best.Take(c, at, n, p);
+                         });
+    });
+    if (!best.collider) return false;
+    FillHit(hit, best.collider, best.point, best.normal, best.reach);
     return true;
 }
 

@@ -396,6 +396,248 @@ TEST_F(PhysicsTest, CastsNameTheChildColliderOfABody) {
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
 }
 
+// Rays and sphere casts against each shape colliders build, probed where they just hit and just
+// miss: a turned box's face, edge and corner, a sphere, a capsule's side and end, a body's child
+// box, and casts that start touching. The answers are worked out from the geometry by hand: a box
+// (here 2 wide, so its margin is 0.04) has its edges and corners rounded by its margin, which a
+// swept sphere meets; a cast of radius r meets a shape when its centre comes within r of it.
+TEST_F(PhysicsTest, CastsMeetEachShapeWhereItsGeometrySays) {
+    physics.SetGravity({});
+    const Quaternion turn = Quaternion::Euler(0, 30, 0);
+    const Vector3 boxAt{0, 0, 0}, sphereAt{100, 0, 0}, capsuleAt{200, 0, 0}, bodyAt{300, 0, 0};
+    Box("box", boxAt, {2, 2, 2})->transform().SetRotation(turn);
+    GameObject* sphere = world.CreateObject("sphere");
+    sphere->transform().SetPosition(sphereAt);
+    sphere->AddComponent<SphereCollider>()->radius = 1.0f;
+    GameObject* capsule = world.CreateObject("capsule");  // along x: core from -1 to 1, radius 0.5
+    capsule->transform().SetPosition(capsuleAt);
+    auto* k = capsule->AddComponent<CapsuleCollider>();
+    k->radius = 0.5f;
+    k->height = 3.0f;
+    k->direction = 0;
+    GameObject* root = world.CreateObject("body");
+    root->transform().SetPosition(bodyAt);
+    root->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    auto* body = root->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    root->AddComponent<SphereCollider>()->radius = 0.5f;
+    GameObject* child = Box("child box", {}, {1, 1, 1});
+    child->transform().SetParent(&root->transform());
+    child->transform().SetLocalPosition({0, 0, 2});
+    Tick(2);
+    const Vector3 childAt = child->transform().position();
+
+    const Vector3 down{0, -1, 0};
+    auto onBox = [&](Vector3 local) { return boxAt + turn * local; };
+    struct Case {
+        const char* what;
+        Vector3 origin, direction;
+        float radius;        // 0: a ray
+        const char* expect;  // nullptr: no hit
+        float distance = 0;
+        Vector3 normal, point;
+    };
+    const Vector3 boxIn = turn * Vector3{-1, 0, 0};
+    const Case cases[] = {
+        // A ray meets the box's sharp faces; a sweep the faces grown by its radius.
+        {"ray, box face", onBox({3, 0, 0.99f}), boxIn, 0, "box", 2.0f, turn * Vector3{1, 0, 0},
+         onBox({1, 0, 0.99f})},
+        {"ray, beside the box", onBox({3, 0, 1.01f}), boxIn, 0, nullptr},
+        {"sweep, box face", onBox({3, 0, 0}), boxIn, 0.25f, "box", 1.75f, turn * Vector3{1, 0, 0},
+         onBox({1, 0, 0})},
+        // Past the face the sweep meets the edge rounded by 0.04 + 0.25 about (0.96, y, 0.96).
+        {"sweep, box edge", onBox({3, 0, 1.2f}), boxIn, 0.25f, "box",
+         3 - (0.96f + std::sqrt(0.0841f - 0.0576f)), turn * Vector3{0.561338f, 0, 0.827586f},
+         onBox({0.982453f, 0, 0.993103f})},
+        {"sweep, just on the edge", onBox({3, 0, 1.24f}), boxIn, 0.25f, "box",
+         3 - (0.96f + std::sqrt(0.0841f - 0.0784f)), turn * Vector3{0.260337f, 0, 0.965517f},
+         onBox({0.970413f, 0, 0.998621f})},
+        {"sweep, beside the box", onBox({3, 0, 1.26f}), boxIn, 0.25f, nullptr},
+        // ... and the corner rounded the same way about (0.96, 0.96, 0.96).
+        {"sweep, box corner", onBox({3, 1.1f, 1.1f}), boxIn, 0.25f, "box", 3 - (0.96f + std::sqrt(0.0449f)),
+         turn * Vector3{0.730676f, 0.482759f, 0.482759f}, onBox({0.989227f, 0.979310f, 0.979310f})},
+        {"sweep, past the corner", onBox({3, 1.17f, 1.17f}), boxIn, 0.25f, nullptr},
+        // Starting in touch: a hit at once when moving in, none when moving out or along.
+        {"sweep starting in touch, moving in", onBox({1.1f, 0, 0}), boxIn, 0.25f, "box", 0,
+         turn * Vector3{1, 0, 0}, onBox({1, 0, 0})},
+        {"sweep starting in touch, moving out", onBox({1.1f, 0, 0}), -boxIn, 0.25f, nullptr},
+        {"sweep starting in touch, moving along", onBox({1.1f, 0, 0}), {0, 1, 0}, 0.25f, nullptr},
+        {"sweep starting with its centre inside", onBox({0.9f, 0, 0}), boxIn, 0.25f, "box", 0,
+         turn * Vector3{1, 0, 0}, onBox({1, 0, 0})},
+        {"ray starting inside", onBox({0.5f, 0, 0}), boxIn, 0, nullptr},
+
+        {"ray, sphere",
+         sphereAt + Vector3{0, 3, 0},
+         down,
+         0,
+         "sphere",
+         2.0f,
+         {0, 1, 0},
+         sphereAt + Vector3{0, 1, 0}},
+        {"ray, beside the sphere", sphereAt + Vector3{1.01f, 3, 0}, down, 0, nullptr},
+        {"sweep, sphere",
+         sphereAt + Vector3{0, 3, 0},
+         down,
+         0.25f,
+         "sphere",
+         1.75f,
+         {0, 1, 0},
+         sphereAt + Vector3{0, 1, 0}},
+        {"sweep, sphere's rim",
+         sphereAt + Vector3{1.24f, 3, 0},
+         down,
+         0.25f,
+         "sphere",
+         3 - std::sqrt(1.5625f - 1.5376f),
+         {0.992f, 0.126238f, 0},
+         sphereAt + Vector3{0.992f, 0.126238f, 0}},
+        {"sweep, beside the sphere", sphereAt + Vector3{1.26f, 3, 0}, down, 0.25f, nullptr},
+        {"sweep starting in touch with the sphere",
+         sphereAt + Vector3{0, 1.1f, 0},
+         down,
+         0.25f,
+         "sphere",
+         0,
+         {0, 1, 0},
+         sphereAt + Vector3{0, 1, 0}},
+        {"sweep starting in touch, leaving the sphere",
+         sphereAt + Vector3{0, 1.1f, 0},
+         {0, 1, 0},
+         0.25f,
+         nullptr},
+
+        {"sweep, capsule side",
+         capsuleAt + Vector3{0.5f, 3, 0},
+         down,
+         0.25f,
+         "capsule",
+         2.25f,
+         {0, 1, 0},
+         capsuleAt + Vector3{0.5f, 0.5f, 0}},
+        {"sweep, capsule end",
+         capsuleAt + Vector3{5, 0, 0},
+         {-1, 0, 0},
+         0.25f,
+         "capsule",
+         3.25f,
+         {1, 0, 0},
+         capsuleAt + Vector3{1.5f, 0, 0}},
+        {"sweep, capsule end from above",
+         capsuleAt + Vector3{1.6f, 3, 0.1f},
+         down,
+         0.25f,
+         "capsule",
+         3 - std::sqrt(0.1925f),
+         {0.8f, 0.584997f, 0.133333f},
+         capsuleAt + Vector3{1.4f, 0.292499f, 0.066667f}},
+        {"sweep, beside the capsule", capsuleAt + Vector3{0.5f, 3, 0.76f}, down, 0.25f, nullptr},
+        {"sweep, just on the capsule",
+         capsuleAt + Vector3{0.5f, 3, 0.74f},
+         down,
+         0.25f,
+         "capsule",
+         3 - std::sqrt(0.5625f - 0.5476f),
+         {0, 0.162747f, 0.986667f},
+         capsuleAt + Vector3{0.5f, 0.081373f, 0.493333f}},
+
+        {"ray, a body's child box",
+         childAt + Vector3{0, 3, 0},
+         down,
+         0,
+         "child box",
+         2.5f,
+         {0, 1, 0},
+         childAt + Vector3{0, 0.5f, 0}},
+        {"sweep, a body's child box",
+         childAt + Vector3{0, 3, 0},
+         down,
+         0.25f,
+         "child box",
+         2.25f,
+         {0, 1, 0},
+         childAt + Vector3{0, 0.5f, 0}},
+        {"sweep, the body's own sphere",
+         bodyAt + Vector3{0, 3, 0},
+         down,
+         0.25f,
+         "body",
+         2.25f,
+         {0, 1, 0},
+         bodyAt + Vector3{0, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool got =
+            c.radius > 0
+                ? physics.SphereCast(c.origin, c.radius, c.direction, 10.0f, LayerMask::Everything(), hit)
+                : physics.Raycast(c.origin, c.direction, 10.0f, LayerMask::Everything(), hit);
+        ASSERT_EQ(got, c.expect != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->gameObject().name, c.expect);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_LT((hit.normal - c.normal).Magnitude(), 1e-4f)
+            << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+        EXPECT_LT((hit.point - c.point).Magnitude(), 1e-4f)
+            << hit.point.x << " " << hit.point.y << " " << hit.point.z;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(
+        physics.SphereCast(childAt + Vector3{0, 3, 0}, 0.25f, down, 10.0f, LayerMask::Everything(), hit));
+    EXPECT_EQ(hit.rigidbody, body);
+}
+
+// What a cast skips (triggers unless asked, other layers, the ignored body) it skips before its
+// shapes are tested; and the nearest hit wins even where a farther shape's bounds come first.
+TEST_F(PhysicsTest, CastsSkipWhatTheyAreToldAndTakeTheNearest) {
+    physics.SetGravity({});
+    GameObject* mover = Ball("mover", {0, 0, 2});  // radius 0.5, face at 1.5
+    auto* moverBody = mover->GetComponent<Rigidbody>();
+    moverBody->SetKinematic(true);
+    Box("zone", {0, 0, 5}, {2, 2, 2}, 0, true);   // face at 4
+    Box("other layer", {0, 0, 7}, {2, 2, 2}, 3);  // face at 6
+    Box("wall", {0, 0, 10}, {2, 2, 2});           // face at 9
+    // A box turned 45 degrees beside the lane: its bounds reach the lane at z = 2.2, its surface at
+    // z = 4.77, behind the small box whose face is at 3.5.
+    Box("near", {20, 0, 4}, {1, 1, 1});
+    Box("diamond", {22.6f, 0, 5}, {4, 4, 4})->transform().SetRotation(Quaternion::Euler(0, 45, 0));
+    Tick(2);
+    struct Case {
+        Vector3 origin;
+        LayerMask mask;
+        bool triggers;
+        const Rigidbody* ignore;
+        const char* expect;
+        float distance;  // of a ray; a sweep of radius 0.25 meets it 0.25 sooner
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, LayerMask::Everything(), false, nullptr, "mover", 1.5f},
+        {{0, 0, 0}, LayerMask::Everything(), false, moverBody, "other layer", 6.0f},
+        {{0, 0, 0}, LayerMask::Layer(0), false, moverBody, "wall", 9.0f},
+        {{0, 0, 0}, LayerMask::Layer(0), true, moverBody, "zone", 4.0f},
+        {{0, 0, 0}, LayerMask::Layer(0) | LayerMask::Layer(3), true, nullptr, "mover", 1.5f},
+        {{20, 0, 0}, LayerMask::Everything(), false, nullptr, "near", 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        for (const float radius : {0.0f, 0.25f}) {
+            RaycastHit hit;
+            const Vector3 ahead{0, 0, 1};
+            const bool got =
+                radius > 0
+                    ? physics.SphereCast(c.origin, radius, ahead, 20.0f, c.mask, hit, c.triggers, c.ignore)
+                    : physics.Raycast(c.origin, ahead, 20.0f, c.mask, hit, c.triggers, c.ignore);
+            ASSERT_TRUE(got) << radius;
+            EXPECT_EQ(hit.collider->gameObject().name, c.expect) << radius;
+            EXPECT_NEAR(hit.distance, c.distance - radius, 1e-4f) << radius;
+        }
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, LayerMask::Layer(5), hit));
+    EXPECT_FALSE(
+        physics.SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, 1.2f, LayerMask::Everything(), hit));  // too short
+}
+
 TEST_F(PhysicsTest, CapsuleStandsOnItsAxis) {
     Box("floor", {0, -0.5f, 0}, {10, 1, 10});
     GameObject* o = world.CreateObject("capsule");

@@ -1,0 +1,232 @@
+// The ray and sphere casts the built-in player and the ball make, in level 10 at a moment of play:
+// ours (PhysicsWorld::Raycast and SphereCast) against Bullet's own queries (rayTest and
+// convexSweepTest with a filter doing the same layer, trigger and ignored-body checks) on a bare
+// collision world holding the same colliders with the same shapes and poses.
+//
+// The casts, from the ball's place: the player's ray down to the floor (50 units, layer 0), its
+// floor probes ahead (three rays down a step, at six distances), its lane sweeps (radius 0.6,
+// 15 units ahead, thirteen lanes), the ball's ray of infinite length down, and a ground sweep
+// (radius 0.5) down. Argument: 0 for the rays, 1 for the sweeps. Counter: hits a round, the same
+// for both.
+#include <benchmark/benchmark.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSession.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+struct Cast {
+    rb::Vector3 origin, direction;
+    float radius, distance;
+    rb::LayerMask mask;
+    bool ignoreBall;
+};
+
+// The round of casts from the ball at p, over a floor at floorY.
+std::vector<Cast> CastsFrom(rb::Vector3 p, float floorY, bool sweeps) {
+    std::vector<Cast> casts;
+    const rb::Vector3 down{0, -1, 0};
+    casts.push_back({p, down, 0, 50.0f, rb::LayerMask::Layer(0), false});
+    for (int i = 1; i <= 6; ++i)
+        for (float dz : {-0.6f, 0.0f, 0.6f})
+            casts.push_back({{p.x, p.y + 2.0f, p.z + 2.0f * static_cast<float>(i) + dz},
+                             down,
+                             0,
+                             12.0f,
+                             rb::LayerMask::Layer(0),
+                             false});
+    for (int lane = 0; lane < 13; ++lane)
+        casts.push_back({{-2.4f + 0.4f * static_cast<float>(lane), floorY + 1.1f, p.z - 1.6f},
+                         {0, 0, 1},
+                         0.6f,
+                         15.0f,
+                         rb::LayerMask::Everything(),
+                         true});
+    casts.push_back({p, down, 0, 100000.0f, rb::LayerMask::Everything(), true});
+    casts.push_back({p + rb::Vector3{0, 0.5f, 0}, down, 0.5f, 1.0f, rb::LayerMask::Everything(), true});
+    std::erase_if(casts, [sweeps](const Cast& c) { return (c.radius > 0) != sweeps; });
+    return casts;
+}
+
+// Level 10 after three seconds of the built-in player's play.
+bool OpenLevel(benchmark::State& state, app::Session& s) {
+    const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-casts").string();
+    std::filesystem::remove_all(data);
+    if (!bench::OpenSession(state, bench::SessionOptions(10, data, true), s)) return false;
+    for (int f = 0; f < 180; ++f) s.world->Frame(1.0 / 60.0);
+    return true;
+}
+
+rb::GameObject* Ball(const rb::World& w) {
+    rb::GameObject* ball = w.Find("Ball");
+    return ball && ball->GetComponentInChildren<rb::Rigidbody>() ? ball : nullptr;
+}
+
+// The floor under the ball, as the player finds it.
+float FloorY(const rb::PhysicsWorld& physics, rb::Vector3 p) {
+    rb::RaycastHit hit;
+    return physics.Raycast(p, {0, -1, 0}, 50.0f, rb::LayerMask::Layer(0), hit) ? hit.point.y : p.y - 1.0f;
+}
+
+void BM_PhysicsCasts_Ours(benchmark::State& state) {
+    app::Session s;
+    if (!OpenLevel(state, s)) return;
+    const rb::GameObject* ball = Ball(*s.world);
+    const auto* physics = s.world->GetSystem<rb::PhysicsWorld>();
+    if (!ball || !physics) return state.SkipWithError("no ball or no physics in level 10");
+    const rb::Rigidbody* body = ball->GetComponentInChildren<rb::Rigidbody>();
+    const rb::Vector3 p = body->transform().position();
+    const std::vector<Cast> casts = CastsFrom(p, FloorY(*physics, p), state.range(0) == 1);
+    long long hits = 0, rounds = 0;
+    for (auto _ : state) {
+        for (const Cast& c : casts) {
+            rb::RaycastHit hit;
+            const rb::Rigidbody* ignore = c.ignoreBall ? body : nullptr;
+            hits += c.radius > 0 ? physics->SphereCast(c.origin, c.radius, c.direction, c.distance, c.mask, hit,
+                                                       false, ignore)
+                                 : physics->Raycast(c.origin, c.direction, c.distance, c.mask, hit, false, ignore);
+        }
+        ++rounds;
+    }
+    state.counters["hits_per_round"] = static_cast<double>(hits) / static_cast<double>(rounds);
+    state.counters["casts_per_round"] = static_cast<double>(casts.size());
+}
+
+// ---- the baseline: the same colliders in a bare Bullet collision world, one object each.
+
+btVector3 Bt(rb::Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// The shape a collider builds, as our colliders make it (sizes scaled, a box's margin inside it).
+std::unique_ptr<btCollisionShape> ShapeOf(const rb::Collider& c) {
+    const rb::Vector3 ls = c.transform().lossyScale();
+    const rb::Vector3 s{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
+    if (const auto* box = dynamic_cast<const rb::BoxCollider*>(&c)) {
+        const rb::Vector3 size = box->size;
+        const btVector3 half(std::max(std::fabs(size.x * s.x) * 0.5f, 1e-4f),
+                             std::max(std::fabs(size.y * s.y) * 0.5f, 1e-4f),
+                             std::max(std::fabs(size.z * s.z) * 0.5f, 1e-4f));
+        auto shape = std::make_unique<btBoxShape>(half);
+        shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
+        return shape;
+    }
+    if (const auto* sphere = dynamic_cast<const rb::SphereCollider*>(&c))
+        return std::make_unique<btSphereShape>(std::max(sphere->radius * std::max({s.x, s.y, s.z}), 1e-4f));
+    if (const auto* capsule = dynamic_cast<const rb::CapsuleCollider*>(&c)) {
+        const int axis = capsule->direction < 0 || capsule->direction > 2 ? 1 : static_cast<int>(capsule->direction);
+        const float along = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
+        const float across = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+        const float r = std::max(capsule->radius * across, 1e-4f);
+        const float cylinder = std::max(capsule->height * along - 2.0f * r, 0.0f);
+        if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+    return nullptr;
+}
+
+struct BareWorld {
+    explicit BareWorld(const rb::World& w) {
+        for (const auto& object : w.objects()) {
+            if (!object->activeInHierarchy()) continue;
+            for (rb::Collider* c : object->GetComponents<rb::Collider>()) {
+                if (!c->enabled()) continue;
+                std::unique_ptr<btCollisionShape> shape = ShapeOf(*c);
+                if (!shape) continue;
+                auto o = std::make_unique<btCollisionObject>();
+                const rb::Transform& t = c->transform();
+                const rb::Quaternion q = t.rotation();
+                o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.TransformPoint(c->center))));
+                o->setCollisionShape(shape.get());
+                o->setUserPointer(c);
+                world.addCollisionObject(o.get());
+                shapes.push_back(std::move(shape));
+                objects.push_back(std::move(o));
+            }
+        }
+        world.updateAabbs();
+    }
+    ~BareWorld() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+// Our casts' filter: layer, triggers skipped, the ignored body's colliders skipped.
+bool Wanted(const btBroadphaseProxy* proxy, rb::LayerMask mask, const rb::Rigidbody* ignore) {
+    const auto* c = static_cast<const rb::Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return mask.Contains(c->gameObject().layer) && !c->isTrigger && !(ignore && c->attachedRigidbody() == ignore);
+}
+
+struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
+    RayFilter(const btVector3& f, const btVector3& t, rb::LayerMask m, const rb::Rigidbody* i)
+        : ClosestRayResultCallback(f, t), mask(m), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, ignore); }
+    rb::LayerMask mask;
+    const rb::Rigidbody* ignore;
+};
+
+struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
+    SweepFilter(const btVector3& f, const btVector3& t, rb::LayerMask m, const rb::Rigidbody* i)
+        : ClosestConvexResultCallback(f, t), mask(m), ignore(i) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, ignore); }
+    rb::LayerMask mask;
+    const rb::Rigidbody* ignore;
+};
+
+void BM_PhysicsCasts_BareBullet(benchmark::State& state) {
+    app::Session s;
+    if (!OpenLevel(state, s)) return;
+    const rb::GameObject* ball = Ball(*s.world);
+    const auto* physics = s.world->GetSystem<rb::PhysicsWorld>();
+    if (!ball || !physics) return state.SkipWithError("no ball or no physics in level 10");
+    const rb::Rigidbody* body = ball->GetComponentInChildren<rb::Rigidbody>();
+    const rb::Vector3 p = body->transform().position();
+    const std::vector<Cast> casts = CastsFrom(p, FloorY(*physics, p), state.range(0) == 1);
+    BareWorld bare(*s.world);
+    long long hits = 0, rounds = 0;
+    for (auto _ : state) {
+        for (const Cast& c : casts) {
+            const rb::Rigidbody* ignore = c.ignoreBall ? body : nullptr;
+            const btVector3 from = Bt(c.origin), to = Bt(c.origin + c.direction.Normalized() * c.distance);
+            if (c.radius > 0) {
+                const btSphereShape sphere(c.radius);
+                SweepFilter cb(from, to, c.mask, ignore);
+                bare.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                           btTransform(btQuaternion::getIdentity(), to), cb, 0.0f);
+                hits += cb.hasHit();
+            } else {
+                RayFilter cb(from, to, c.mask, ignore);
+                bare.world.rayTest(from, to, cb);
+                hits += cb.hasHit();
+            }
+        }
+        ++rounds;
+    }
+    state.counters["hits_per_round"] = static_cast<double>(hits) / static_cast<double>(rounds);
+    state.counters["casts_per_round"] = static_cast<double>(casts.size());
+}
+
+BENCHMARK(BM_PhysicsCasts_Ours)->ArgName("sweeps")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCasts_BareBullet)->ArgName("sweeps")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
