@@ -827,6 +827,14 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
     b.activate(true);
 }
 
+namespace {
+// A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
+bool FreezesRotation(const Rigidbody& body) {
+    return !body.isKinematic() && (body.constraints() & RigidbodyConstraints::FreezeRotation) ==
+                                      RigidbodyConstraints::FreezeRotation;
+}
+}  // namespace
+
 // Gravity, forces and drag for the step; then what the contacts and frozen axes need.
 void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float step) {
     btRigidBody& b = *body.m_body;
@@ -841,7 +849,7 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
     body.m_force = Vector3{};
     body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
     body.m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
-    body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
+    if (FreezesRotation(body)) body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
 void PhysicsWorld::WriteBack() {
@@ -860,9 +868,7 @@ void PhysicsWorld::WriteBack() {
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionY)) p.setY(p0.y());
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionZ)) p.setZ(p0.z());
             pose.setOrigin(p);
-            if ((body->m_constraints & RigidbodyConstraints::FreezeRotation) ==
-                RigidbodyConstraints::FreezeRotation)
-                pose.setRotation(ToBt(body->m_frozenRotation));
+            if (FreezesRotation(*body)) pose.setRotation(ToBt(body->m_frozenRotation));
             b.setWorldTransform(pose);
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
