@@ -10,8 +10,9 @@
 // The fair baseline has our settings: no gravity in Bullet (it is applied to the velocities, as
 // ours does), one step without substeps, warm starting, static objects asleep with their bounds
 // kept, bodies and statics in the broadphase groups ours uses; and after the step it does our
-// event work: walks the manifolds for the points in contact, sorts them by pair, diffs the pairs
-// against the previous step and delivers each entry with its points, and each exit.
+// event work: walks the manifolds for the points in contact, puts them in pair order (sorting each
+// manifold's run of points as one, as ours does), diffs the pairs against the previous step and
+// delivers each entry with its points, and each exit.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -106,9 +107,12 @@ struct BareLevel {
     static constexpr int kGroupBody = 1 << 6, kGroupStatic = 1 << 7;
 
     struct Point {
-        int a, b;  // object ids, a < b
-        int order;
         btVector3 position, normal;
+    };
+    struct Run {
+        int a, b;  // object ids, a < b
+        bool trigger;
+        int manifold, first, count;
     };
     struct Touch {
         int a, b;
@@ -154,6 +158,8 @@ struct BareLevel {
             bodies.push_back(std::move(b));
         }
         points.reserve(1024);
+        scratch.reserve(1024);
+        runs.reserve(256);
         touches.reserve(256);
         previous.reserve(256);
         delivered.reserve(16);
@@ -179,7 +185,8 @@ struct BareLevel {
     void GatherAndDeliver() {
         std::swap(touches, previous);
         touches.clear();
-        points.clear();
+        scratch.clear();
+        runs.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -187,24 +194,28 @@ struct BareLevel {
             const bool trigger = (m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) &
                                  btCollisionObject::CF_NO_CONTACT_RESPONSE;
             const float threshold = trigger ? 0.0f : m->getContactBreakingThreshold();
+            const bool swap = ia > ib;
             for (int p = 0; p < m->getNumContacts(); ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 if (pt.getDistance() > threshold) continue;
-                const bool swap = ia > ib;
+                // One manifold a pair here: its points are one run, in Bullet's order.
+                if (runs.empty() || runs.back().manifold != i)
+                    runs.push_back({swap ? ib : ia, swap ? ia : ib, trigger, i, static_cast<int>(scratch.size()), 0});
+                ++runs.back().count;
                 const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-                points.push_back({swap ? ib : ia, swap ? ia : ib,
-                                  static_cast<int>(points.size()) | (trigger << 30), mid,
-                                  swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB});
+                scratch.push_back({mid, swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB});
             }
         }
-        std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
-            return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.order < y.order;
+        // Pair order, as ours: the runs are sorted, not every point.
+        std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) {
+            return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.first < y.first;
         });
-        for (int k = 0; k < static_cast<int>(points.size()); ++k) {
-            const Point& p = points[static_cast<std::size_t>(k)];
-            if (touches.empty() || touches.back().a != p.a || touches.back().b != p.b)
-                touches.push_back({p.a, p.b, (p.order >> 30) != 0, k, 0});
-            ++touches.back().count;
+        points.clear();
+        for (const Run& r : runs) {
+            if (touches.empty() || touches.back().a != r.a || touches.back().b != r.b)
+                touches.push_back({r.a, r.b, r.trigger, static_cast<int>(points.size()), 0});
+            points.insert(points.end(), scratch.begin() + r.first, scratch.begin() + r.first + r.count);
+            touches.back().count += r.count;
         }
         std::size_t i = 0, j = 0;
         while (i < touches.size() || j < previous.size()) {
@@ -244,7 +255,8 @@ struct BareLevel {
     btSphereShape sphere{0.4f};
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<Point> points;
+    std::vector<Point> points, scratch;
+    std::vector<Run> runs;
     std::vector<Touch> touches, previous;
     struct Delivered {
         btVector3 position, normal;

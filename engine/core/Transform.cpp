@@ -57,9 +57,11 @@ void Transform::SetRotation(Quaternion q) {
     SetLocalRotation(m_parent ? m_parent->rotation().Inverse() * q : q);
 }
 
+// Both at once, marked once: a moved tree is walked a single time.
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    SetPosition(p);
-    SetRotation(q);
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+    m_localRotation = (m_parent ? m_parent->rotation().Inverse() * q : q).Normalized();
+    MarkChanged();
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 up) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Capacity.h"
 #include "engine/physics/BoxCollider.h"
@@ -104,6 +105,8 @@ struct BulletState {
         Dispatcher(btCollisionConfiguration* config, const BulletState& state)
             : btCollisionDispatcher(config), m_state(state) {}
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            // Two sleepers are Bullet's own no, and most pairs of a settled level: asked first.
+            if (!a->isActive() && !b->isActive()) return false;
             return m_state.PairAllowed(a, b) && btCollisionDispatcher::needsCollision(a, b);
         }
 
@@ -130,11 +133,68 @@ struct BulletState {
         static constexpr int kContactsPerBody = 4;
     };
 
+    // Bullet's step, with two of its passes left out where they would only repeat last step's
+    // sums: what a body at rest computes there depends only on what it had, which is unchanged.
+    class StepWorld final : public btDiscreteDynamicsWorld {
+      public:
+        StepWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                  btCollisionConfiguration* c, const PhysicsWorld& owner)
+            : btDiscreteDynamicsWorld(d, b, s, c), m_owner(owner) {}
+
+      protected:
+        // A sleeping body's predicted pose comes from its pose and its zero velocity; both stay
+        // as they are until it wakes, so it is taken once after it falls asleep.
+        void predictUnconstraintMotion(btScalar step) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& b = *m_nonStaticRigidBodies[i];
+                if (b.isStaticOrKinematicObject()) continue;
+                if (Rigidbody* body = Ours(b)) {
+                    if (!b.isActive() && body->m_restPredicted) continue;
+                    body->m_restPredicted = !b.isActive();
+                }
+                b.applyDamping(step);
+                b.predictIntegratedTransform(step, b.getInterpolationWorldTransform());
+            }
+        }
+
+        // A kinematic body that stood still through its last save gets the same velocities from
+        // the next one; only those moved (or touched) since are saved. Bodies are independent
+        // here, so their order does not matter.
+        void saveKinematicState(btScalar step) override {
+            const bool sameStep = step == m_savedStep;
+            m_savedStep = step;
+            for (Rigidbody* body : m_owner.m_bodies) {
+                btRigidBody* b = body->m_body;
+                if (!b || b->getActivationState() == ISLAND_SLEEPING || !b->isKinematicObject()) continue;
+                const bool still = Same(b->getInterpolationWorldTransform(), b->getWorldTransform());
+                if (still && sameStep && body->m_kinematicAtRest &&
+                    Same(b->getLinearVelocity(), b->getInterpolationLinearVelocity()) &&
+                    Same(b->getAngularVelocity(), b->getInterpolationAngularVelocity()))
+                    continue;
+                b->saveKinematicState(step);
+                body->m_kinematicAtRest = still;
+            }
+        }
+
+      private:
+        static Rigidbody* Ours(const btRigidBody& b) {
+            return b.getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(b.getUserPointer()) : nullptr;
+        }
+        // Bit for bit: a zero's sign or padding that differs only costs a save.
+        template <class T>
+        static bool Same(const T& x, const T& y) {
+            return std::memcmp(&x, &y, sizeof(T)) == 0;
+        }
+
+        const PhysicsWorld& m_owner;
+        btScalar m_savedStep = 0;
+    };
+
     explicit BulletState(PhysicsWorld& owner)
         : owner(owner),
           config(PoolSizes()),
           dispatcher(&config, *this),
-          world(&dispatcher, &broadphase, &solver, &config) {
+          world(&dispatcher, &broadphase, &solver, &config, owner) {
         world.setGravity(btVector3(0, 0, 0));  // applied by us, with drag (see Rigidbody.h)
         world.setForceUpdateAllAabbs(false);   // static objects refresh their bounds when moved
         world.getSolverInfo().m_solverMode |= SOLVER_USE_WARMSTARTING;
@@ -226,7 +286,7 @@ struct BulletState {
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     Solver solver;
-    btDiscreteDynamicsWorld world;
+    StepWorld world;
     btEmptyShape emptyShape;
     // Overlap queries: the library's narrow phase probes with this sphere where no exact test
     // exists; the broadphase walk keeps its stack and candidates between queries.
@@ -259,6 +319,7 @@ PhysicsWorld::PhysicsWorld() : m_bullet(MakeBulletState(*this)) {
     m_points.reserve(1024);
     m_events.reserve(256);
     m_scratch.reserve(1024);
+    m_runs.reserve(256);
     m_collision.contacts.reserve(16);
 }
 
@@ -542,6 +603,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     if (body.m_physics != this || !body.m_body) return;
     btRigidBody& b = *body.m_body;
+    body.m_kinematicAtRest = false;
     const btCollisionShape* shape = b.getCollisionShape();
     btVector3 inertia(0, 0, 0);
     if (!body.m_isKinematic) {
@@ -741,6 +803,7 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
         b.activate(true);
+        body.m_kinematicAtRest = false;  // placed: its velocity is taken afresh
     }
     body.m_childMoved = false;
     if (!body.m_compound) return;
@@ -764,11 +827,20 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
     if (body.m_hasMoveTarget) target.setOrigin(ToBt(body.m_moveTarget));
     if (body.m_hasRotationTarget) target.setRotation(ToBt(body.m_rotationTarget));
     b.setWorldTransform(target);
+    body.m_kinematicAtRest = false;
     // A kinematic body sweeps to its target (Bullet derives its velocity from the move); a dynamic
     // one is placed there.
     if (!body.m_isKinematic) b.setInterpolationWorldTransform(target);
     b.activate(true);
 }
+
+namespace {
+// A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
+bool FreezesRotation(const Rigidbody& body) {
+    return !body.isKinematic() && (body.constraints() & RigidbodyConstraints::FreezeRotation) ==
+                                      RigidbodyConstraints::FreezeRotation;
+}
+}  // namespace
 
 // Gravity, forces and drag for the step; then what the contacts and frozen axes need.
 void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float step) {
@@ -784,7 +856,7 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
     body.m_force = Vector3{};
     body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
     body.m_frozenPosition = FromBt(b.getWorldTransform().getOrigin());
-    body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
+    if (FreezesRotation(body)) body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
 void PhysicsWorld::WriteBack() {
@@ -803,9 +875,7 @@ void PhysicsWorld::WriteBack() {
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionY)) p.setY(p0.y());
             if (HasAny(body->m_constraints, RigidbodyConstraints::FreezePositionZ)) p.setZ(p0.z());
             pose.setOrigin(p);
-            if ((body->m_constraints & RigidbodyConstraints::FreezeRotation) ==
-                RigidbodyConstraints::FreezeRotation)
-                pose.setRotation(ToBt(body->m_frozenRotation));
+            if (FreezesRotation(*body)) pose.setRotation(ToBt(body->m_frozenRotation));
             b.setWorldTransform(pose);
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
@@ -824,53 +894,65 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::GatherTouches() {
     std::swap(m_touches, m_previousTouches);
     m_touches.clear();
+    CollectContactRuns();
+    // Pair order, then Bullet's order within a pair: the runs of one pair cover disjoint stretches
+    // of that order, so sorting them by their first point orders every point.
+    std::sort(m_runs.begin(), m_runs.end(), [](const Run& x, const Run& y) {
+        return x.key < y.key || (x.key == y.key && x.first < y.first);
+    });
     m_points.clear();
+    for (const Run& r : m_runs) {
+        if (m_touches.empty() || !(m_touches.back().key == r.key)) {
+            Touch t;
+            t.key = r.key;
+            t.trigger = r.trigger;
+            t.firstPoint = static_cast<std::uint32_t>(m_points.size());
+            m_touches.push_back(t);
+        }
+        const auto from = m_scratch.begin() + r.first;
+        m_points.insert(m_points.end(), from, from + r.count);
+        m_touches.back().pointCount += r.count;
+    }
+    DiffTouches();
+}
+
+// The points in contact this step, in Bullet's order, grouped into runs of one pair.
+void PhysicsWorld::CollectContactRuns() {
     m_scratch.clear();
+    m_runs.clear();
     btCollisionDispatcher& d = m_bullet->dispatcher;
     const int n = d.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int count = m->getNumContacts();
+        if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const bool trigger = BulletState::IsTrigger(o0) || BulletState::IsTrigger(o1);
         // A solid pair touches once Bullet keeps contact points for it: from then on its contact
         // acts (also just before the surfaces meet), so the entry carries the speed they met at.
         const float threshold = trigger ? 0.0f : m->getContactBreakingThreshold();
-        for (int p = 0; p < m->getNumContacts(); ++p) {
+        for (int p = 0; p < count; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > threshold) continue;
             Collider* c0 = BulletState::ColliderOf(o0, pt.m_index0);
             Collider* c1 = BulletState::ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            ScratchPoint s;
             const bool swap = c0->m_id > c1->m_id;
-            s.key = swap ? PairKey{c1->m_id, c0->m_id} : PairKey{c0->m_id, c1->m_id};
-            s.trigger = trigger;
-            s.order = static_cast<std::uint32_t>(m_scratch.size());
+            const PairKey key = swap ? PairKey{c1->m_id, c0->m_id} : PairKey{c0->m_id, c1->m_id};
+            if (m_runs.empty() || !(m_runs.back().key == key))
+                m_runs.push_back({key, trigger, static_cast<std::uint32_t>(m_scratch.size()), 0});
+            ++m_runs.back().count;
             const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             // Bullet's normal points from body 1 to body 0; A's view wants it from B towards A.
             const Vector3 normal = FromBt(pt.m_normalWorldOnB);
-            s.point = {FromBt(mid), swap ? -normal : normal};
-            m_scratch.push_back(s);
+            m_scratch.push_back({FromBt(mid), swap ? -normal : normal});
         }
     }
-    // Pair order, then Bullet's order within a pair (std::sort: a stable sort would allocate).
-    std::sort(m_scratch.begin(), m_scratch.end(), [](const ScratchPoint& x, const ScratchPoint& y) {
-        return x.key < y.key || (x.key == y.key && x.order < y.order);
-    });
-    for (const ScratchPoint& s : m_scratch) {
-        if (m_touches.empty() || !(m_touches.back().key == s.key)) {
-            Touch t;
-            t.key = s.key;
-            t.trigger = s.trigger;
-            t.firstPoint = static_cast<std::uint32_t>(m_points.size());
-            m_touches.push_back(t);
-        }
-        m_points.push_back(s.point);
-        ++m_touches.back().pointCount;
-    }
+}
 
-    // New touches are entries, vanished ones exits; both in pair order.
+// New touches are entries, vanished ones exits; both in pair order.
+void PhysicsWorld::DiffTouches() {
     m_events.clear();
     std::size_t i = 0, j = 0;
     while (i < m_touches.size() || j < m_previousTouches.size()) {

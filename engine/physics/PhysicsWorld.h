@@ -88,11 +88,12 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
         bool trigger = false;
         std::uint32_t firstPoint = 0, pointCount = 0;  // into m_points
     };
-    struct ScratchPoint {
+    // Consecutive contact points of one pair in Bullet's order (a manifold's, usually), into
+    // m_scratch: sorting these puts the points in pair order without sorting every point.
+    struct Run {
         PairKey key;
         bool trigger = false;
-        std::uint32_t order = 0;
-        ContactPoint point;
+        std::uint32_t first = 0, count = 0;
     };
     struct Event {
         PairKey key;
@@ -126,6 +127,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void TransformChanged(Transform& t) override;
     void WriteBack();
     void GatherTouches();
+    void CollectContactRuns();
+    void DiffTouches();
     void DeliverEvents();
     void DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA);
     Collider* ColliderById(std::uint32_t id) const;
@@ -148,8 +151,9 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     int m_rebalance = 0;
 
     std::vector<Touch> m_touches, m_previousTouches;
-    std::vector<ContactPoint> m_points;  // world points of this step's touches, A's view
-    std::vector<ScratchPoint> m_scratch;
+    std::vector<ContactPoint> m_points;   // world points of this step's touches, A's view
+    std::vector<ContactPoint> m_scratch;  // this step's points in Bullet's order
+    std::vector<Run> m_runs;
     std::vector<Event> m_events;
     Collision m_collision;  // reused for delivery
     bool m_delivering = false;

@@ -1,6 +1,7 @@
 // Bodies, colliders, contacts, triggers, the layer matrix and casts, against real Bullet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -62,6 +63,52 @@ TEST_F(PhysicsTest, KinematicBodyIsMovedOnlyByItsOwner) {
     }
     EXPECT_NEAR(platform->transform().position().y, 0.5f, 1e-5f);
     EXPECT_GT(ball->transform().position().y, 1.1f);
+}
+
+// Parked for seconds (the step stops re-deriving its velocity), a kinematic paddle swept by its
+// owner into a ball still hands the ball its speed.
+TEST_F(PhysicsTest, ParkedKinematicBodyStillPushesWhenMoved) {
+    physics.SetGravity({});
+    GameObject* paddle = Box("paddle", {-2, 0, 0}, {0.5f, 2, 2});
+    auto* pb = paddle->AddComponent<Rigidbody>();
+    pb->SetKinematic(true);
+    GameObject* ball = Ball("ball", {0, 0, 0});
+    Tick(150);
+    ASSERT_EQ(paddle->transform().position(), (Vector3{-2, 0, 0}));
+    constexpr float kSpeed = 3.0f;
+    float x = -2.0f;
+    float fastest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        x += kSpeed * kStep;
+        pb->MovePosition({x, 0, 0});
+        Tick();
+        fastest = std::max(fastest, ball->GetComponent<Rigidbody>()->velocity().x);
+    }
+    EXPECT_NEAR(paddle->transform().position().x, x, 1e-4f);
+    EXPECT_GT(fastest, 0.9f * kSpeed);  // pushed at the paddle's speed, not only shoved out of it
+    EXPECT_GT(ball->transform().position().x, x + 0.7f);
+}
+
+// A body asleep on the floor and then made kinematic stands still: what rests on it is not
+// kicked by a speed left over from before it slept.
+TEST_F(PhysicsTest, SleepingBodyMadeKinematicDoesNotKick) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* crate = Box("crate", {0, 0.5f, 0}, {2, 1, 2});
+    auto* cb = crate->AddComponent<Rigidbody>();
+    GameObject* ball = Ball("ball", {0, 1.5f, 0});
+    auto* ballBody = ball->GetComponent<Rigidbody>();
+    Tick(200);
+    ASSERT_TRUE(cb->IsSleeping());
+    ASSERT_TRUE(ballBody->IsSleeping());
+    const Vector3 rest = ball->transform().position();
+    cb->SetKinematic(true);
+    float fastest = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        Tick();
+        fastest = std::max(fastest, std::fabs(ballBody->velocity().y));
+    }
+    EXPECT_LT(fastest, 0.05f);
+    EXPECT_NEAR(ball->transform().position().y, rest.y, 0.01f);
 }
 
 TEST_F(PhysicsTest, FrozenAxesStayExactly) {
@@ -338,11 +385,26 @@ TEST_F(PhysicsTest, LayerMatrixLetsOneLayerPassThroughItself) {
 TEST_F(PhysicsTest, LayerMatrixChangeAlsoPartsPairsAlreadyTouching) {
     GameObject* floor = Box("floor", {0, -0.5f, 0}, {10, 1, 10}, 2);
     GameObject* ball = Ball("ball", {0, 0.6f, 0}, 0.5f, 1.0f, 2);
+    auto* log = ball->AddComponent<ContactRecorder>();
     Tick(30);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    ASSERT_EQ(log->Count("enter"), 1);
+
+    // Ignored, the touching pair parts at the next step; allowed again, it touches at the next.
+    physics.IgnoreLayerCollision(2, 2);
+    Tick();
+    EXPECT_EQ(log->Count("exit"), 1);
+    Tick(2);
+    physics.IgnoreLayerCollision(2, 2, false);
+    Tick();
+    EXPECT_EQ(log->Count("enter"), 2);
+    Tick(60);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);  // pushed back up onto the floor
+
     physics.IgnoreLayerCollision(2, 2);
     Tick(30);
     EXPECT_LT(ball->transform().position().y, -0.5f);
+    EXPECT_EQ(log->Count("exit"), 2);
     (void)floor;
 }
 
