@@ -95,9 +95,10 @@ void BM_PhysicsCasts_Ours(benchmark::State& state) {
         for (const Cast& c : casts) {
             rb::RaycastHit hit;
             const rb::Rigidbody* ignore = c.ignoreBall ? body : nullptr;
-            hits += c.radius > 0 ? physics->SphereCast(c.origin, c.radius, c.direction, c.distance, c.mask, hit,
-                                                       false, ignore)
-                                 : physics->Raycast(c.origin, c.direction, c.distance, c.mask, hit, false, ignore);
+            hits += c.radius > 0
+                        ? physics->SphereCast(c.origin, c.radius, c.direction, c.distance, c.mask, hit, false,
+                                              ignore)
+                        : physics->Raycast(c.origin, c.direction, c.distance, c.mask, hit, false, ignore);
         }
         ++rounds;
     }
@@ -127,9 +128,11 @@ std::unique_ptr<btCollisionShape> ShapeOf(const rb::Collider& c) {
     if (const auto* sphere = dynamic_cast<const rb::SphereCollider*>(&c))
         return std::make_unique<btSphereShape>(std::max(sphere->radius * std::max({s.x, s.y, s.z}), 1e-4f));
     if (const auto* capsule = dynamic_cast<const rb::CapsuleCollider*>(&c)) {
-        const int axis = capsule->direction < 0 || capsule->direction > 2 ? 1 : static_cast<int>(capsule->direction);
+        const int axis =
+            capsule->direction < 0 || capsule->direction > 2 ? 1 : static_cast<int>(capsule->direction);
         const float along = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
-        const float across = axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
+        const float across =
+            axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
         const float r = std::max(capsule->radius * across, 1e-4f);
         const float cylinder = std::max(capsule->height * along - 2.0f * r, 0.0f);
         if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
@@ -150,7 +153,8 @@ struct BareWorld {
                 auto o = std::make_unique<btCollisionObject>();
                 const rb::Transform& t = c->transform();
                 const rb::Quaternion q = t.rotation();
-                o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.TransformPoint(c->center))));
+                o->setWorldTransform(
+                    btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.TransformPoint(c->center))));
                 o->setCollisionShape(shape.get());
                 o->setUserPointer(c);
                 world.addCollisionObject(o.get());
@@ -173,8 +177,10 @@ struct BareWorld {
 
 // Our casts' filter: layer, triggers skipped, the ignored body's colliders skipped.
 bool Wanted(const btBroadphaseProxy* proxy, rb::LayerMask mask, const rb::Rigidbody* ignore) {
-    const auto* c = static_cast<const rb::Collider*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-    return mask.Contains(c->gameObject().layer) && !c->isTrigger && !(ignore && c->attachedRigidbody() == ignore);
+    const auto* c = static_cast<const rb::Collider*>(
+        static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return mask.Contains(c->gameObject().layer) && !c->isTrigger &&
+           !(ignore && c->attachedRigidbody() == ignore);
 }
 
 struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {

@@ -200,7 +200,8 @@ struct BareLevel {
                 if (pt.getDistance() > threshold) continue;
                 // One manifold a pair here: its points are one run, in Bullet's order.
                 if (runs.empty() || runs.back().manifold != i)
-                    runs.push_back({swap ? ib : ia, swap ? ia : ib, trigger, i, static_cast<int>(scratch.size()), 0});
+                    runs.push_back(
+                        {swap ? ib : ia, swap ? ia : ib, trigger, i, static_cast<int>(scratch.size()), 0});
                 ++runs.back().count;
                 const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
                 scratch.push_back({mid, swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB});
