@@ -11,6 +11,7 @@
 
 #include "engine/core/Capacity.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsBlockPool.h"
@@ -33,19 +34,6 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 // Broadphase groups: objects that move with a body meet everything; static ones meet only those.
 constexpr int kGroupBody = 1 << 6;
 constexpr int kGroupStatic = 1 << 7;
-
-btVector3 ToBt(Vector3 v) {
-    return {v.x, v.y, v.z};
-}
-Vector3 FromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-btQuaternion ToBt(Quaternion q) {
-    return {q.x, q.y, q.z, q.w};
-}
-Quaternion FromBt(const btQuaternion& q) {
-    return {q.x(), q.y(), q.z(), q.w()};
-}
 
 btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));

@@ -7,19 +7,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace rb {
-
-namespace {
-btVector3 ToBt(Vector3 v) {
-    return {v.x, v.y, v.z};
-}
-Vector3 FromBt(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-}  // namespace
 
 Rigidbody::Rigidbody() = default;
 
