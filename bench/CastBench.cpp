@@ -12,7 +12,6 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,11 +19,10 @@
 #include <vector>
 
 #include "bench/BenchSession.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -61,86 +59,63 @@ std::vector<Cast> CastsFrom(rb::Vector3 p, float floorY, bool sweeps) {
     return casts;
 }
 
-// Level 10 after three seconds of the built-in player's play.
-bool OpenLevel(benchmark::State& state, app::Session& s) {
-    const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-casts").string();
-    std::filesystem::remove_all(data);
-    if (!bench::OpenSession(state, bench::SessionOptions(10, data, true), s)) return false;
-    for (int f = 0; f < 180; ++f) s.world->Frame(1.0 / 60.0);
-    return true;
-}
+// Level 10 after three seconds of the built-in player's play, and the round of casts from the
+// ball there.
+struct CastScene {
+    app::Session session;
+    const rb::PhysicsWorld* physics = nullptr;
+    const rb::Rigidbody* ball = nullptr;
+    std::vector<Cast> casts;
 
-rb::GameObject* Ball(const rb::World& w) {
-    rb::GameObject* ball = w.Find("Ball");
-    return ball && ball->GetComponentInChildren<rb::Rigidbody>() ? ball : nullptr;
-}
+    bool Open(benchmark::State& state) {
+        const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-casts").string();
+        std::filesystem::remove_all(data);
+        if (!bench::OpenSession(state, bench::SessionOptions(10, data, true), session)) return false;
+        for (int f = 0; f < 180; ++f) session.world->Frame(1.0 / 60.0);
+        const rb::GameObject* object = session.world->Find("Ball");
+        ball = object ? object->GetComponentInChildren<rb::Rigidbody>() : nullptr;
+        physics = session.world->GetSystem<rb::PhysicsWorld>();
+        if (!ball || !physics) {
+            state.SkipWithError("no ball or no physics in level 10");
+            return false;
+        }
+        const rb::Vector3 p = ball->transform().position();
+        casts = CastsFrom(p, FloorY(p), state.range(0) == 1);
+        return true;
+    }
 
-// The floor under the ball, as the player finds it.
-float FloorY(const rb::PhysicsWorld& physics, rb::Vector3 p) {
-    rb::RaycastHit hit;
-    return physics.Raycast(p, {0, -1, 0}, 50.0f, rb::LayerMask::Layer(0), hit) ? hit.point.y : p.y - 1.0f;
+    // The floor under the ball, as the player finds it.
+    float FloorY(rb::Vector3 p) const {
+        rb::RaycastHit hit;
+        return physics->Raycast(p, {0, -1, 0}, 50.0f, rb::LayerMask::Layer(0), hit) ? hit.point.y
+                                                                                    : p.y - 1.0f;
+    }
+};
+
+void Report(benchmark::State& state, long long hits, long long rounds, std::size_t casts) {
+    state.counters["hits_per_round"] = static_cast<double>(hits) / static_cast<double>(rounds);
+    state.counters["casts_per_round"] = static_cast<double>(casts);
 }
 
 void BM_PhysicsCasts_Ours(benchmark::State& state) {
-    app::Session s;
-    if (!OpenLevel(state, s)) return;
-    const rb::GameObject* ball = Ball(*s.world);
-    const auto* physics = s.world->GetSystem<rb::PhysicsWorld>();
-    if (!ball || !physics) return state.SkipWithError("no ball or no physics in level 10");
-    const rb::Rigidbody* body = ball->GetComponentInChildren<rb::Rigidbody>();
-    const rb::Vector3 p = body->transform().position();
-    const std::vector<Cast> casts = CastsFrom(p, FloorY(*physics, p), state.range(0) == 1);
+    CastScene scene;
+    if (!scene.Open(state)) return;
     long long hits = 0, rounds = 0;
     for (auto _ : state) {
-        for (const Cast& c : casts) {
+        for (const Cast& c : scene.casts) {
             rb::RaycastHit hit;
-            const rb::Rigidbody* ignore = c.ignoreBall ? body : nullptr;
-            hits += c.radius > 0
-                        ? physics->SphereCast(c.origin, c.radius, c.direction, c.distance, c.mask, hit, false,
-                                              ignore)
-                        : physics->Raycast(c.origin, c.direction, c.distance, c.mask, hit, false, ignore);
+            const rb::Rigidbody* ignore = c.ignoreBall ? scene.ball : nullptr;
+            hits += c.radius > 0 ? scene.physics->SphereCast(c.origin, c.radius, c.direction, c.distance,
+                                                             c.mask, hit, false, ignore)
+                                 : scene.physics->Raycast(c.origin, c.direction, c.distance, c.mask, hit,
+                                                          false, ignore);
         }
         ++rounds;
     }
-    state.counters["hits_per_round"] = static_cast<double>(hits) / static_cast<double>(rounds);
-    state.counters["casts_per_round"] = static_cast<double>(casts.size());
+    Report(state, hits, rounds, scene.casts.size());
 }
 
 // ---- the baseline: the same colliders in a bare Bullet collision world, one object each.
-
-btVector3 Bt(rb::Vector3 v) {
-    return {v.x, v.y, v.z};
-}
-
-// The shape a collider builds, as our colliders make it (sizes scaled, a box's margin inside it).
-std::unique_ptr<btCollisionShape> ShapeOf(const rb::Collider& c) {
-    const rb::Vector3 ls = c.transform().lossyScale();
-    const rb::Vector3 s{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
-    if (const auto* box = dynamic_cast<const rb::BoxCollider*>(&c)) {
-        const rb::Vector3 size = box->size;
-        const btVector3 half(std::max(std::fabs(size.x * s.x) * 0.5f, 1e-4f),
-                             std::max(std::fabs(size.y * s.y) * 0.5f, 1e-4f),
-                             std::max(std::fabs(size.z * s.z) * 0.5f, 1e-4f));
-        auto shape = std::make_unique<btBoxShape>(half);
-        shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
-        return shape;
-    }
-    if (const auto* sphere = dynamic_cast<const rb::SphereCollider*>(&c))
-        return std::make_unique<btSphereShape>(std::max(sphere->radius * std::max({s.x, s.y, s.z}), 1e-4f));
-    if (const auto* capsule = dynamic_cast<const rb::CapsuleCollider*>(&c)) {
-        const int axis =
-            capsule->direction < 0 || capsule->direction > 2 ? 1 : static_cast<int>(capsule->direction);
-        const float along = axis == 0 ? s.x : (axis == 1 ? s.y : s.z);
-        const float across =
-            axis == 0 ? std::max(s.y, s.z) : (axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y));
-        const float r = std::max(capsule->radius * across, 1e-4f);
-        const float cylinder = std::max(capsule->height * along - 2.0f * r, 0.0f);
-        if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
-        if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
-        return std::make_unique<btCapsuleShape>(r, cylinder);
-    }
-    return nullptr;
-}
 
 struct BareWorld {
     explicit BareWorld(const rb::World& w) {
@@ -148,13 +123,13 @@ struct BareWorld {
             if (!object->activeInHierarchy()) continue;
             for (rb::Collider* c : object->GetComponents<rb::Collider>()) {
                 if (!c->enabled()) continue;
-                std::unique_ptr<btCollisionShape> shape = ShapeOf(*c);
-                if (!shape) continue;
-                auto o = std::make_unique<btCollisionObject>();
                 const rb::Transform& t = c->transform();
-                const rb::Quaternion q = t.rotation();
+                const rb::Vector3 ls = t.lossyScale();
+                std::unique_ptr<btCollisionShape> shape(
+                    c->CreateShape({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)}));
+                auto o = std::make_unique<btCollisionObject>();
                 o->setWorldTransform(
-                    btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(t.TransformPoint(c->center))));
+                    btTransform(rb::ToBt(t.rotation()), rb::ToBt(t.TransformPoint(c->center))));
                 o->setCollisionShape(shape.get());
                 o->setUserPointer(c);
                 world.addCollisionObject(o.get());
@@ -200,20 +175,15 @@ struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 void BM_PhysicsCasts_BareBullet(benchmark::State& state) {
-    app::Session s;
-    if (!OpenLevel(state, s)) return;
-    const rb::GameObject* ball = Ball(*s.world);
-    const auto* physics = s.world->GetSystem<rb::PhysicsWorld>();
-    if (!ball || !physics) return state.SkipWithError("no ball or no physics in level 10");
-    const rb::Rigidbody* body = ball->GetComponentInChildren<rb::Rigidbody>();
-    const rb::Vector3 p = body->transform().position();
-    const std::vector<Cast> casts = CastsFrom(p, FloorY(*physics, p), state.range(0) == 1);
-    BareWorld bare(*s.world);
+    CastScene scene;
+    if (!scene.Open(state)) return;
+    BareWorld bare(*scene.session.world);
     long long hits = 0, rounds = 0;
     for (auto _ : state) {
-        for (const Cast& c : casts) {
-            const rb::Rigidbody* ignore = c.ignoreBall ? body : nullptr;
-            const btVector3 from = Bt(c.origin), to = Bt(c.origin + c.direction.Normalized() * c.distance);
+        for (const Cast& c : scene.casts) {
+            const rb::Rigidbody* ignore = c.ignoreBall ? scene.ball : nullptr;
+            const btVector3 from = rb::ToBt(c.origin);
+            const btVector3 to = rb::ToBt(c.origin + c.direction.Normalized() * c.distance);
             if (c.radius > 0) {
                 const btSphereShape sphere(c.radius);
                 SweepFilter cb(from, to, c.mask, ignore);
@@ -228,8 +198,7 @@ void BM_PhysicsCasts_BareBullet(benchmark::State& state) {
         }
         ++rounds;
     }
-    state.counters["hits_per_round"] = static_cast<double>(hits) / static_cast<double>(rounds);
-    state.counters["casts_per_round"] = static_cast<double>(casts.size());
+    Report(state, hits, rounds, scene.casts.size());
 }
 
 BENCHMARK(BM_PhysicsCasts_Ours)->ArgName("sweeps")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -50,17 +50,17 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(p) : p);
+    SetLocalPosition(LocalPositionOf(p));
 }
 
 void Transform::SetRotation(Quaternion q) {
-    SetLocalRotation(m_parent ? m_parent->rotation().Inverse() * q : q);
+    SetLocalRotation(LocalRotationOf(q));
 }
 
 // Both at once, marked once: a moved tree is walked a single time.
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-    m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
-    m_localRotation = (m_parent ? m_parent->rotation().Inverse() * q : q).Normalized();
+    m_localPosition = LocalPositionOf(p);
+    m_localRotation = LocalRotationOf(q).Normalized();
     MarkChanged();
 }
 

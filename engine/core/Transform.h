@@ -83,6 +83,13 @@ class Transform {
   private:
     friend class World;
     void MarkChanged();
+    // A world position or rotation in the parent's space.
+    Vector3 LocalPositionOf(Vector3 world) const {
+        return m_parent ? m_parent->InverseTransformPoint(world) : world;
+    }
+    Quaternion LocalRotationOf(Quaternion world) const {
+        return m_parent ? m_parent->rotation().Inverse() * world : world;
+    }
     // Forgets parent and children without touching them: the world releases a whole tree at once.
     void ClearLinks() {
         m_parent = nullptr;

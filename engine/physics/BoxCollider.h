@@ -12,8 +12,6 @@ class BoxCollider final : public Collider {
     BoxCollider() : Collider(Shape::Box) {}
 
     ColliderField<Vector3> size{this, {1, 1, 1}};
-
-  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 

@@ -1,5 +1,5 @@
-// Conversions between the engine's vectors and rotations and the physics library's, for the
-// physics sources only (the library's types stay out of the public headers).
+// Conversions between the engine's vectors and rotations and the physics library's, for code that
+// speaks to the library (the physics sources, benches): its types stay out of the public headers.
 #pragma once
 
 #include <LinearMath/btQuaternion.h>

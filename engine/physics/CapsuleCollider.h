@@ -15,8 +15,6 @@ class CapsuleCollider final : public Collider {
     ColliderField<CheckedFloat<0>> radius{this, 0.5f};
     ColliderField<CheckedFloat<0>> height{this, 2.0f};
     ColliderField<CheckedInt<0, 2>> direction{this, 1};
-
-  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 

@@ -38,6 +38,9 @@ class Collider : public Component {
 
     enum class Shape { Box, Sphere, Capsule };
     Shape shape() const { return m_kind; }
+    // Builds the Bullet shape for the given world scale (the magnitudes of the lossy scale); owned
+    // by the caller. The world builds each collider's with it; benches mirror a world with it.
+    virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
 
     // Everything authored that shapes the collider, compared each step to notice edits.
     struct Geometry {
@@ -53,9 +56,6 @@ class Collider : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-
-    // Builds the Bullet shape for the given world scale; owned by the caller.
-    virtual btCollisionShape* CreateShape(Vector3 scale) const = 0;
 
   private:
     friend class PhysicsWorld;

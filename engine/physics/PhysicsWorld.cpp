@@ -1231,15 +1231,13 @@ bool RayOntoRoundedBox(const btVector3& a, const btVector3& d, const btVector3& 
 }
 
 // A sweep starting inside a shape: Bullet's cast reports a touch at once when the sphere moves
-// against the way out (the normal, from the shape's nearest point towards the centre), and
-// nothing when it moves away or along; the point is that nearest point of the shape's surface.
-bool StartsInside(const btVector3& d, btVector3 out, const btVector3& surface, btVector3& n,
-                  btVector3& point) {
+// against the way out (the normal `n`, from the shape's nearest point towards the centre), and
+// nothing when it moves away or along.
+bool StartsInside(const btVector3& d, btVector3 out, btVector3& n) {
     if (!(out.length2() > 1e-12f)) out = -d;  // the centre on the core itself: no way out to prefer
     out.normalize();
     if (!(-d.dot(out) > SIMD_EPSILON)) return false;
     n = out;
-    point = surface;
     return true;
 }
 
@@ -1252,6 +1250,13 @@ bool SweepShape(const btVector3& from, const btVector3& d, float r, const btTran
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 a = pose.invXform(from), ld = basis.transpose() * d;
     const bool startCounts = best > 0;  // a touch at the start beats only a farther one
+    // A touch at the start, with its normal and the touched point of the shape in its own space.
+    const auto atStart = [&](const btVector3& localNormal, const btVector3& localPoint) {
+        distance = 0;
+        normal = basis * localNormal;
+        point = pose * localPoint;
+        return true;
+    };
     btVector3 n;
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
@@ -1262,36 +1267,26 @@ bool SweepShape(const btVector3& from, const btVector3& d, float r, const btTran
                                     std::clamp(a.z(), -e.z(), e.z()));
             const btVector3 out = a - nearest;
             if (out.length2() < reach * reach) {
-                if (out.length2() > 1e-12f) {
-                    if (!startCounts || !StartsInside(ld, out, nearest + out.normalized() * margin, n, point))
-                        return false;
-                } else {  // the centre inside the core: out through the nearest face of the box
-                    const btVector3 h = e + btVector3(margin, margin, margin);
-                    int k = 0;
-                    for (int i = 1; i < 3; ++i)
-                        if (h[i] - std::fabs(a[i]) < h[k] - std::fabs(a[k])) k = i;
-                    btVector3 way(0, 0, 0), onFace = a;
-                    way[k] = a[k] < 0 ? -1.0f : 1.0f;
-                    onFace[k] = way[k] * h[k];
-                    if (!startCounts || !StartsInside(ld, way, onFace, n, point)) return false;
-                }
-                distance = 0;
-                normal = basis * n;
-                point = pose * point;
-                return true;
+                if (!startCounts) return false;
+                if (out.length2() > 1e-12f)
+                    return StartsInside(ld, out, n) && atStart(n, nearest + n * margin);
+                // The centre inside the core: out through the nearest face of the box.
+                const btVector3 h = e + btVector3(margin, margin, margin);
+                int k = 0;
+                for (int i = 1; i < 3; ++i)
+                    if (h[i] - std::fabs(a[i]) < h[k] - std::fabs(a[k])) k = i;
+                btVector3 way(0, 0, 0), onFace = a;
+                way[k] = a[k] < 0 ? -1.0f : 1.0f;
+                onFace[k] = way[k] * h[k];
+                return StartsInside(ld, way, n) && atStart(n, onFace);
             }
             if (!RayOntoRoundedBox(a, ld, e, reach, best, distance, n)) return false;
             break;
         }
         case SPHERE_SHAPE_PROXYTYPE: {
             const float radius = static_cast<const btSphereShape&>(shape).getRadius(), reach = r + radius;
-            if (a.length2() < reach * reach) {
-                if (!startCounts || !StartsInside(ld, a, btVector3(0, 0, 0), n, point)) return false;
-                distance = 0;
-                normal = basis * n;
-                point = pose * (n * radius);
-                return true;
-            }
+            if (a.length2() < reach * reach)
+                return startCounts && StartsInside(ld, a, n) && atStart(n, n * radius);
             if (!RayOntoSphere(a, ld, reach, best, distance, n)) return false;
             break;
         }
@@ -1301,13 +1296,8 @@ bool SweepShape(const btVector3& from, const btVector3& d, float r, const btTran
             const float half = capsule.getHalfHeight(), radius = capsule.getRadius(), reach = r + radius;
             btVector3 nearest(0, 0, 0);
             nearest[axis] = std::clamp(a[axis], -half, half);
-            if ((a - nearest).length2() < reach * reach) {
-                if (!startCounts || !StartsInside(ld, a - nearest, nearest, n, point)) return false;
-                distance = 0;
-                normal = basis * n;
-                point = pose * (nearest + n * radius);
-                return true;
-            }
+            if ((a - nearest).length2() < reach * reach)
+                return startCounts && StartsInside(ld, a - nearest, n) && atStart(n, nearest + n * radius);
             if (!RayOntoCapsule(a, ld, btVector3(0, 0, 0), axis, half, reach, best, distance, n))
                 return false;
             break;
@@ -1336,8 +1326,8 @@ bool SweepShape(const btVector3& from, const btVector3& d, float r, const btTran
 // The shapes of a broadphase object that a query may hit, each with the collider it stands for:
 // objects are filtered by layer, trigger and ignored body before any shape is tested.
 template <class Fn>
-void ForEachCastShape(const btCollisionObject* o, LayerMask mask, bool triggers, const Rigidbody* ignore,
-                      Fn&& fn) {
+void ForEachQueryShape(const btCollisionObject* o, LayerMask mask, bool triggers, const Rigidbody* ignore,
+                       Fn&& fn) {
     const btCollisionShape& shape = *o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
     if (o->getUserIndex() == kColliderObject) {
@@ -1520,12 +1510,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const btVector3 d = to - from;
     CastHit best;  // reach: a fraction of d
     WalkSegment(*m_bullet, from, d, 0.0f, best.reach, [&](const btCollisionObject* o) {
-        ForEachCastShape(o, layerMask, queryTriggers, ignore,
-                         [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
-                             float f = 0;
-                             btVector3 n;
-                             if (RayShape(from, d, pose, shape, *o, best.reach, f, n)) best.Take(c, f, n);
-                         });
+        ForEachQueryShape(o, layerMask, queryTriggers, ignore,
+                          [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                              float f = 0;
+                              btVector3 n;
+                              if (RayShape(from, d, pose, shape, *o, best.reach, f, n)) best.Take(c, f, n);
+                          });
     });
     if (!best.collider) return false;
     btVector3 point;
@@ -1545,13 +1535,13 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     CastHit best;
     best.reach = std::min(maxDistance, kMaxCastDistance);  // a distance along d
     WalkSegment(*m_bullet, from, d, radius, best.reach, [&](const btCollisionObject* o) {
-        ForEachCastShape(o, layerMask, queryTriggers, ignore,
-                         [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
-                             float at = 0;
-                             btVector3 n, p;
-                             if (SweepShape(from, d, radius, pose, shape, *o, best.reach, at, n, p))
-                                 best.Take(c, at, n, p);
-                         });
+        ForEachQueryShape(o, layerMask, queryTriggers, ignore,
+                          [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                              float at = 0;
+                              btVector3 n, p;
+                              if (SweepShape(from, d, radius, pose, shape, *o, best.reach, at, n, p))
+                                  best.Take(c, at, n, p);
+                          });
     });
     if (!best.collider) return false;
     FillHit(hit, best.collider, best.point, best.normal, best.reach);
@@ -1574,32 +1564,14 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMa
         tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, walk);
     bool probePlaced = false;
     for (const btCollisionObject* o : s.candidates) {
-        const btCollisionShape& shape = *o->getCollisionShape();
-        const btTransform& pose = o->getWorldTransform();
+        // Once a shape has no exact test, the library's test takes the whole object.
         bool known = true;
-        if (o->getUserIndex() == kBodyObject) {
-            if (!BulletState::BodyMayHit(o, layerMask, queryTriggers, nullptr)) continue;
-            if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-                const auto& compound = static_cast<const btCompoundShape&>(shape);
-                for (int i = 0; i < compound.getNumChildShapes() && known; ++i) {
-                    Collider* hit = BulletState::ColliderOf(o, i);
-                    if (Accepts(hit, layerMask, queryTriggers, nullptr) &&
-                        SphereTouches(c, reachRadius, pose * compound.getChildTransform(i),
-                                      *compound.getChildShape(i), known) &&
-                        std::find(out.begin(), out.end(), hit) == out.end())
-                        out.push_back(hit);
-                }
-            } else if (Collider* hit = BulletState::ColliderOf(o, -1);
-                       Accepts(hit, layerMask, queryTriggers, nullptr) &&
-                       SphereTouches(c, reachRadius, pose, shape, known)) {
-                out.push_back(hit);
-            }
-        } else if (o->getUserIndex() == kColliderObject) {
-            Collider* hit = static_cast<Collider*>(o->getUserPointer());
-            if (Accepts(hit, layerMask, queryTriggers, nullptr) &&
-                SphereTouches(c, reachRadius, pose, shape, known))
-                out.push_back(hit);
-        }
+        ForEachQueryShape(o, layerMask, queryTriggers, nullptr,
+                          [&](Collider* hit, const btTransform& pose, const btCollisionShape& shape) {
+                              if (known && SphereTouches(c, reachRadius, pose, shape, known) &&
+                                  std::find(out.begin(), out.end(), hit) == out.end())
+                                  out.push_back(hit);
+                          });
         if (known) continue;
         if (!probePlaced) {
             s.probeSphere.setUnscaledRadius(radius);

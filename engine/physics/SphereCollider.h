@@ -12,8 +12,6 @@ class SphereCollider final : public Collider {
     SphereCollider() : Collider(Shape::Sphere) {}
 
     ColliderField<CheckedFloat<0>> radius{this, 0.5f};
-
-  protected:
     btCollisionShape* CreateShape(Vector3 scale) const override;
 };
 
