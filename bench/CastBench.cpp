@@ -158,21 +158,17 @@ bool Wanted(const btBroadphaseProxy* proxy, rb::LayerMask mask, const rb::Rigidb
            !(ignore && c->attachedRigidbody() == ignore);
 }
 
-struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
-    RayFilter(const btVector3& f, const btVector3& t, rb::LayerMask m, const rb::Rigidbody* i)
-        : ClosestRayResultCallback(f, t), mask(m), ignore(i) {}
+// Bullet's nearest-hit callback of a ray (or a sweep) with that filter.
+template <class Nearest>
+struct Filtered final : Nearest {
+    Filtered(const btVector3& f, const btVector3& t, rb::LayerMask m, const rb::Rigidbody* i)
+        : Nearest(f, t), mask(m), ignore(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, ignore); }
     rb::LayerMask mask;
     const rb::Rigidbody* ignore;
 };
-
-struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepFilter(const btVector3& f, const btVector3& t, rb::LayerMask m, const rb::Rigidbody* i)
-        : ClosestConvexResultCallback(f, t), mask(m), ignore(i) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, ignore); }
-    rb::LayerMask mask;
-    const rb::Rigidbody* ignore;
-};
+using RayFilter = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using SweepFilter = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
 
 void BM_PhysicsCasts_BareBullet(benchmark::State& state) {
     CastScene scene;
