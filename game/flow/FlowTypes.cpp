@@ -12,8 +12,7 @@ void RegisterFlowTypes(rb::Registries& r) {
         .Operation("UnStartGame", &GameManager::UnStartGame)
         .Operation("LoadNextLevel", &GameManager::LoadNextLevel)
         .Operation("RestartLevel", &GameManager::RestartLevel);
-    r.components.Register<LoadingSceneTransition>("LoadingSceneTransition")
-        .Field("LevelCount", &LoadingSceneTransition::LevelCount);
+    r.components.Register<LoadingSceneTransition>("LoadingSceneTransition");
 }
 
 }  // namespace game

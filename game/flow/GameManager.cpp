@@ -43,7 +43,9 @@ void GameManager::OnSceneLoaded(int buildIndex) {
     GameStarted = false;
     s.SetInt("CurrentIndex", buildIndex);
     const int current = s.GetInt("CurrentIndex", 1);
-    if (current >= s.GetInt("HighestIndex", 1)) s.SetInt("HighestIndex", current);
+    // Only a level counts as progress: a scene past the levels (a demo, a test ground) stored as
+    // the highest would send every later start to a random level.
+    if (IsLevel(current) && current >= s.GetInt("HighestIndex", 1)) s.SetInt("HighestIndex", current);
     CurrentLevel = s.GetInt("CurrentIndex", 0);
     HighestLevel = s.GetInt("HighestIndex", 1);
 }
@@ -72,7 +74,15 @@ void GameManager::LoadNextLevel(bool RandomizeLevels, int Min, int Max, bool Onl
         Load(CurrentLevel);
         return;
     }
-    Load(world().random().Range(lower, upper));
+    // The re-entry is another level than the one just played, when the range holds another.
+    const bool skipCurrent = CurrentLevel >= lower && CurrentLevel < upper && upper - lower > 1;
+    int pick = world().random().Range(lower, skipCurrent ? upper - 1 : upper);
+    if (skipCurrent && pick >= CurrentLevel) ++pick;
+    Load(pick);
+}
+
+bool GameManager::IsLevel(int buildIndex) const {
+    return buildIndex >= 1 && buildIndex < LastLevelIndex;
 }
 
 void GameManager::RestartLevel() {

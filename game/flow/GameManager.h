@@ -23,6 +23,8 @@ class GameManager : public rb::Component {
     void UnStartGame();
     void LoadNextLevel(bool RandomizeLevels, int Min, int Max, bool OnlyRandomlevels);
     void RestartLevel();
+    // The level scenes are build indices 1 to LastLevelIndex - 1; later scenes are not levels.
+    bool IsLevel(int buildIndex) const;
 
     const char* TypeName() const override { return "GameManager"; }
 

@@ -9,9 +9,8 @@ class LoadingSceneTransition : public rb::Component {
   public:
     const char* TypeName() const override { return "LoadingSceneTransition"; }
 
-    // The levels every build holds (indices 1 to LevelCount): a stored level past them resumes at
-    // a random one of them. The shipped boot scene sets it to the number of levels it ships.
-    int LevelCount = 6;
+    // The levels a boot step knows without a game manager to ask: six every build holds.
+    static constexpr int kMinimumLevels = 6;
 
   protected:
     void Start() override;

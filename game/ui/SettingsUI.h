@@ -1,7 +1,8 @@
-// The settings panel with its two switches, haptics and sound. A switch flips its state, plays
-// its switch-on or switch-off list and stores the new state ("UseHaptics", "UseSound"); the
-// lists carry the effect to the screen manager's global switches through EnableHaptics and
-// EnableSound. The stored states are read each time the panel is shown.
+// The settings panel with its two switches, haptics and sound. A switch flips its state, puts it
+// in effect through the screen manager's global switches (EnableHaptics, EnableSound), plays its
+// switch-on or switch-off list and stores the new state ("UseHaptics", "UseSound": 1 on, 0 off,
+// nothing stored on). The stored states are put in effect when the interface wakes and read
+// again each time the panel is shown.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -33,6 +34,7 @@ class SettingsUI : public rb::Component {
     void ChangeOpenBool(bool trueFalse);
     void ToggleHapticsButton();
     void ToggleSoundButton();
+    // The flag is the mute: true silences (haptics: also stops what is running), false undoes it.
     void EnableHaptics(bool ShouldEnable);
     void EnableSound(bool ShouldEnable);
 
@@ -46,6 +48,8 @@ class SettingsUI : public rb::Component {
     void Awake() override;
 
   private:
+    void LoadStoredSwitches();
+
     bool m_Haptics = true;
     bool m_Sound = true;
     bool m_shown = false;

@@ -111,7 +111,7 @@ void UIManager::OnLoad_GameLostUI() {
 void UIManager::ButtonPress_OnLoad_GameCompletedFinish() {
     LevelFinished(true);  // the number of the level just played: before the advance counts
     DeactivateAllUI(-1, -1);
-    if (gm) gm->LoadNextLevel(true, ReentryMin, ReentryMax, false);
+    if (gm) gm->LoadNextLevel(true, ReentryMin, gm->LastLevelIndex, false);
     if (UI_EndGame) UI_EndGame->DisableGameWinUI();
 }
 
@@ -122,7 +122,12 @@ void UIManager::ButtonPress_OnLoad_GameLostFinish() {
 }
 
 void UIManager::SetHaptics(bool Enable) {
-    if (auto* haptics = world().GetSystem<rb::Haptics>()) haptics->StopAll(Enable);
+    // The flag is the mute, like the sound's: true stops what is running (gamepad rumble too) and
+    // keeps every later pattern still until false.
+    auto* haptics = world().GetSystem<rb::Haptics>();
+    if (!haptics) return;
+    if (Enable) haptics->StopAll(true);
+    haptics->SetEnabled(!Enable);
 }
 
 void UIManager::SetSound(bool Enable) {

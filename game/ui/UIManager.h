@@ -26,10 +26,9 @@ class UIManager : public rb::Component {
     rb::Ref<PauseUI> UI_PauseUI;
     rb::Ref<EndGameUIs> UI_EndGame;
     rb::Ref<SettingsUI> UI_Settings;
-    // Past the last level play goes on from a random level in [ReentryMin, ReentryMax) (the
-    // upper bound also capped by the game manager's LastLevelIndex).
+    // Past the last level play goes on from a random level from ReentryMin up to the last one
+    // (the game manager's LastLevelIndex is the one place that counts the levels).
     int ReentryMin = 2;
-    int ReentryMax = 6;
 
     void ButtonPress_OnLoad_StartGameUI();
     void OnLoad_SettingsUI();

@@ -27,7 +27,6 @@ void RegisterUiTypes(rb::Registries& r) {
     auto& c = r.components;
     c.Register<UIManager>("UIManager")
         .Field("ReentryMin", &UIManager::ReentryMin)
-        .Field("ReentryMax", &UIManager::ReentryMax)
         .Operation("ButtonPress_OnLoad_StartGameUI", &UIManager::ButtonPress_OnLoad_StartGameUI)
         .Operation("OnLoad_SettingsUI", &UIManager::OnLoad_SettingsUI)
         .Operation("OnLoad_GameCompletedUI", &UIManager::OnLoad_GameCompletedUI)

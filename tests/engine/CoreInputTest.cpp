@@ -1,6 +1,11 @@
 // Input as the game reads it each frame: pointer edges, keys pressed this frame, key names.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/core/InputScript.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -52,6 +57,32 @@ TEST(CoreInput, KeyNamesRoundTrip) {
         EXPECT_EQ(rb::KeyFromName(rb::KeyName(static_cast<Key>(k))), static_cast<Key>(k));
     EXPECT_EQ(rb::KeyFromName("NoSuchKey"), Key::Count);
     EXPECT_EQ(rb::KeyFromName("space"), Key::Count) << "names are exact";
+}
+
+// The input script page's example is a script the program takes, and its error example is the
+// error the program gives.
+TEST(InputScriptDocs, TheExampleParsesAndTheErrorIsTheOneGiven) {
+    std::ifstream in(std::string(REBOUND_SOURCE_DIR) + "/docs/input.md");
+    ASSERT_TRUE(in) << "docs/input.md";
+    std::string example, errorLine, line;
+    for (; std::getline(in, line);) {
+        if (line.rfind("    ", 0) == 0) example += line.substr(4) + "\n";
+        if (line.find("unknown action 'jump'") != std::string::npos) errorLine = line;
+    }
+    ASSERT_FALSE(example.empty());
+    rb::InputScript script;
+    std::string error;
+    EXPECT_TRUE(rb::InputScript::Parse(example, "example", script, error)) << error;
+    EXPECT_GE(script.steps().size(), 5u);
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(errorLine, m, std::regex("`(input\\.txt:(\\d+): [^`]*)`"))) << errorLine;
+    const int badLine = std::stoi(m[2]);
+    std::string text;
+    for (int i = 1; i < badLine; ++i) text += "0.5 release\n";
+    text += "1 jump\n";
+    ASSERT_FALSE(rb::InputScript::Parse(text, "input.txt", script, error));
+    EXPECT_EQ(error, m[1].str());
 }
 
 }  // namespace

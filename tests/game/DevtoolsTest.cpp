@@ -205,6 +205,39 @@ TEST(DebugOverlay, SceneButtonsLoadDirectlyAndRefuseAMissingScene) {
     }
 }
 
+// Only a level's load is progress: the scenes after the levels (demo, playground, chase), reached
+// by the overlay's NEXT from the last level or started directly, leave "HighestIndex" alone, so
+// the next start resumes at the level reached.
+TEST(DebugOverlay, ScenesThatAreNotLevelsStoreNoProgress) {
+    const int demo = movementtest::BuildIndexOf("scenes/demo.json");
+    const int chase = movementtest::BuildIndexOf("scenes/chase.json");
+    struct Case {
+        const char* what;
+        int scene, storedHighest;
+        std::string script;
+        int sceneAfter, highestAfter;
+    } cases[] = {
+        {"NEXT from the last level", 12, 12, "0.2 key F1\n0.5 tap DebugNext\n", demo, 12},
+        {"started in the demo", demo, 5, "", demo, 5},
+        {"started in the playground", kPlayground, 5, "", kPlayground, 5},
+        {"started in the chase", chase, 5, "", chase, 5},
+        {"a level still counts", 12, 5, "", 12, 12},
+        {"NEXT between levels counts", 4, 4, "0.2 key F1\n0.5 tap DebugNext\n", 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun run(c.scene, c.script, c.storedHighest);
+        ASSERT_TRUE(run.ok());
+        run.Until(1.0);
+        ASSERT_EQ(run.world().activeSceneIndex(), c.sceneAfter);
+        EXPECT_EQ(run.world().settings().GetInt("HighestIndex", -1), c.highestAfter);
+        // The next start: the boot step resumes at the highest level.
+        run.world().LoadScene(0);
+        run.Frames(3);
+        EXPECT_EQ(run.world().activeSceneIndex(), c.highestAfter);
+    }
+}
+
 TEST(DebugOverlay, PreviousSceneInTheBootSceneIsRefused) {
     GameRun run(0);
     ASSERT_TRUE(run.ok());

@@ -18,7 +18,6 @@ using game::LoadingSceneTransition;
 class FlowBuild final : public rb::SceneSource {
   public:
     FlowBuild(int levels, int lastLevelIndex) : m_levels(levels), m_last(lastLevelIndex) {}
-    int bootLevels = 6;  // the boot step's LevelCount
     int SceneCount() const override { return m_levels + 1; }
     std::string SceneName(int i) const override { return i == 0 ? "boot" : "level" + std::to_string(i); }
     bool StageScene(int index, rb::StagedObjects& out, std::string&) override {
@@ -31,7 +30,7 @@ class FlowBuild final : public rb::SceneSource {
         out.push_back(std::move(ui));
         if (index == 0) {
             auto boot = std::make_unique<rb::GameObject>("Boot");
-            boot->AddComponent<LoadingSceneTransition>()->LevelCount = bootLevels;
+            boot->AddComponent<LoadingSceneTransition>();
             out.push_back(std::move(boot));
         }
         return true;
@@ -97,10 +96,12 @@ TEST(GameFlow, ReturningPlayerResumesAtHighestLevel) {
     EXPECT_EQ(f.world.activeSceneIndex(), 4);
 }
 
+// Six levels (LastLevelIndex 7) in a build with more scenes: a stored index past them resumes at
+// a seeded one of the six.
 TEST(GameFlow, StoredHighestAboveSixPicksSeededLevelFromOneToSix) {
     std::set<int> picked;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        Flow a(9, 10, seed, 9), b(9, 10, seed, 9);
+        Flow a(9, 7, seed, 9), b(9, 7, seed, 9);
         a.Boot();
         b.Boot();
         EXPECT_EQ(a.world.activeSceneIndex(), b.world.activeSceneIndex()) << "seed " << seed;
@@ -111,18 +112,17 @@ TEST(GameFlow, StoredHighestAboveSixPicksSeededLevelFromOneToSix) {
     EXPECT_EQ(picked.size(), 6u) << "every level from 1 to 6 can be picked";
 }
 
-// A boot step that knows twelve levels resumes at any of them and picks among all twelve past them.
+// The boot step counts the game manager's levels: with twelve it resumes at any of them and picks
+// among all twelve past them.
 TEST(GameFlow, ABootStepOfTwelveLevelsKeepsProgressUpToTwelve) {
     for (int stored : {7, 12}) {
         Flow f(15, 13, 1, stored);
-        f.build.bootLevels = 12;
         f.Boot();
         EXPECT_EQ(f.world.activeSceneIndex(), stored);
     }
     std::set<int> picked;
     for (std::uint64_t seed = 1; seed <= 120; ++seed) {
         Flow f(15, 13, seed, 14);
-        f.build.bootLevels = 12;
         f.Boot();
         EXPECT_GE(f.world.activeSceneIndex(), 1);
         EXPECT_LE(f.world.activeSceneIndex(), 12);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/feedback/ProgressBar.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/Haptics.h"
+#include "game/devtools/Autoplay.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -34,8 +37,8 @@ namespace {
 
 using namespace game;
 
-// A build of three tiny levels, each with the shipped interface template, a level manager with a
-// distance bar, a "Ball" and an end marker at z = 100.
+// A build of four tiny scenes, each with the shipped interface template (counting two levels,
+// LastLevelIndex 3), a level manager with a distance bar, a "Ball" and an end marker at z = 100.
 const fs::path& ContentDir() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / ("rebound-ui-content-" + std::to_string(::getpid()));
@@ -45,8 +48,8 @@ const fs::path& ContentDir() {
         for (const char* t : {"game_manager.json", "debug_overlay.json"})  // the first places the second
             fs::copy_file(fs::path(REBOUND_SOURCE_DIR) / "content/templates" / t, d / "templates" / t);
         std::ofstream(d / "build.json")
-            << R"({"scenes": ["scenes/l1.json", "scenes/l2.json", "scenes/l3.json"]})";
-        for (int i = 1; i <= 3; ++i)
+            << R"({"scenes": ["scenes/l1.json", "scenes/l2.json", "scenes/l3.json", "scenes/l4.json"]})";
+        for (int i = 1; i <= 4; ++i)
             std::ofstream(d / ("scenes/l" + std::to_string(i) + ".json")) << R"({"objects": [
   {"template": "templates/game_manager.json", "overrides": {".": {"GameManager": {"LastLevelIndex": 3}}}},
   {"name": "Ball", "position": [0, 0, 0]},
@@ -80,7 +83,9 @@ struct Game {
     std::vector<nlohmann::json> events;
     fs::path data;
 
-    explicit Game(int scene = 0) {
+    // `stored`: settings stored before the run, as an earlier run left them.
+    explicit Game(int scene = 0, const std::vector<std::pair<std::string, int>>& stored = {},
+                  const fs::path& content = ContentDir(), std::uint64_t seed = 1) {
         static int runs = 0;
         data = fs::temp_directory_path() /
                ("rebound-ui-data-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
@@ -88,11 +93,12 @@ struct Game {
         app::Options o;
         o.headless = true;
         o.scene = scene;
-        o.seed = 1;
-        o.contentDir = ContentDir().string();
+        o.seed = seed;
+        o.contentDir = content.string();
         o.dataDir = data.string();
         std::string error;
         EXPECT_EQ(app::OpenSession(o, s, error), 0) << error;
+        for (const auto& [key, value] : stored) w().settings().SetInt(key, value);  // before the first frame
         auto q = std::make_unique<QueuedInput>();
         input = q.get();
         w().input().SetSource(std::move(q));
@@ -241,6 +247,46 @@ TEST(UiLoop, PastTheLastLevelTheGameGoesOnAndTheMenuSaysSo) {
     EXPECT_EQ(g.Object("Title")->GetComponent<rb::Text>()->text(), "LEVEL 2");
 }
 
+// Past the last level the re-entry is another level than the one just finished, whatever the seed.
+TEST(UiLoop, TheReEntryAfterTheLastLevelIsAnotherLevel) {
+    for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Game g(3, {}, ContentDir(), seed);
+        g.Frames(1);
+        g.gm().LastLevelIndex = 4;  // levels 1 to 3; the re-entry range [2, 4) holds 2 and 3
+        g.ToPlay();
+        g.ui().OnLoad_GameCompletedUI();
+        g.Seconds(1);
+        g.Tap("ContinueButton");
+        g.Seconds(1);
+        std::vector<int> loads;
+        for (const auto& e : g.Named("scene_loaded")) loads.push_back(e["index"]);
+        ASSERT_EQ(loads.size(), 2u);
+        EXPECT_EQ(loads[0], 3);
+        EXPECT_EQ(loads[1], 2) << "level 3 was just played";
+        EXPECT_TRUE(g.gm().finishedLastLevel);
+    }
+}
+
+// The shipped game past its last level: CONTINUE on level 12's complete screen goes on from any of
+// levels 2 to 11, counted by the game manager alone.
+TEST(UiLoop, TheShippedReEntryCoversTheLevelsButTheLast) {
+    std::set<int> picks;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        Game g(12, {}, fs::path(REBOUND_SOURCE_DIR) / "content", seed);
+        g.ToPlay();
+        g.ui().OnLoad_GameCompletedUI();
+        g.Seconds(0.3);
+        g.Tap("ContinueButton");
+        g.Frames(2);
+        picks.insert(g.w().activeSceneIndex());
+    }
+    EXPECT_EQ(*picks.begin(), 2);
+    EXPECT_LE(*picks.rbegin(), 11) << "never level 12 again";
+    EXPECT_GT(*picks.rbegin(), 5) << "the re-entry reaches past level 5";
+    EXPECT_GE(picks.size(), 8u);
+}
+
 TEST(UiLoop, TheLostScreenSaysHowFarTheBallGot) {
     Game g(1);
     g.ToPlay();
@@ -254,15 +300,11 @@ TEST(UiLoop, TheLostScreenSaysHowFarTheBallGot) {
               "YOU GOT 37% OF THE WAY");
 }
 
-TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
+TEST(UiLoop, SettingsHideTheMenuAndEachSwitchSaysAndDoesWhatIsInEffect) {
     Game g(1);
     g.Seconds(0.6);
     g.Tap("SettingsButton");
     EXPECT_FALSE(g.ui().UI_MainMenuUI->isShown()) << "settings hide the menu";
-    auto stateText = [&](const char* sw) {
-        return g.Object(sw)->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text();
-    };
-    EXPECT_EQ(stateText("SoundSwitch"), "OFF") << "the switch comes up showing its state";
     // The menu is still fading out, but takes no more taps: no start from under the settings.
     g.Tap("StartButton");
     EXPECT_FALSE(g.gm().GameStarted);
@@ -271,40 +313,54 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
     EXPECT_FALSE(g.Object("StartButton")) << "the menu's contents are gone once its exit has played";
     EXPECT_TRUE(g.settings().isOpen);
     auto* audio = g.w().GetSystem<rb::AudioSystem>();
-    // Nothing stored: both switches read off, although their defaults are on.
-    EXPECT_FALSE(g.settings().hapticsOn());
-    EXPECT_FALSE(g.settings().soundOn());
-    EXPECT_EQ(
-        g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
-        "OFF");
+    auto* haptics = g.w().GetSystem<rb::Haptics>();
+    auto stateText = [&](const char* sw) {
+        return g.Object(sw)->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text();
+    };
+    // A haptic asked for now (as a dunk asks): muted or felt.
+    auto hapticMuted = [&] {
+        haptics->Play("MediumImpact");
+        return g.Named("haptic").back().value("muted", false);
+    };
+    // A fresh install plays with sound and haptics, and its switches say so.
+    EXPECT_EQ(stateText("SoundSwitch"), "ON");
+    EXPECT_EQ(stateText("HapticsSwitch"), "ON");
+    EXPECT_FALSE(audio->globalPause());
+    EXPECT_FALSE(hapticMuted());
     const struct {
         const char* tap;
         const char* list;
         const char* key;
         int stored;
-        bool audioPaused;
+        bool soundOff, hapticsOff;
     } presses[] = {
-        {"SoundSwitch", "SettingsUI.FB_ON_Sound", "UseSound", 1, false},  // first press: on, audible
-        {"SoundSwitch", "SettingsUI.FB_OFF_Sound", "UseSound", 0, true},  // SetSound(true) silences
-        {"SoundSwitch", "SettingsUI.FB_ON_Sound", "UseSound", 1, false},
-        {"HapticsSwitch", "SettingsUI.FB_ON_Haptics", "UseHaptics", 1, false},
-        {"HapticsSwitch", "SettingsUI.FB_OFF_Haptics", "UseHaptics", 0, false},
+        {"SoundSwitch", "SettingsUI.FB_OFF_Sound", "UseSound", 0, true, false},
+        {"SoundSwitch", "SettingsUI.FB_ON_Sound", "UseSound", 1, false, false},
+        {"HapticsSwitch", "SettingsUI.FB_OFF_Haptics", "UseHaptics", 0, false, true},
+        {"SoundSwitch", "SettingsUI.FB_OFF_Sound", "UseSound", 0, true, true},
+        {"HapticsSwitch", "SettingsUI.FB_ON_Haptics", "UseHaptics", 1, true, false},
     };
     for (const auto& p : presses) {
+        SCOPED_TRACE(std::string(p.tap) + " to " + (p.stored ? "on" : "off"));
         const std::size_t before = g.events.size();
         g.Tap(p.tap);
         std::string played;
         for (std::size_t i = before; i < g.events.size(); ++i)
             if (g.events[i]["event"] == "feedback") played = g.events[i]["list"];
-        EXPECT_EQ(played, p.list) << p.tap;
-        EXPECT_EQ(g.w().settings().GetInt(p.key, -1), p.stored) << p.tap;
-        EXPECT_EQ(audio->globalPause(), p.audioPaused) << p.tap;
+        EXPECT_EQ(played, p.list);
+        EXPECT_EQ(g.w().settings().GetInt(p.key, -1), p.stored);
+        EXPECT_EQ(audio->globalPause(), p.soundOff);
+        g.Seconds(0.5);
+        EXPECT_EQ(stateText("SoundSwitch"), p.soundOff ? "OFF" : "ON");
+        EXPECT_EQ(stateText("HapticsSwitch"), p.hapticsOff ? "OFF" : "ON");
+        EXPECT_EQ(hapticMuted(), p.hapticsOff) << "switched off, no haptic until switched on again";
+        EXPECT_EQ(hapticMuted(), p.hapticsOff) << "nor the one after";
     }
-    g.Tap("SoundSwitch");  // off again
-    g.Seconds(0.5);
-    EXPECT_EQ(
-        g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
-        "OFF");
+    // The switch-on list's own buzz is felt: haptics were on before it played.
+    bool selectionFelt = false;
+    for (const auto& e : g.Named("haptic"))
+        if (e["pattern"] == "Selection") selectionFelt = !e.value("muted", false);
+    EXPECT_TRUE(selectionFelt);
     // A sound while switched off is silent.
     const std::size_t before = g.events.size();
     g.Tap("CloseButton");
@@ -320,6 +376,147 @@ TEST(UiLoop, SettingsHideTheMenuAndTheirSwitchesStartOffWithNothingStored) {
     EXPECT_FALSE(g.Object("CloseButton"));
     g.Tap("StartButton");
     EXPECT_TRUE(g.gm().GameStarted);
+}
+
+// What an earlier run stored is in effect from the first frame of the next, before any panel is
+// opened, and the panel then shows it.
+TEST(UiLoop, StoredSwitchesAreInEffectFromTheStart) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, int>> stored;
+        bool soundOn, hapticsOn;
+    } cases[] = {
+        {"nothing stored", {}, true, true},
+        {"sound stored off", {{"UseSound", 0}}, false, true},
+        {"haptics stored off", {{"UseHaptics", 0}}, true, false},
+        {"both stored off", {{"UseSound", 0}, {"UseHaptics", 0}}, false, false},
+        {"both stored on", {{"UseSound", 1}, {"UseHaptics", 1}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(1, c.stored);
+        g.Frames(1);
+        auto* audio = g.w().GetSystem<rb::AudioSystem>();
+        EXPECT_EQ(audio->globalPause(), !c.soundOn);
+        g.Seconds(0.6);  // the menu comes up with its sound
+        const auto sounds = g.Named("sound");
+        ASSERT_FALSE(sounds.empty());
+        for (const auto& e : sounds) EXPECT_EQ(e.value("muted", false), !c.soundOn) << e.dump();
+        g.w().GetSystem<rb::Haptics>()->Play("MediumImpact");
+        EXPECT_EQ(g.Named("haptic").back().value("muted", false), !c.hapticsOn);
+        g.Tap("SettingsButton");
+        g.Seconds(0.5);
+        EXPECT_EQ(g.settings().soundOn(), c.soundOn);
+        EXPECT_EQ(g.settings().hapticsOn(), c.hapticsOn);
+        EXPECT_EQ(g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
+                  c.soundOn ? "ON" : "OFF");
+        EXPECT_EQ(
+            g.Object("HapticsSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
+            c.hapticsOn ? "ON" : "OFF");
+        for (const auto& e : g.Named("settings_write"))
+            EXPECT_NE(e["key"].get<std::string>().rfind("Use", 0), 0u) << "showing the panel stores nothing";
+    }
+}
+
+// Level 1 as shipped, its dunk played by the built-in player after the settings were set by taps
+// (or stored by an earlier run): the dunk's buzz and the level's sounds follow the switches.
+TEST(UiLoop, TheShippedLevelsDunkFollowsTheSwitches) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, int>> stored;
+        std::vector<const char*> taps;
+        bool hapticsMuted, soundMuted;
+    } cases[] = {
+        {"a fresh install", {}, {}, false, false},
+        {"haptics switched off", {}, {"HapticsSwitch"}, true, false},
+        {"haptics switched off and on again", {}, {"HapticsSwitch", "HapticsSwitch"}, false, false},
+        {"haptics stored off", {{"UseHaptics", 0}}, {}, true, false},
+        {"sound stored off", {{"UseSound", 0}}, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(1, c.stored, fs::path(REBOUND_SOURCE_DIR) / "content", 7);
+        g.Seconds(0.6);
+        g.Tap("SettingsButton");
+        g.Seconds(0.5);
+        for (const char* t : c.taps) {
+            g.Tap(t);
+            g.Seconds(0.3);
+        }
+        g.Tap("CloseButton");
+        g.Seconds(0.5);
+        const std::size_t closed = g.events.size();
+        g.w().input().SetSource(std::make_unique<game::AutoplayInput>(g.w()));
+        auto dunk = [&] {
+            for (std::size_t i = closed; i < g.events.size(); ++i)
+                if (g.events[i]["event"] == "haptic" && g.events[i]["pattern"] == "MediumImpact") return true;
+            return false;
+        };
+        for (int frame = 0; frame < 60 * 30 && !dunk(); ++frame) g.Frames(1);
+        ASSERT_TRUE(dunk()) << "the built-in player dunks on level 1";
+        int haptics = 0, sounds = 0;
+        for (std::size_t i = closed; i < g.events.size(); ++i) {
+            const auto& e = g.events[i];
+            if (e["event"] == "haptic") {
+                ++haptics;
+                EXPECT_EQ(e.value("muted", false), c.hapticsMuted) << e.dump();
+            }
+            if (e["event"] == "sound") {
+                ++sounds;
+                EXPECT_EQ(e.value("muted", false), c.soundMuted) << e.dump();
+            }
+        }
+        EXPECT_GT(sounds, 0);
+        EXPECT_GT(haptics, 0);
+    }
+}
+
+// Each loss shows the lost screen, the second after a CONTINUE as the first; its CONTINUE hides
+// every screen at once, in the frame of the tap, before the level loads again.
+TEST(UiLoop, EveryLossShowsTheLostScreenAndItsContinueHidesEveryScreen) {
+    Game g(1);
+    g.Frames(1);
+    rb::GameObject* lost = g.ui().UI_EndGame->GameLostContentsHolder.Get();
+    ASSERT_TRUE(lost);
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        g.ToPlay();
+        g.Seconds(0.5);
+        const std::size_t before = g.events.size();
+        g.ui().OnLoad_GameLostUI();  // as the ball's death does
+        g.Seconds(1);
+        int shown = 0, entrances = 0;
+        for (std::size_t i = before; i < g.events.size(); ++i) {
+            const auto& e = g.events[i];
+            shown += e["event"] == "screen" && e["name"] == "GameLost" && e["shown"] == true;
+            entrances += e["event"] == "feedback" && e["list"] == "EndGameUIs.FB_OnLevelLose";
+        }
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(entrances, 1);
+        EXPECT_TRUE(lost->activeInHierarchy());
+        EXPECT_FLOAT_EQ(rb::CanvasGroup::AlphaOf(*lost), 1.0f) << "the screen is there to see";
+        EXPECT_TRUE(g.Object("ContinueButton"));
+        EXPECT_FALSE(g.pause().PauseButton->activeSelf()) << "the lost screen hid the pause button";
+
+        const std::size_t tapped = g.events.size();
+        g.Tap("ContinueButton");
+        // In the frame of the tap, before the load: the lost screen and every other is hidden.
+        bool hiddenBeforeLoad = false, loaded = false;
+        for (std::size_t i = tapped; i < g.events.size(); ++i) {
+            const auto& e = g.events[i];
+            loaded = loaded || e["event"] == "scene_loaded";
+            if (e["event"] == "screen" && e["name"] == "GameLost" && e["shown"] == false) hiddenBeforeLoad = !loaded;
+        }
+        EXPECT_TRUE(hiddenBeforeLoad);
+        EXPECT_FALSE(g.ui().UI_EndGame->isLevelLostUI);
+        g.Seconds(0.4);  // the reset has faded it out; the menu is not up yet
+        EXPECT_FALSE(lost->activeSelf());
+        EXPECT_FALSE(g.ui().UI_MainMenuUI->isShown());
+        EXPECT_FALSE(g.pause().PauseButton->activeSelf());
+        EXPECT_FALSE(g.pause().ContentsHolder->activeSelf());
+        EXPECT_FALSE(g.Object("ContinueButton"));
+        EXPECT_EQ(g.w().activeSceneIndex(), 1) << "the same level again";
+    }
 }
 
 TEST(UiLoop, PauseTakesATenthOfASecondOfRealTimeBothWays) {
