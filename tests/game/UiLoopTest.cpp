@@ -18,10 +18,10 @@
 #include "engine/feedback/ProgressBar.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Haptics.h"
-#include "game/devtools/Autoplay.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/devtools/Autoplay.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/EndGameUIs.h"
 #include "game/ui/MainMenuUI.h"
@@ -408,11 +408,16 @@ TEST(UiLoop, StoredSwitchesAreInEffectFromTheStart) {
         g.Seconds(0.5);
         EXPECT_EQ(g.settings().soundOn(), c.soundOn);
         EXPECT_EQ(g.settings().hapticsOn(), c.hapticsOn);
-        EXPECT_EQ(g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
-                  c.soundOn ? "ON" : "OFF");
         EXPECT_EQ(
-            g.Object("HapticsSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
-            c.hapticsOn ? "ON" : "OFF");
+            g.Object("SoundSwitch")->transform().Find("State")->gameObject().GetComponent<rb::Text>()->text(),
+            c.soundOn ? "ON" : "OFF");
+        EXPECT_EQ(g.Object("HapticsSwitch")
+                      ->transform()
+                      .Find("State")
+                      ->gameObject()
+                      .GetComponent<rb::Text>()
+                      ->text(),
+                  c.hapticsOn ? "ON" : "OFF");
         for (const auto& e : g.Named("settings_write"))
             EXPECT_NE(e["key"].get<std::string>().rfind("Use", 0), 0u) << "showing the panel stores nothing";
     }
@@ -505,7 +510,8 @@ TEST(UiLoop, EveryLossShowsTheLostScreenAndItsContinueHidesEveryScreen) {
         for (std::size_t i = tapped; i < g.events.size(); ++i) {
             const auto& e = g.events[i];
             loaded = loaded || e["event"] == "scene_loaded";
-            if (e["event"] == "screen" && e["name"] == "GameLost" && e["shown"] == false) hiddenBeforeLoad = !loaded;
+            if (e["event"] == "screen" && e["name"] == "GameLost" && e["shown"] == false)
+                hiddenBeforeLoad = !loaded;
         }
         EXPECT_TRUE(hiddenBeforeLoad);
         EXPECT_FALSE(g.ui().UI_EndGame->isLevelLostUI);
