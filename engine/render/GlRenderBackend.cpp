@@ -225,23 +225,28 @@ struct GlRenderBackend::Impl {
             else
                 glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
         };
-        if (samples > 1) {
+        // A count the driver refuses for these formats (or this size) sets an error and leaves an
+        // incomplete target: fewer samples are tried, down to none.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        for (; samples > 1; samples /= 2) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
             rb(msColor, GL_RGBA8, samples, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
             rb(msDepth, GL_DEPTH_COMPONENT24, samples, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling here: draw straight into the resolved target.
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                const GLuint ids[2] = {msColor, msDepth};
-                glDeleteRenderbuffers(2, ids);
-                glDeleteFramebuffers(1, &msFbo);
-                msFbo = msColor = msDepth = 0;
-                samples = 1;
+            const bool refused = glGetError() != GL_NO_ERROR;
+            if (!refused && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            const GLuint ids[2] = {msColor, msDepth};
+            glDeleteRenderbuffers(2, ids);
+            glDeleteFramebuffers(1, &msFbo);
+            msFbo = msColor = msDepth = 0;
+            while (glGetError() != GL_NO_ERROR) {
             }
         }
+        if (samples < 1) samples = 1;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         rb(color, GL_RGBA8, 1, w, h);
@@ -303,6 +308,10 @@ bool GlRenderBackend::Init(std::string& error) {
     const DriverAllocations driverSetUp;
     KeepFreedHeap();
     if (m->samples == 0) m->samples = SoftwareRenderer() ? 1 : 4;
+    // More than the driver has is refused outright; ask for its most instead.
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    m->samples = std::clamp(m->samples, 1, std::max(1, static_cast<int>(most)));
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
