@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -179,7 +180,7 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
             const Result r = Rebound(cmd);
             EXPECT_EQ(r.code, 2) << c.what << ": " << cmd << "\n" << r.output.substr(0, 400);
             EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << ": " << cmd << "\n"
-                                                                << r.output.substr(r.output.size() - 400);
+                                                                << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 600));
             EXPECT_EQ(r.output.find("outside the content folder"), std::string::npos) << c.what;
         }
     }
