@@ -230,6 +230,7 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
     if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
     if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
     w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
+    if (s.presentation.samples > 0) w.trace().Event("renderer", {{"samples", s.presentation.samples}});
     if (w.settings().recovered())
         w.trace().Event("settings_recovered",
                         {{"keys", w.settings().values().size()}, {"saved", w.settings().unsaved().empty()}});

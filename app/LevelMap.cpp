@@ -179,7 +179,8 @@ int RunMap(const Options& o) {
     }
     if (level.empty()) {
         // A scene that is no level (the boot scene, a menu): the argument is wrong, not the content.
-        std::fprintf(stderr, "rebound: scene %d has no track to draw (map draws a level scene)\n", o.mapScene);
+        std::fprintf(stderr, "rebound: scene %d has no track to draw (map draws a level scene)\n",
+                     o.mapScene);
         return 2;
     }
     // The track's own span; distant scenery is left out.

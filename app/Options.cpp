@@ -69,7 +69,8 @@ enum class Whole { Ok, NotOne, OutOfRange };
 // Digits alone, with a minus sign in front where negative numbers are allowed: no blanks, no plus.
 Whole ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
     const std::size_t first = lo < 0 && !s.empty() && s[0] == '-' ? 1 : 0;
-    if (s.size() == first || s.find_first_not_of("0123456789", first) != std::string::npos) return Whole::NotOne;
+    if (s.size() == first || s.find_first_not_of("0123456789", first) != std::string::npos)
+        return Whole::NotOne;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     if (ec == std::errc::result_out_of_range || out < lo || out > hi) return Whole::OutOfRange;
     return end == s.data() + s.size() && ec == std::errc() ? Whole::Ok : Whole::NotOne;
@@ -135,7 +136,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--msaa") {
             if (!value(a, v)) return false;
             if (v != "0" && v != "1" && v != "2" && v != "4" && v != "8")
-                return error = "--msaa needs 0, 1, 2, 4 or 8 (samples per pixel; 0 and 1 are off), got " + Q(v),
+                return error =
+                           "--msaa needs 0, 1, 2, 4 or 8 (samples per pixel; 0 and 1 are off), got " + Q(v),
                        false;
             o.msaa = std::stoi(v);
         } else if (a == "--scene") {

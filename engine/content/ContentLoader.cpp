@@ -110,9 +110,9 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
     const fs::path full = fs::weakly_canonical(fs::path(m_root) / rel, ec);
     if (ec) {
         // The system cannot follow the path at all (a name too long, a folder it may not enter).
-        error.reason = ec == std::errc::filename_too_long
-                           ? "the path is too long for the system (" + std::to_string(relPath.size()) + " bytes)"
-                           : "cannot follow the path: " + ec.message();
+        error.reason = ec == std::errc::filename_too_long ? "the path is too long for the system (" +
+                                                                std::to_string(relPath.size()) + " bytes)"
+                                                          : "cannot follow the path: " + ec.message();
         return false;
     }
     const std::string fullStr = full.string();

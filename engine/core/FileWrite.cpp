@@ -70,8 +70,8 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = (at.parent_path() / ("." + base + ".tmp." + std::to_string(::getpid()) + "." +
-                                   std::to_string(++counter)))
+        tmp = (at.parent_path() /
+               ("." + base + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter)))
                   .string();
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) break;

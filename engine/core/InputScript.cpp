@@ -73,7 +73,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         } else if (verb == "quit") {
             s.action = Action::Quit;
         } else {
-            return fail("unknown action " + Quoted(verb) + " (actions: press, move, drag, release, key, tap, quit)");
+            return fail("unknown action " + Quoted(verb) +
+                        " (actions: press, move, drag, release, key, tap, quit)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected " + Quoted(extra) + " after the action");

@@ -24,7 +24,8 @@ std::string Quoted(std::string_view word) {
         }
     }
     out += "'";
-    if (cut < word.size()) out.insert(out.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
+    if (cut < word.size())
+        out.insert(out.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
     return out;
 }
 

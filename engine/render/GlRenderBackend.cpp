@@ -22,6 +22,12 @@
 namespace rb {
 namespace {
 
+// Drops the errors the driver has noted so far (a bounded number: a lost context may keep one).
+void ClearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // Lit meshes: a wrapped diffuse term and a soft sky-to-ground ambient keep shapes readable and
 // bright on a small screen; fog fades far geometry into the sky colour.
 constexpr const char* kMeshVs = REBOUND_GLSL_VERSION R"(
@@ -227,8 +233,7 @@ struct GlRenderBackend::Impl {
         };
         // A count the driver refuses for these formats (or this size) sets an error and leaves an
         // incomplete target: fewer samples are tried, down to none.
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        ClearGlErrors();
         for (; samples > 1; samples /= 2) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
@@ -243,8 +248,7 @@ struct GlRenderBackend::Impl {
             glDeleteRenderbuffers(2, ids);
             glDeleteFramebuffers(1, &msFbo);
             msFbo = msColor = msDepth = 0;
-            while (glGetError() != GL_NO_ERROR) {
-            }
+            ClearGlErrors();
         }
         if (samples < 1) samples = 1;
         glGenFramebuffers(1, &fbo);
@@ -581,6 +585,7 @@ bool GlRenderBackend::ReadPixels(PixelImage& out, std::string& error) {
     out.width = m->fboW;
     out.height = m->fboH;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    ClearGlErrors();  // what is reported below is the read's own
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());

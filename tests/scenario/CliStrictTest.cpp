@@ -50,8 +50,7 @@ bool HasDisplay() {
     for (std::size_t i = 4; i < static_cast<std::size_t>(w) * h * 4; i += 4)
         differing += std::memcmp(px, px + i, 3) != 0;
     stbi_image_free(px);
-    if (w != width || h != height)
-        return ::testing::AssertionFailure() << png << " is " << w << "x" << h;
+    if (w != width || h != height) return ::testing::AssertionFailure() << png << " is " << w << "x" << h;
     if (differing < static_cast<std::size_t>(w) * h / 10)
         return ::testing::AssertionFailure() << png << " is nearly one colour";
     return ::testing::AssertionSuccess();
@@ -161,11 +160,14 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
          "scenes/level03.json: /: it is a folder, not a file"},
         {"a name of 10,000 bytes", renamed("scenes/" + std::string(10000, 'a') + ".json"),
          "the path is too long for the system (10012 bytes)"},
-        {"a path of 10,000 bytes", renamed("scenes/" + [] {
-                                               std::string deep;
-                                               for (int i = 0; i < 2500; ++i) deep += "abc/";
-                                               return deep;
-                                           }() + "x.json"),
+        {"a path of 10,000 bytes",
+         renamed("scenes/" +
+                 [] {
+                     std::string deep;
+                     for (int i = 0; i < 2500; ++i) deep += "abc/";
+                     return deep;
+                 }() +
+                 "x.json"),
          "the path is too long for the system (10013 bytes)"},
         {"a missing file", renamed("scenes/level99.json"), "scenes/level99.json: /: no such file"},
     };
@@ -179,8 +181,9 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
               "--headless --scene 3 --seconds 0.1 --content " + content.string() + " --data-dir " + data}) {
             const Result r = Rebound(cmd);
             EXPECT_EQ(r.code, 2) << c.what << ": " << cmd << "\n" << r.output.substr(0, 400);
-            EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << ": " << cmd << "\n"
-                                                                << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 600));
+            EXPECT_NE(r.output.find(c.says), std::string::npos)
+                << c.what << ": " << cmd << "\n"
+                << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 600));
             EXPECT_EQ(r.output.find("outside the content folder"), std::string::npos) << c.what;
         }
     }
@@ -202,14 +205,15 @@ TEST_F(CliStrict, APictureThatCannotBeWrittenFailsAndLeavesNothing) {
         std::string says;
         bool keepsOld;
     } cases[] = {
-        {"a map to a full device", "map 1 --out /dev/full", "", "cannot write '/dev/full': No space left", false},
+        {"a map to a full device", "map 1 --out /dev/full", "", "cannot write '/dev/full': No space left",
+         false},
         {"a screenshot to a full device", "--headless --screenshot /dev/full --at 0.1", "",
          "cannot write '/dev/full': No space left", false},
         {"a map over the file size limit", "map 1 --out " + (out / "m.png").string(), small,
          "cannot write '" + (out / "m.png").string() + "': File too large", false},
-        {"a screenshot over the limit, over an old one", "--headless --screenshot " + (out / "s.png").string() +
-                                                              " --at 0.1",
-         small, "cannot write '" + (out / "s.png").string() + "': File too large", true},
+        {"a screenshot over the limit, over an old one",
+         "--headless --screenshot " + (out / "s.png").string() + " --at 0.1", small,
+         "cannot write '" + (out / "s.png").string() + "': File too large", true},
         {"a map to a folder", "map 1 --out " + out.string(), "", "it is a folder", false},
         {"a map into a missing folder", "map 1 --out " + (out / "none/m.png").string(), "",
          "No such file or directory", false},
@@ -232,17 +236,18 @@ TEST_F(CliStrict, APictureThatCannotBeWrittenFailsAndLeavesNothing) {
     // A full 16 KiB disk, where the system allows mounting one in a namespace of the test's own.
     const std::string tiny = (dir / "tiny").string();
     fs::create_directories(tiny);
-    const Result mounted =
-        Rebound("map 1 --out " + tiny + "/m.png --data-dir " + data,
-                "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + tiny + " || exit 99; \"$@\"; echo \"exit $?\"; ls -A " +
-                    tiny + "' sh");
+    const Result mounted = Rebound("map 1 --out " + tiny + "/m.png --data-dir " + data,
+                                   "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs " + tiny +
+                                       " || exit 99; \"$@\"; echo \"exit $?\"; ls -A " + tiny + "' sh");
     if (mounted.output.find("exit ") == std::string::npos) {
-        std::printf("[ skipped  ] a full 16 KiB disk: no tmpfs can be mounted here (%s)\n", mounted.output.c_str());
+        std::printf("[ skipped  ] a full 16 KiB disk: no tmpfs can be mounted here (%s)\n",
+                    mounted.output.c_str());
     } else {
         EXPECT_NE(mounted.output.find("cannot write '" + tiny + "/m.png': No space left"), std::string::npos)
             << mounted.output;
         EXPECT_NE(mounted.output.find("exit 1"), std::string::npos) << mounted.output;
-        EXPECT_EQ(mounted.output.find("m.png\n"), std::string::npos) << "a cut-off map is left:\n" << mounted.output;
+        EXPECT_EQ(mounted.output.find("m.png\n"), std::string::npos) << "a cut-off map is left:\n"
+                                                                     << mounted.output;
     }
 
     // Written, a picture replaces the old file whole.
@@ -267,23 +272,28 @@ TEST_F(CliStrict, AMultisamplingCountTheDriverRefusesIsNeitherFatalNorStored) {
     for (const auto& [how, flag] : ways) {
         fs::remove_all(data);
         const fs::path first = dir / "first.png", next = dir / "next.png";
-        const Result r = Rebound(flag + "--msaa 8 --screenshot " + first.string() + " --at 0.3 --data-dir " + data);
+        const std::string trace = (dir / "t.jsonl").string();
+        const Result r = Rebound(flag + "--msaa 8 --screenshot " + first.string() + " --at 0.3 --trace " +
+                                 trace + " --data-dir " + data);
         ASSERT_EQ(r.code, 0) << how << "\n" << r.output;
         EXPECT_TRUE(IsPicture(first, 540, 960)) << how;
-        const std::string stored = Get("Msaa");
-        // Either the driver took 8, or it said what it gave and that is what was kept.
-        const auto at = r.output.find("gives at most ");
-        if (at == std::string::npos)
-            EXPECT_EQ(stored, r.output.find("no multisampling") == std::string::npos ? "8" : "1") << r.output;
-        else
-            EXPECT_EQ(stored, r.output.substr(at + 14, 1)) << r.output;
+        // What is kept is what the frame had, said on the console when it is less than asked.
+        const std::string t = ReadFile(trace);
+        const auto at = t.find(R"("event":"renderer","samples":)");
+        ASSERT_NE(at, std::string::npos) << t.substr(0, 400);
+        const std::string had = t.substr(at + 29, 1);
+        EXPECT_EQ(Get("Msaa"), had) << how;
+        if (had != "8") {
+            EXPECT_NE(r.output.find("the graphics driver gives"), std::string::npos) << r.output;
+        }
         const Result later = Rebound(flag + "--screenshot " + next.string() + " --at 0.3 --data-dir " + data);
         ASSERT_EQ(later.code, 0) << how << "\n" << later.output;
         EXPECT_TRUE(IsPicture(next, 540, 960)) << how;
     }
     // A renderer that never started keeps nothing of --msaa.
     fs::remove_all(data);
-    const Result none = Rebound("--msaa 2 --seconds 0.1 --data-dir " + data, "DISPLAY=:4095 WAYLAND_DISPLAY=");
+    const Result none =
+        Rebound("--msaa 2 --seconds 0.1 --data-dir " + data, "DISPLAY=:4095 WAYLAND_DISPLAY=");
     EXPECT_EQ(none.code, 1) << none.output;
     EXPECT_EQ(Get("Msaa"), "<1>");
 }
@@ -294,7 +304,8 @@ TEST_F(CliStrict, LevelChecksLeaveNoScratchFolder) {
     const fs::path tmp = dir / "tmp";
     fs::create_directories(tmp);
     for (const int signal : {SIGINT, SIGTERM}) {
-        Background check({"check-levels", "--seeds", "3"}, (dir / "check.log").string(), {{"TMPDIR", tmp.string()}});
+        Background check({"check-levels", "--seeds", "3"}, (dir / "check.log").string(),
+                         {{"TMPDIR", tmp.string()}});
         // Signalled once a level is being played in its scratch folder.
         ASSERT_TRUE(program::Within(60, [&] {
             std::error_code ec;
@@ -304,8 +315,9 @@ TEST_F(CliStrict, LevelChecksLeaveNoScratchFolder) {
         })) << ReadFile(dir / "check.log");
         ASSERT_EQ(::kill(check.pid(), signal), 0);
         EXPECT_EQ(check.Wait(30), 128 + signal) << ReadFile(dir / "check.log");
-        EXPECT_NE(ReadFile(dir / "check.log").find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
-                  std::string::npos);
+        EXPECT_NE(
+            ReadFile(dir / "check.log").find(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+            std::string::npos);
         EXPECT_TRUE(fs::is_empty(tmp)) << strsignal(signal) << ":" << Listing(tmp);
     }
     // Ended on their own: done, or refused on bad content.
