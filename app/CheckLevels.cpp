@@ -117,18 +117,19 @@ ScratchArea::ScratchArea() {
 
 ScratchArea::~ScratchArea() {
     if (m_path.empty()) return;
+    if (m_hadTmpDir)
+        ::setenv("TMPDIR", m_oldTmpDir.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    // Removed before the handlers go back: a signal meanwhile still takes what is left.
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
 #if defined(__linux__)
     if (m_path.size() < sizeof g_area) {
         sigaction(SIGINT, &g_oldInt, nullptr);
         sigaction(SIGTERM, &g_oldTerm, nullptr);
     }
 #endif
-    if (m_hadTmpDir)
-        ::setenv("TMPDIR", m_oldTmpDir.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
 }
 
 int RunCheckLevels(const Options& o) {
