@@ -201,9 +201,11 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
     po.dataDir = dataDir;
     po.width = o.windowWidth;
     po.height = o.windowHeight;
-    // Multisampling: --msaa is kept in the settings; without a stored value the backend picks.
-    if (o.msaa) w.settings().SetInt(kMsaaKey, *o.msaa);
-    po.samples = w.settings().HasKey(kMsaaKey) ? std::max(1, w.settings().GetInt(kMsaaKey, 1)) : 0;
+    // Multisampling: --msaa, else the stored value, else the backend picks.
+    if (o.msaa)
+        po.samples = std::max(1, *o.msaa);
+    else
+        po.samples = w.settings().HasKey(kMsaaKey) ? std::max(1, w.settings().GetInt(kMsaaKey, 1)) : 0;
 #ifdef __EMSCRIPTEN__
     if (!w.settings().HasKey(kMsaaKey)) po.samples = 1;  // software WebGL draws four times the pixels
 #endif
@@ -212,9 +214,23 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
         error = s.presentation.error;
         return 1;
     }
+    // Kept for later runs only once the renderer took it, and no more than the driver gave: a
+    // stored count it refuses would greet every later run.
+    if (o.msaa) {
+        int kept = *o.msaa;
+        if (s.presentation.samples > 0 && kept > s.presentation.samples) {
+            kept = s.presentation.samples;
+            const std::string gives =
+                kept > 1 ? "at most " + std::to_string(kept) + " samples" : std::string("no multisampling");
+            std::fprintf(stderr, "rebound: --msaa %d: the graphics driver gives %s here; %d is stored\n",
+                         *o.msaa, gives.c_str(), kept);
+        }
+        w.settings().SetInt(kMsaaKey, kept);
+    }
     if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
     if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
     w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
+    if (s.presentation.samples > 0) w.trace().Event("renderer", {{"samples", s.presentation.samples}});
     if (w.settings().recovered())
         w.trace().Event("settings_recovered",
                         {{"keys", w.settings().values().size()}, {"saved", w.settings().unsaved().empty()}});

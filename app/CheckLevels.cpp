@@ -1,14 +1,64 @@
 #include "app/CheckLevels.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/syscall.h>
+#endif
 
 #include "app/App.h"
 #include "app/LevelRun.h"
 
 namespace app {
+namespace fs = std::filesystem;
 
 namespace {
+
+#if defined(__linux__)
+// The scratch area as the signal handler removes it: a handler may only make system calls (no
+// allocation, no directory streams), so the path is kept ready and the folders are read raw.
+char g_area[4096];
+struct sigaction g_oldInt, g_oldTerm;
+
+// Removes `name` (under the folder `at`) and all it holds; false if something is left.
+bool RemoveTree(int at, const char* name, int depth) {
+    if (::unlinkat(at, name, 0) == 0 || errno == ENOENT) return true;
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(8) char buf[4096];
+        long n = 0;
+        while ((n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0)
+            for (long off = 0; off < n;) {
+                // A record: inode (8 bytes), offset (8), its length (2), type (1), the name.
+                unsigned short length = 0;
+                std::memcpy(&length, buf + off + 16, sizeof length);
+                const char* entry = buf + off + 19;
+                off += length;
+                if (std::strcmp(entry, ".") != 0 && std::strcmp(entry, "..") != 0 && depth < 8)
+                    RemoveTree(fd, entry, depth + 1);
+            }
+        ::close(fd);
+    }
+    return ::unlinkat(at, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+extern "C" void RemoveAreaAndStop(int signal) {
+    // Another thread may still be adding a file as the folder goes: take it again until it is gone.
+    for (int attempt = 0; attempt < 100 && !RemoveTree(AT_FDCWD, g_area, 0); ++attempt) {
+    }
+    const char* said = signal == SIGINT ? "rebound: stopped by SIGINT\n" : "rebound: stopped by SIGTERM\n";
+    [[maybe_unused]] const ssize_t n = ::write(2, said, std::strlen(said));
+    ::_exit(128 + signal);
+}
+#endif
 
 // The level scenes of the build: those named "levelNN".
 std::vector<std::pair<int, std::string>> Levels(const Options& o, std::string& error) {
@@ -43,7 +93,47 @@ std::string Careless(const LevelRunResult& r) {
 
 }  // namespace
 
+ScratchArea::ScratchArea() {
+    std::string pattern = (fs::temp_directory_path() / "rebound-check-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    m_path = pattern;
+    if (const char* old = std::getenv("TMPDIR")) {
+        m_hadTmpDir = true;
+        m_oldTmpDir = old;
+    }
+    ::setenv("TMPDIR", m_path.c_str(), 1);
+#if defined(__linux__)
+    if (m_path.size() >= sizeof g_area) return;
+    std::memcpy(g_area, m_path.c_str(), m_path.size() + 1);
+    struct sigaction sa {};
+    sa.sa_handler = RemoveAreaAndStop;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    sigaction(SIGINT, &sa, &g_oldInt);
+    sigaction(SIGTERM, &sa, &g_oldTerm);
+#endif
+}
+
+ScratchArea::~ScratchArea() {
+    if (m_path.empty()) return;
+    if (m_hadTmpDir)
+        ::setenv("TMPDIR", m_oldTmpDir.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    // Removed before the handlers go back: a signal meanwhile still takes what is left.
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+#if defined(__linux__)
+    if (m_path.size() < sizeof g_area) {
+        sigaction(SIGINT, &g_oldInt, nullptr);
+        sigaction(SIGTERM, &g_oldTerm, nullptr);
+    }
+#endif
+}
+
 int RunCheckLevels(const Options& o) {
+    const ScratchArea scratch;
     std::string error;
     const auto levels = Levels(o, error);
     if (!error.empty()) {

@@ -10,6 +10,25 @@
 
 namespace app {
 
+// Where the level runs of a command keep their scratch data folders: one folder of the process's
+// own in the temporary folder, made the temporary folder for the command's length. It is removed
+// when the command ends, however it ends: on return, on an exception, and on SIGINT or SIGTERM,
+// which then end the command with 130 or 143.
+class ScratchArea {
+  public:
+    ScratchArea();
+    ~ScratchArea();
+    ScratchArea(const ScratchArea&) = delete;
+    ScratchArea& operator=(const ScratchArea&) = delete;
+    // Empty when the folder could not be made (the runs then fail with their own message).
+    const std::string& path() const { return m_path; }
+
+  private:
+    std::string m_path;
+    std::string m_oldTmpDir;
+    bool m_hadTmpDir = false;
+};
+
 int RunCheckLevels(const Options& options);
 
 }  // namespace app

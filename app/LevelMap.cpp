@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckLevels.h"
 #include "app/LevelRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -167,14 +168,20 @@ int RunMap(const Options& o) {
                     if (std::string(c->TypeName()) == k.type) marks.push_back({TreeFootprint(*obj), &k});
         }
     };
-    const LevelRunResult run = PlayLevel(req);
+    LevelRunResult run;
+    {
+        const ScratchArea scratch;  // the run's data folder goes when it ends or is stopped
+        run = PlayLevel(req);
+    }
     if (run.end == LevelRunResult::End::Failed) {
         std::fprintf(stderr, "rebound: %s\n", run.error.c_str());
         return run.error.rfind("bad content", 0) == 0 || run.error.rfind("no scene", 0) == 0 ? 2 : 1;
     }
     if (level.empty()) {
-        std::fprintf(stderr, "rebound: scene %d has no track to draw\n", o.mapScene);
-        return 1;
+        // A scene that is no level (the boot scene, a menu): the argument is wrong, not the content.
+        std::fprintf(stderr, "rebound: scene %d has no track to draw (map draws a level scene)\n",
+                     o.mapScene);
+        return 2;
     }
     // The track's own span; distant scenery is left out.
     for (const rb::Vector3& p : run.path) level.Add(rb::Vector3{p.x, level.top, p.z});

@@ -4,11 +4,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Quoted.h"
 #include "engine/core/SettingsStore.h"
 
 namespace app {
@@ -53,22 +54,29 @@ included), 130 or 143 stopped by SIGINT or SIGTERM (progress saved)
 namespace {
 // The longest run or screenshot time asked for: past it a run would not end in practice.
 constexpr double kMaxSeconds = 1e6;
+// The highest build index taken; past it no build has the scene.
+constexpr long long kMaxScene = 1000000;
 
-bool StartsLikeANumber(const std::string& s, bool sign) {
-    const std::size_t first = sign && !s.empty() && s[0] == '-' ? 1 : 0;
-    return s.size() > first && ((s[first] >= '0' && s[first] <= '9') || s[first] == '.');
+std::string Q(const std::string& word) {
+    return rb::Quoted(word);
 }
-bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (!StartsLikeANumber(s, lo < 0) || s.find('.') != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
-    return true;
+
+bool StartsLikeANumber(const std::string& s) {
+    return !s.empty() && ((s[0] >= '0' && s[0] <= '9') || s[0] == '.');
+}
+
+enum class Whole { Ok, NotOne, OutOfRange };
+// Digits alone, with a minus sign in front where negative numbers are allowed: no blanks, no plus.
+Whole ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const std::size_t first = lo < 0 && !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() == first || s.find_first_not_of("0123456789", first) != std::string::npos)
+        return Whole::NotOne;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    if (ec == std::errc::result_out_of_range || out < lo || out > hi) return Whole::OutOfRange;
+    return end == s.data() + s.size() && ec == std::errc() ? Whole::Ok : Whole::NotOne;
 }
 bool ParseSeconds(const std::string& s, double& out) {
-    if (!StartsLikeANumber(s, false)) return false;
+    if (!StartsLikeANumber(s)) return false;
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
     if (s.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
@@ -87,17 +95,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
         // A value that is another option means the value was left out.
         if (args[i + 1].rfind("--", 0) == 0 || args[i + 1] == "-h") {
-            error = flag + " needs a value, got the option '" + args[i + 1] + "'";
+            error = flag + " needs a value, got the option " + Q(args[i + 1]);
             return false;
         }
         out = args[++i];
         return true;
     };
+    // A whole number from lo to hi for `flag`; the message tells a number out of range from none.
+    auto whole = [&](const std::string& flag, const std::string& v, long long lo, long long hi,
+                     const char* what, long long& out) {
+        const Whole w = ParseInt(v, lo, hi, out);
+        const std::string needs =
+            flag + " needs " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (w == Whole::OutOfRange) error = needs + "; " + Q(v) + " is out of range";
+        if (w == Whole::NotOne) error = needs + ", got " + Q(v);
+        return w == Whole::Ok;
+    };
     auto seconds = [&](const std::string& flag, const std::string& v, double& out) {
-        if (!ParseSeconds(v, out)) return error = flag + " needs a number of seconds, got '" + v + "'", false;
+        if (!ParseSeconds(v, out)) return error = flag + " needs a number of seconds, got " + Q(v), false;
         if (out > kMaxSeconds)
             return error = flag + " is at most " + std::to_string(static_cast<long long>(kMaxSeconds)) +
-                           " seconds, got '" + v + "'",
+                           " seconds, got " + Q(v),
                    false;
         return true;
     };
@@ -118,14 +136,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--msaa") {
             if (!value(a, v)) return false;
             if (v != "0" && v != "1" && v != "2" && v != "4" && v != "8")
-                return error = "--msaa needs 0, 1, 2, 4 or 8 (samples per pixel; 0 and 1 are off), got '" +
-                               v + "'",
+                return error =
+                           "--msaa needs 0, 1, 2, 4 or 8 (samples per pixel; 0 and 1 are off), got " + Q(v),
                        false;
             o.msaa = std::stoi(v);
         } else if (a == "--scene") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 0, 1000000, n))
-                return error = "--scene needs a build index (0 or more), got '" + v + "'", false;
+            if (!whole(a, v, 0, kMaxScene, "a build index", n)) return false;
             o.scene = static_cast<int>(n);
         } else if (a == "--seconds") {
             if (!value(a, v)) return false;
@@ -134,8 +151,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 0, INT64_MAX, n))
-                return error = "--seed needs a whole number, got '" + v + "'", false;
+            if (!whole(a, v, 0, INT64_MAX, "a whole number", n)) return false;
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--at") {
             if (!value(a, v)) return false;
@@ -147,7 +163,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, v)) return false;
             double s = 0;
             if (!ParseSeconds(v, s) || s <= 0)
-                return error = "--snapshot-every needs a positive number of seconds, got '" + v + "'", false;
+                return error = "--snapshot-every needs a positive number of seconds, got " + Q(v), false;
             o.snapshotEvery = s;
         } else if (a == "--input") {
             if (!value(a, o.inputFile)) return false;
@@ -159,8 +175,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, o.contentDir)) return false;
         } else if (a == "--seeds") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 1, 1000, n))
-                return error = "--seeds needs a count from 1 to 1000, got '" + v + "'", false;
+            if (!whole(a, v, 1, 1000, "a count of seeds", n)) return false;
             o.checkSeeds = static_cast<int>(n);
         } else if (a == "--out") {
             if (!value(a, o.mapOut)) return false;
@@ -168,15 +183,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, o.screenshotFile)) return false;
         } else if (a == "--window") {
             if (!value(a, v)) return false;
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 64 || h < 64 ||
-                w > 8192 || h > 8192)
-                return error = "--window needs a size WIDTHxHEIGHT (64 to 8192 each), got '" + v + "'", false;
-            o.windowWidth = w;
-            o.windowHeight = h;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option '" + a + "' (see rebound --help)";
+            const std::size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || ParseInt(v.substr(0, x), 64, 8192, w) != Whole::Ok ||
+                ParseInt(v.substr(x + 1), 64, 8192, h) != Whole::Ok)
+                return error = "--window needs a size WIDTHxHEIGHT (64 to 8192 each), got " + Q(v), false;
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
+            // (A negative number is a value: `settings set KEY -5`.)
+            error = "unknown option " + Q(a) + " (see rebound --help)";
             return false;
         } else {
             positional.push_back(a);
@@ -197,8 +213,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (positional[0] == "map") {
         long long n = 0;
-        if (positional.size() != 2 || !ParseInt(positional[1], 0, 1000000, n))
+        if (positional.size() != 2)
             return error = "usage: rebound map N --out FILE.png (N: the scene's build index)", false;
+        if (!whole("map", positional[1], 0, kMaxScene, "a scene's build index", n)) return false;
         if (o.mapOut.empty()) return error = "map needs --out FILE.png", false;
         o.command = Command::Map;
         o.mapScene = static_cast<int>(n);
@@ -214,8 +231,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.command = Command::SettingsSet;
             o.settingsKey = positional[2];
             long long n = 0;
-            if (!ParseInt(positional[3], INT32_MIN, INT32_MAX, n))
-                return error = "settings hold whole numbers; '" + positional[3] + "' is not one", false;
+            const std::string& v = positional[3];
+            if (const Whole w = ParseInt(v, INT32_MIN, INT32_MAX, n); w == Whole::OutOfRange)
+                return error = "settings hold whole numbers from " + std::to_string(INT32_MIN) + " to " +
+                               std::to_string(INT32_MAX) + "; " + Q(v) + " is out of range",
+                       false;
+            else if (w != Whole::Ok)
+                return error = "settings hold whole numbers; " + Q(v) + " is not one", false;
             o.settingsValue = static_cast<int>(n);
         } else if (sub == "clear" && positional.size() == 2) {
             o.command = Command::SettingsClear;
@@ -226,7 +248,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return error = why, false;
         return true;
     }
-    error = "unknown command '" + positional[0] + "' (see rebound --help)";
+    error = "unknown command " + Q(positional[0]) + " (see rebound --help)";
     return false;
 }
 

@@ -108,15 +108,34 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
     }
     std::error_code ec;
     const fs::path full = fs::weakly_canonical(fs::path(m_root) / rel, ec);
+    if (ec) {
+        // The system cannot follow the path at all (a name too long, a folder it may not enter).
+        error.reason = ec == std::errc::filename_too_long ? "the path is too long for the system (" +
+                                                                std::to_string(relPath.size()) + " bytes)"
+                                                          : "cannot follow the path: " + ec.message();
+        return false;
+    }
     const std::string fullStr = full.string();
-    if (ec || fullStr.compare(0, m_root.size(), m_root) != 0 ||
+    if (fullStr.compare(0, m_root.size(), m_root) != 0 ||
         (fullStr.size() > m_root.size() && fullStr[m_root.size()] != '/')) {
         error.reason = "the path leads outside the content folder";
         return false;
     }
-    if (!fs::is_regular_file(full, ec)) {
-        error.reason = "no such file in the content folder";
-        return false;
+    switch (fs::status(full, ec).type()) {
+        case fs::file_type::regular:
+            break;
+        case fs::file_type::not_found:
+            error.reason = "no such file in the content folder";
+            return false;
+        case fs::file_type::directory:
+            error.reason = "it is a folder, not a file";
+            return false;
+        case fs::file_type::fifo:
+            error.reason = "it is a pipe, not a file";
+            return false;
+        default:
+            error.reason = ec ? "cannot read it: " + ec.message() : "it is not a regular file";
+            return false;
     }
     if (fs::file_size(full, ec) > kMaxFileBytes) {
         error.reason = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Quoted.h"
+
 namespace rb {
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out,
@@ -22,6 +24,9 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
     while (std::getline(in, line)) {
         ++lineNo;
         if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        // Read as text, a NUL would end a number or a name early and the rest would go unseen.
+        if (const auto nul = line.find('\0'); nul != std::string::npos)
+            return fail("a NUL byte at column " + std::to_string(nul + 1));
         std::istringstream words(line);
         std::string timeWord, verb;
         if (!(words >> timeWord)) continue;  // blank or comment
@@ -29,8 +34,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         s.line = lineNo;
         char* end = nullptr;
         s.time = std::strtod(timeWord.c_str(), &end);
-        if (!end || *end != '\0' || !std::isfinite(s.time) || s.time < 0)
-            return fail("expected a time in seconds, got '" + timeWord + "'");
+        if (end != timeWord.c_str() + timeWord.size() || !std::isfinite(s.time) || s.time < 0)
+            return fail("expected a time in seconds, got " + Quoted(timeWord));
         if (s.time < lastTime) return fail("times must not go backwards");
         lastTime = s.time;
         if (!(words >> verb)) return fail("expected an action after the time");
@@ -39,8 +44,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
             if (!(words >> w)) return fail(std::string("'") + verb + "' needs " + what);
             char* e = nullptr;
             v = std::strtof(w.c_str(), &e);
-            if (!e || *e != '\0' || !std::isfinite(v))
-                return fail(std::string("expected ") + what + ", got '" + w + "'");
+            if (e != w.c_str() + w.size() || !std::isfinite(v))
+                return fail(std::string("expected ") + what + ", got " + Quoted(w));
             return true;
         };
         if (verb == "press" || verb == "move") {
@@ -61,18 +66,18 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
             std::string k;
             if (!(words >> k)) return fail("'key' needs a key name");
             s.key = KeyFromName(k);
-            if (s.key == Key::Count) return fail("unknown key '" + k + "'");
+            if (s.key == Key::Count) return fail("unknown key " + Quoted(k));
         } else if (verb == "tap") {
             s.action = Action::Tap;
             if (!(words >> s.name)) return fail("'tap' needs the name of an interface control");
         } else if (verb == "quit") {
             s.action = Action::Quit;
         } else {
-            return fail("unknown action '" + verb +
-                        "' (actions: press, move, drag, release, key, tap, quit)");
+            return fail("unknown action " + Quoted(verb) +
+                        " (actions: press, move, drag, release, key, tap, quit)");
         }
         std::string extra;
-        if (words >> extra) return fail("unexpected '" + extra + "' after the action");
+        if (words >> extra) return fail("unexpected " + Quoted(extra) + " after the action");
         out.m_steps.push_back(std::move(s));
     }
     return true;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileWrite.h"
+
 namespace rb {
 namespace fs = std::filesystem;
 
@@ -21,19 +23,6 @@ constexpr const char* kLockName = "settings.lock";
 
 std::string Errno() {
     return std::strerror(errno);
-}
-
-bool WriteAll(int fd, const char* p, std::size_t left) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads up to `limit` + 1 bytes, so that the caller can tell a file over the limit.

@@ -64,6 +64,7 @@ Presentation InstallPresentation(World& world, const PresentationOptions& o) {
         if (!window->Open(wo, p.error)) return p;
         auto gl = std::make_unique<GlRenderBackend>(*window, o.samples);
         if (!gl->Init(p.error)) return p;
+        p.samples = gl->samples();
         backend = std::move(gl);
     }
     world.input().SetScreenSize(backend->viewportSize());

@@ -35,6 +35,7 @@ struct Presentation {
     bool ok = false;
     std::string error;         // when !ok: why the window or GL could not be had
     Window* window = nullptr;  // null when headless
+    int samples = 0;           // multisampling the GL frame has (1: none); 0 without GL
     Renderer* renderer = nullptr;
     UiSystem* ui = nullptr;
     CameraSystem* camera = nullptr;

@@ -22,6 +22,12 @@
 namespace rb {
 namespace {
 
+// Drops the errors the driver has noted so far (a bounded number: a lost context may keep one).
+void ClearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 // Lit meshes: a wrapped diffuse term and a soft sky-to-ground ambient keep shapes readable and
 // bright on a small screen; fog fades far geometry into the sky colour.
 constexpr const char* kMeshVs = REBOUND_GLSL_VERSION R"(
@@ -225,23 +231,26 @@ struct GlRenderBackend::Impl {
             else
                 glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
         };
-        if (samples > 1) {
+        // A count the driver refuses for these formats (or this size) sets an error and leaves an
+        // incomplete target: fewer samples are tried, down to none.
+        ClearGlErrors();
+        for (; samples > 1; samples /= 2) {
             glGenFramebuffers(1, &msFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
             rb(msColor, GL_RGBA8, samples, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
             rb(msDepth, GL_DEPTH_COMPONENT24, samples, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling here: draw straight into the resolved target.
-                glBindFramebuffer(GL_FRAMEBUFFER, 0);
-                const GLuint ids[2] = {msColor, msDepth};
-                glDeleteRenderbuffers(2, ids);
-                glDeleteFramebuffers(1, &msFbo);
-                msFbo = msColor = msDepth = 0;
-                samples = 1;
-            }
+            const bool refused = glGetError() != GL_NO_ERROR;
+            if (!refused && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            const GLuint ids[2] = {msColor, msDepth};
+            glDeleteRenderbuffers(2, ids);
+            glDeleteFramebuffers(1, &msFbo);
+            msFbo = msColor = msDepth = 0;
+            ClearGlErrors();
         }
+        if (samples < 1) samples = 1;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         rb(color, GL_RGBA8, 1, w, h);
@@ -303,6 +312,10 @@ bool GlRenderBackend::Init(std::string& error) {
     const DriverAllocations driverSetUp;
     KeepFreedHeap();
     if (m->samples == 0) m->samples = SoftwareRenderer() ? 1 : 4;
+    // More than the driver has is refused outright; ask for its most instead.
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    m->samples = std::clamp(m->samples, 1, std::max(1, static_cast<int>(most)));
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
@@ -572,6 +585,7 @@ bool GlRenderBackend::ReadPixels(PixelImage& out, std::string& error) {
     out.width = m->fboW;
     out.height = m->fboH;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    ClearGlErrors();  // what is reported below is the read's own
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());

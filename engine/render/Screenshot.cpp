@@ -2,8 +2,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "engine/render/Screenshot.h"
 
-#include <cerrno>
-#include <cstring>
+#include "engine/core/FileWrite.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -25,11 +24,16 @@ bool WritePng(const PixelImage& image, const std::string& path, std::string& err
     const int stride = image.width * 4;
     const unsigned char* last =
         image.rgba.data() + static_cast<std::size_t>(image.height - 1) * static_cast<std::size_t>(stride);
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, last, -stride)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    // Encoded in memory first: the file is then written whole, each step checked.
+    std::string png;
+    const auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, last, -stride)) {
+        error = "cannot encode the image as PNG";
         return false;
     }
-    return true;
+    return WriteFileWhole(path, png, error);
 }
 
 bool SaveScreenshot(RenderBackend& backend, const std::string& path, std::string& error) {

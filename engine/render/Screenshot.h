@@ -7,6 +7,7 @@
 
 namespace rb {
 
+// The file is written whole or not at all (see WriteFileWhole); false says what failed and where.
 bool WritePng(const PixelImage& image, const std::string& path, std::string& error);
 // Reads the backend's last frame and writes it; false with a reason (the null backend has none).
 bool SaveScreenshot(RenderBackend& backend, const std::string& path, std::string& error);

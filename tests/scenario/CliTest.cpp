@@ -20,87 +20,21 @@
 #include <thread>
 #include <vector>
 
+#include "tests/scenario/ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
+using program::Background;
+using program::ReadFile;
+using program::Result;
+using program::Within;
 
-// Runs the program with arguments (already quoted where needed); stdout and stderr together.
-// A run that does not end is killed (exit code 137).
 Result Rebound(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " timeout -s KILL 120 " + REBOUND_BINARY + " " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    return program::Run(args, env);
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The program started in the background, for signals and a second game beside it.
-class Background {
-  public:
-    explicit Background(std::vector<std::string> args, const std::string& log) {
-        args.insert(args.begin(), REBOUND_BINARY);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            std::freopen(log.c_str(), "w", stdout);
-            ::dup2(::fileno(stdout), 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Background() {
-        if (m_pid > 0 && m_status < 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return m_pid; }
-    // The exit code (128 + signal when killed), or -1 if it has not ended within `seconds`.
-    int Wait(double seconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (m_status < 0 && std::chrono::steady_clock::now() < until) {
-            int st = 0;
-            if (::waitpid(m_pid, &st, WNOHANG) == m_pid)
-                m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return m_status;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    int m_status = -1;
-};
-
-// Waits until `p` exists (up to `seconds`).
-template <class Done>
-bool Within(double seconds, Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 bool AppearsWithin(const fs::path& p, double seconds) {
     return Within(seconds, [&] { return fs::exists(p); });
 }
