@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
@@ -34,6 +35,22 @@ void ParticleSystem::Play() {
     if (burstCount > 0) Emit(burstCount);
 }
 
+void ParticleSystem::Emit(int count) {
+    Spawn(count);
+    // Bursts only: a steady stream would write a line a frame and say nothing new.
+    if (count <= 0 || !hasWorld()) return;
+    Trace& trace = world().trace();
+    if (!trace.enabled()) return;
+    // The object by its path from the top: a pooled clone shows whose child it was made.
+    std::string path = gameObject().name;
+    for (const Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    const Vector3 p = transform().position();
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+    trace.Event("burst", {{"object", std::move(path)},
+                          {"position", {round(p.x), round(p.y), round(p.z)}},
+                          {"count", count}});
+}
+
 void ParticleSystem::Stop() {
     m_playing = false;
 }
@@ -50,7 +67,7 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(m_rng >> 8) / 16777216.0f;
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Spawn(int count) {
     Reserve();
     const Transform& t = transform();
     const Vector3 origin = t.position();
@@ -81,7 +98,7 @@ void ParticleSystem::Simulate(float dt) {
             m_emitDebt += emissionRate * dt;
             const int n = static_cast<int>(m_emitDebt);
             m_emitDebt -= static_cast<float>(n);
-            Emit(n);
+            Spawn(n);
         }
         if (m_cycleTime >= duration) {
             if (loop) {

@@ -49,7 +49,7 @@ class ParticleSystem : public Component {
     void Play();   // starts a cycle (with its burst); a running system restarts its cycle
     void Stop();   // stops emitting; living particles finish their lives
     void Clear();  // removes every living particle
-    void Emit(int count);
+    void Emit(int count);  // a burst: traced with where it leaves
     bool isPlaying() const { return m_playing; }
     bool isAlive() const { return m_playing || m_count > 0; }
 
@@ -69,6 +69,7 @@ class ParticleSystem : public Component {
 
   private:
     void Reserve();
+    void Spawn(int count);  // the particles themselves, untraced (the steady stream's)
     float NextRandom();  // own stream: visual noise never moves the game's random numbers
 
     std::vector<Particle> m_particles;
