@@ -20,7 +20,16 @@ void ParticleSystem::Reserve() {
 
 void ParticleSystem::Awake() {
     m_rng ^= handle().index * 2654435761u;
+    m_authoredStart = startColor;
+    m_authoredMaterial = materialColor;
+    m_authoredTrail = trailColor;
     Reserve();
+}
+
+void ParticleSystem::RestoreAuthoredColors() {
+    startColor = m_authoredStart;
+    materialColor = m_authoredMaterial;
+    trailColor = m_authoredTrail;
 }
 
 void ParticleSystem::OnEnable() {

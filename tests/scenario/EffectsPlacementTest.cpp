@@ -136,12 +136,13 @@ TEST(PlacedEffects, TheBigEscapeTextHoldsOnePlaceOnTheScreen) {
 
 // A recoloured burst: the pick-up's blue and the death's red, each from the shared burst template,
 // at the ball where its list played, tinted by its palette entry while it shows, and back in the
-// pool its despawn time and a tenth after it left.
+// pool its despawn time and a tenth after it left. A death after a pick-up reuses the pick-up's
+// clone: it shows red, not the blue the clone was given before.
 TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
     using elementtest::Place;
     struct Case {
         const char* what;
-        json element;
+        std::vector<json> elements;
         rb::FeedbackList game::FXManager::*list;
         const char* label;
         std::size_t item;  // the colour feedback's place in the list
@@ -149,20 +150,32 @@ TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
         float despawn;
     };
     const Case cases[] = {
-        {"pick-up", Place("teammate", "Mate", 0, 10), &game::FXManager::FB_StackPickUp, "FXManager.FB_StackPickUp", 1,
-         game::MaterialsColors::blue, 1.2f},
-        {"death", Place("obstacle_kill", "Kill", 0, 10), &game::FXManager::FB_PlayerDeath,
+        {"pick-up", {Place("teammate", "Mate", 0, 10)}, &game::FXManager::FB_StackPickUp, "FXManager.FB_StackPickUp",
+         1, game::MaterialsColors::blue, 1.2f},
+        {"death", {Place("obstacle_kill", "Kill", 0, 10)}, &game::FXManager::FB_PlayerDeath,
          "FXManager.FB_PlayerDeath", 2, game::MaterialsColors::red, 1.5f},
+        {"death after a pick-up", {Place("teammate", "Mate", 0, 10), Place("obstacle_kill", "Kill", 0, 45)},
+         &game::FXManager::FB_PlayerDeath, "FXManager.FB_PlayerDeath", 2, game::MaterialsColors::red, 1.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        elementtest::ElementRun run(elementtest::Scene({c.element}), elementtest::kHold);
+        elementtest::ElementRun run(elementtest::Scene(c.elements), elementtest::kHold);
         ASSERT_TRUE(run.ok);
         rb::World& world = run.world();
-        while (Bursts(run.events, "Burst/").empty() && world.time().time() < 8) world.Frame(1.0 / 60);
-        const json* played = First(run.events, "feedback", c.label);
+        // Played to the frame of its burst.
+        const json* played = nullptr;
+        std::vector<json> bursts;
+        while (world.time().time() < 10) {
+            world.Frame(1.0 / 60);
+            if (!played) played = First(run.events, "feedback", c.label);
+            if (played) {
+                bursts.clear();
+                for (const auto& b : Bursts(run.events, "Burst/"))
+                    if (b["t"].get<double>() >= (*played)["t"].get<double>()) bursts.push_back(b);
+                if (!bursts.empty()) break;
+            }
+        }
         ASSERT_TRUE(played) << c.label << " never played";
-        const auto bursts = Bursts(run.events, "Burst/");
         ASSERT_EQ(bursts.size(), 1u);
         const rb::Vector3 where = At((*played)["position"]);
         ExpectNear(At(bursts[0]["position"]), where, 0.002f, "the burst");
@@ -183,8 +196,11 @@ TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
         EXPECT_EQ(ps->materialColor, entry.material);
         EXPECT_EQ(ps->startColor, entry.color);
         ASSERT_GT(ps->particleCount(), 0) << "still in the air";
-        for (int i = 0; i < ps->particleCount(); ++i)  // as drawn: the particle tinted by the material
-            EXPECT_EQ(ps->particles()[i].color * ps->materialColor, entry.material) << "particle " << i;
+        int offColour = 0;  // as drawn: each particle tinted by the material
+        for (int i = 0; i < ps->particleCount(); ++i)
+            offColour += ps->particles()[i].color * ps->materialColor == entry.material ? 0 : 1;
+        const rb::Color drawn = ps->particles()[0].color * ps->materialColor;
+        EXPECT_EQ(offColour, 0) << "the first shows (" << drawn.r << ", " << drawn.g << ", " << drawn.b << ")";
 
         rb::ObjectPool& pool = rb::ObjectPool::Of(world);
         const double left = bursts[0]["t"].get<double>();
