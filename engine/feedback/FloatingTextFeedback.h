@@ -1,6 +1,6 @@
 // Shows a text that rises and fades, at the play position, on a target transform (moving with
-// it), or at the owner's object. The text objects come from the object pool (made ready at a load) and go back
-// to it when their text has faded.
+// it), or at the owner's object. The text objects come from the object pool (made ready at a load) and go
+// back to it when their text has faded.
 #pragma once
 
 #include <string>

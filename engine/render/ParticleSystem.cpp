@@ -52,12 +52,13 @@ void ParticleSystem::Emit(int count) {
     if (!trace.enabled()) return;
     // The object by its path from the top: a pooled clone shows whose child it was made.
     std::string path = gameObject().name;
-    for (const Transform* t = transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
     const Vector3 p = transform().position();
     auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-    trace.Event("burst", {{"object", std::move(path)},
-                          {"position", {round(p.x), round(p.y), round(p.z)}},
-                          {"count", count}});
+    trace.Event(
+        "burst",
+        {{"object", std::move(path)}, {"position", {round(p.x), round(p.y), round(p.z)}}, {"count", count}});
 }
 
 void ParticleSystem::Stop() {

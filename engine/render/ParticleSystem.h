@@ -73,7 +73,7 @@ class ParticleSystem : public Component {
   private:
     void Reserve();
     void Spawn(int count);  // the particles themselves, untraced (the steady stream's)
-    float NextRandom();  // own stream: visual noise never moves the game's random numbers
+    float NextRandom();     // own stream: visual noise never moves the game's random numbers
 
     Color m_authoredStart, m_authoredMaterial, m_authoredTrail;  // as woken
     std::vector<Particle> m_particles;

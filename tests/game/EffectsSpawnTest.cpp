@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/feedback/FeedbackList.h"
 #include "engine/fx/ObjectPool.h"
-#include "engine/tween/TweenSystem.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/effects/WexFeedbackPFXCustomColor.h"
 #include "game/effects/WexFeedbackSpawnPFX.h"
 #include "game/effects/Wex_ParticleSystem.h"
@@ -250,9 +250,12 @@ void BurstsWhereItPlacesAndReturnsInTime() {
         Vector3 expected;
     };
     const Case cases[] = {
-        {M::FeedbackPosition, false, {1, 3, 3}}, {M::FeedbackPosition, true, {1, 3, 3}},
-        {M::Transform, false, {-4, 1, 9}},       {M::Transform, true, {-4, 1, 9}},
-        {M::WorldPosition, false, {7, 8, 10}},   {M::Script, false, {5, 1, 2}},
+        {M::FeedbackPosition, false, {1, 3, 3}},
+        {M::FeedbackPosition, true, {1, 3, 3}},
+        {M::Transform, false, {-4, 1, 9}},
+        {M::Transform, true, {-4, 1, 9}},
+        {M::WorldPosition, false, {7, 8, 10}},
+        {M::Script, false, {5, 1, 2}},
         {M::Script, true, {5, 1, 2}},
     };
     for (int round = 0; round < 2; ++round)  // the second round reuses the clones of the first

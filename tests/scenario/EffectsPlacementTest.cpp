@@ -29,7 +29,8 @@ rb::Vector3 At(const json& position) {
 std::vector<json> Bursts(const std::vector<json>& events, const std::string& objectPrefix) {
     std::vector<json> out;
     for (const auto& e : events)
-        if (e["event"] == "burst" && e["object"].get<std::string>().rfind(objectPrefix, 0) == 0) out.push_back(e);
+        if (e["event"] == "burst" && e["object"].get<std::string>().rfind(objectPrefix, 0) == 0)
+            out.push_back(e);
     return out;
 }
 
@@ -76,7 +77,8 @@ TEST(PlacedEffects, OnLevelOneEveryBurstLeavesWhereItsEffectPlays) {
     ExpectNear(At(sparkles[0]["position"]), hoop + rb::Vector3{0, 2.5f, 0.2f}, 0.01f, "the sparkle");
     EXPECT_NEAR(sparkles[0]["t"].get<double>(), (*dunk)["t"].get<double>(), 0.02);
     EXPECT_GT(sparkleOnScreen.z, 1.0f) << "in front of the camera";
-    EXPECT_TRUE(sparkleOnScreen.x > 0 && sparkleOnScreen.x < 540 && sparkleOnScreen.y > 0 && sparkleOnScreen.y < 960)
+    EXPECT_TRUE(sparkleOnScreen.x > 0 && sparkleOnScreen.x < 540 && sparkleOnScreen.y > 0 &&
+                sparkleOnScreen.y < 960)
         << "on the screen at (" << sparkleOnScreen.x << ", " << sparkleOnScreen.y << ")";
 
     // The teammate's burst at the ball, where the pick-up played.
@@ -104,7 +106,9 @@ TEST(PlacedEffects, TheBigEscapeTextHoldsOnePlaceOnTheScreen) {
     playtest::Content content;
     playtest::PlayRun run(content, 7, 7);
     run.Autoplay();
-    auto shown = [&] { return First(run.events, "feedback", "InteractivityManager.FB_BigTextSpawn") != nullptr; };
+    auto shown = [&] {
+        return First(run.events, "feedback", "InteractivityManager.FB_BigTextSpawn") != nullptr;
+    };
     ASSERT_TRUE(run.Until(shown, 40)) << "no big text on level 7";
     game::InteractivityManager* im = game::InteractivityManager::im.Get();
     ASSERT_TRUE(im && im->BigText);
@@ -122,7 +126,8 @@ TEST(PlacedEffects, TheBigEscapeTextHoldsOnePlaceOnTheScreen) {
     EXPECT_GT((cam->transform().position() - camAtStart).Magnitude(), 5.0f)
         << "the camera travelled while the text showed";
     for (std::size_t i = 0; i < screen.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "frame " << i << " at (" << screen[i].x << ", " << screen[i].y << ")");
+        SCOPED_TRACE(::testing::Message()
+                     << "frame " << i << " at (" << screen[i].x << ", " << screen[i].y << ")");
         EXPECT_GT(screen[i].z, 1.0f) << "in front of the camera";
         EXPECT_NEAR(screen[i].x, 270, 3) << "centred";
         EXPECT_GT(screen[i].y, 960 * 0.55) << "in the upper part";
@@ -150,12 +155,27 @@ TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
         float despawn;
     };
     const Case cases[] = {
-        {"pick-up", {Place("teammate", "Mate", 0, 10)}, &game::FXManager::FB_StackPickUp, "FXManager.FB_StackPickUp",
-         1, game::MaterialsColors::blue, 1.2f},
-        {"death", {Place("obstacle_kill", "Kill", 0, 10)}, &game::FXManager::FB_PlayerDeath,
-         "FXManager.FB_PlayerDeath", 2, game::MaterialsColors::red, 1.5f},
-        {"death after a pick-up", {Place("teammate", "Mate", 0, 10), Place("obstacle_kill", "Kill", 0, 45)},
-         &game::FXManager::FB_PlayerDeath, "FXManager.FB_PlayerDeath", 2, game::MaterialsColors::red, 1.5f},
+        {"pick-up",
+         {Place("teammate", "Mate", 0, 10)},
+         &game::FXManager::FB_StackPickUp,
+         "FXManager.FB_StackPickUp",
+         1,
+         game::MaterialsColors::blue,
+         1.2f},
+        {"death",
+         {Place("obstacle_kill", "Kill", 0, 10)},
+         &game::FXManager::FB_PlayerDeath,
+         "FXManager.FB_PlayerDeath",
+         2,
+         game::MaterialsColors::red,
+         1.5f},
+        {"death after a pick-up",
+         {Place("teammate", "Mate", 0, 10), Place("obstacle_kill", "Kill", 0, 45)},
+         &game::FXManager::FB_PlayerDeath,
+         "FXManager.FB_PlayerDeath",
+         2,
+         game::MaterialsColors::red,
+         1.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +220,8 @@ TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
         for (int i = 0; i < ps->particleCount(); ++i)
             offColour += ps->particles()[i].color * ps->materialColor == entry.material ? 0 : 1;
         const rb::Color drawn = ps->particles()[0].color * ps->materialColor;
-        EXPECT_EQ(offColour, 0) << "the first shows (" << drawn.r << ", " << drawn.g << ", " << drawn.b << ")";
+        EXPECT_EQ(offColour, 0) << "the first shows (" << drawn.r << ", " << drawn.g << ", " << drawn.b
+                                << ")";
 
         rb::ObjectPool& pool = rb::ObjectPool::Of(world);
         const double left = bursts[0]["t"].get<double>();

@@ -47,10 +47,11 @@ json Probe() {
 }
 
 TEST(EndRunCelebration, EachBlockThrowsConfettiAtItsSidesGrowsItsTitleAndTheRowKeepsTheHighestBlock) {
-    ElementRun run(Scene({Place("end_run", "EndRun", 0, 12, {{"Layout", {{"RangeSensor", {{"sensorRange", 62}}}}}}),
-                          Probe()},
-                         12 + 50 + 12),
-                   elementtest::kHold);
+    ElementRun run(
+        Scene({Place("end_run", "EndRun", 0, 12, {{"Layout", {{"RangeSensor", {{"sensorRange", 62}}}}}}),
+               Probe()},
+              12 + 50 + 12),
+        elementtest::kHold);
     ASSERT_TRUE(run.ok);
     run.Until(0.05);  // the scene's load
     rb::World& world = run.world();
@@ -58,7 +59,8 @@ TEST(EndRunCelebration, EachBlockThrowsConfettiAtItsSidesGrowsItsTitleAndTheRowK
     ASSERT_TRUE(row);
     auto block = [&](int key) -> game::AchievementBlock* {
         for (rb::Transform* c : row->transform().children())
-            if (auto* b = c->gameObject().GetComponent<game::AchievementBlock>(); b && b->KeyIndex == key) return b;
+            if (auto* b = c->gameObject().GetComponent<game::AchievementBlock>(); b && b->KeyIndex == key)
+                return b;
         return nullptr;
     };
 
@@ -104,7 +106,8 @@ TEST(EndRunCelebration, EachBlockThrowsConfettiAtItsSidesGrowsItsTitleAndTheRowK
         for (const auto& e : run.Events("burst")) {
             const std::string object = e["object"];
             if (e["frame"] != c["frame"] || object.find("/Confetti/") == std::string::npos) continue;
-            EXPECT_EQ(object.rfind("Level/EndRun/Blocks/Block/Confetti/", 0), 0u) << object << ": under the block";
+            EXPECT_EQ(object.rfind("Level/EndRun/Blocks/Block/Confetti/", 0), 0u)
+                << object << ": under the block";
             const rb::Vector3 at = At(e["position"]);
             left += Near(at, p + rb::Vector3{-3, 2, 0}, 0.01f);
             right += Near(at, p + rb::Vector3{3, 2, 0}, 0.01f);
