@@ -39,12 +39,18 @@ void FloatingTextFeedback::PlayFeedback(Vector3 position, float) {
     World* w = world();
     if (!w) return;
     Vector3 at = position;
+    Transform* anchor = nullptr;
     switch (positionMode) {
         case FloatingTextPosition::PlayPosition:
             break;
         case FloatingTextPosition::TargetTransform:
-            // Without an anchor the play position stands in, so the text still shows.
-            if (GameObject* t = targetTransform.Get()) at = t->transform().position();
+            // The text rides on its anchor: one under the camera keeps it at one place on the
+            // screen however far the camera travels while it shows. Without an anchor the play
+            // position stands in, so the text still shows.
+            if (GameObject* t = targetTransform.Get()) {
+                anchor = &t->transform();
+                at = anchor->position();
+            }
             break;
         case FloatingTextPosition::OwnerPosition:
             if (GameObject* g = gameObject()) at = g->transform().position();
@@ -52,7 +58,7 @@ void FloatingTextFeedback::PlayFeedback(Vector3 position, float) {
     }
     at += offset;
     ObjectPool& pool = ObjectPool::Of(*w);
-    GameObject* textObject = pool.Spawn(TextTemplate(), at);
+    GameObject* textObject = pool.Spawn(TextTemplate(), at, Quaternion::Identity(), anchor);
     if (!textObject) return;
     auto* label = textObject->GetComponent<WorldText>();
     label->SetText(text);
@@ -63,11 +69,13 @@ void FloatingTextFeedback::PlayFeedback(Vector3 position, float) {
     // The motion belongs to the text object itself: it ends with the text, not with the list's
     // owner, and never reaches back into this feedback.
     label->StopAllRoutines();
-    label->StartRoutine(Animate(Ref<GameObject>(textObject), at, color, lifetime, riseDistance, fade));
+    const Vector3 start = anchor ? textObject->transform().localPosition() : at;
+    label->StartRoutine(
+        Animate(Ref<GameObject>(textObject), start, anchor != nullptr, color, lifetime, riseDistance, fade));
 }
 
-Routine FloatingTextFeedback::Animate(Ref<GameObject> textRef, Vector3 start, Color base, float lifetime,
-                                      float riseDistance, bool fade) {
+Routine FloatingTextFeedback::Animate(Ref<GameObject> textRef, Vector3 start, bool local, Color base,
+                                      float lifetime, float riseDistance, bool fade) {
     float age = 0;
     while (true) {
         co_await WaitNextFrame{};
@@ -78,7 +86,11 @@ Routine FloatingTextFeedback::Animate(Ref<GameObject> textRef, Vector3 start, Co
         const float f = lifetime > 0 ? Mathf::Clamp01(age / lifetime) : 1.0f;
         // Rises quickly at first and settles (out-quad), fading over the second half.
         const float rise = 1 - (1 - f) * (1 - f);
-        o->transform().SetPosition(start + Vector3::Up() * (riseDistance * rise));
+        const Vector3 p = start + Vector3::Up() * (riseDistance * rise);
+        if (local)
+            o->transform().SetLocalPosition(p);  // rising along the anchor's up
+        else
+            o->transform().SetPosition(p);
         if (auto* label = o->GetComponent<WorldText>()) {
             Color c = base;
             if (fade) c.a = base.a * Mathf::Clamp01(2 - 2 * f);

@@ -1,6 +1,6 @@
-// Shows a text that rises and fades, at the play position, at a target transform, or at the
-// owner's object. The text objects come from the object pool (made ready at a load) and go back
-// to it when their text has faded.
+// Shows a text that rises and fades, at the play position, on a target transform (moving with
+// it), or at the owner's object. The text objects come from the object pool (made ready at a load) and go
+// back to it when their text has faded.
 #pragma once
 
 #include <string>
@@ -43,7 +43,8 @@ class FloatingTextFeedback : public Feedback, public PoolUser {
     GameObject* lastText() const { return m_last.Get(); }
 
   private:
-    static Routine Animate(Ref<GameObject> text, Vector3 start, Color base, float lifetime,
+    // `start` is local to the text's parent when `local` (a text riding on its anchor).
+    static Routine Animate(Ref<GameObject> text, Vector3 start, bool local, Color base, float lifetime,
                            float riseDistance, bool fade);
     Ref<GameObject> m_last;
     int m_shown = 0;

@@ -44,7 +44,10 @@ GameObject* ObjectPool::Spawn(const std::shared_ptr<const Prefab>& prefab, Vecto
         o->transform().SetPositionAndRotation(position, rotation);
         if (!c.fresh) {
             o->GetComponentsInChildren(m_particles, true);
-            for (ParticleSystem* ps : m_particles) ps->Clear();
+            for (ParticleSystem* ps : m_particles) {
+                ps->Clear();
+                ps->RestoreAuthoredColors();  // a recolouring belonged to the last life
+            }
             o->GetComponentsInChildren(m_trails, true);
             for (TrailRenderer* tr : m_trails) tr->Clear();
         }

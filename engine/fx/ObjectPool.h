@@ -1,7 +1,8 @@
 // Reuses clones of templates. Spawn places a clone (a despawned one when there is one, otherwise
 // a new instance) at a position and rotation under a parent; Despawn returns it after a delay of
 // game time. A despawned clone is deactivated and kept; a reused one is activated again at its new
-// place, so its enable step runs again (particles and animations restart).
+// place, so its enable step runs again (particles and animations restart) and its particle
+// systems have their authored colours back.
 //
 // A scheduled despawn applies only to the life of the clone it was asked for: a clone that was
 // despawned and spawned again in between is not taken back early by an old schedule.

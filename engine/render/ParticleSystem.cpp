@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
@@ -19,7 +20,16 @@ void ParticleSystem::Reserve() {
 
 void ParticleSystem::Awake() {
     m_rng ^= handle().index * 2654435761u;
+    m_authoredStart = startColor;
+    m_authoredMaterial = materialColor;
+    m_authoredTrail = trailColor;
     Reserve();
+}
+
+void ParticleSystem::RestoreAuthoredColors() {
+    startColor = m_authoredStart;
+    materialColor = m_authoredMaterial;
+    trailColor = m_authoredTrail;
 }
 
 void ParticleSystem::OnEnable() {
@@ -32,6 +42,23 @@ void ParticleSystem::Play() {
     m_cycleTime = 0;
     m_emitDebt = 0;
     if (burstCount > 0) Emit(burstCount);
+}
+
+void ParticleSystem::Emit(int count) {
+    Spawn(count);
+    // Bursts only: a steady stream would write a line a frame and say nothing new.
+    if (count <= 0 || !hasWorld()) return;
+    Trace& trace = world().trace();
+    if (!trace.enabled()) return;
+    // The object by its path from the top: a pooled clone shows whose child it was made.
+    std::string path = gameObject().name;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        path = t->gameObject().name + "/" + path;
+    const Vector3 p = transform().position();
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+    trace.Event(
+        "burst",
+        {{"object", std::move(path)}, {"position", {round(p.x), round(p.y), round(p.z)}}, {"count", count}});
 }
 
 void ParticleSystem::Stop() {
@@ -50,7 +77,7 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(m_rng >> 8) / 16777216.0f;
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Spawn(int count) {
     Reserve();
     const Transform& t = transform();
     const Vector3 origin = t.position();
@@ -81,7 +108,7 @@ void ParticleSystem::Simulate(float dt) {
             m_emitDebt += emissionRate * dt;
             const int n = static_cast<int>(m_emitDebt);
             m_emitDebt -= static_cast<float>(n);
-            Emit(n);
+            Spawn(n);
         }
         if (m_cycleTime >= duration) {
             if (loop) {

@@ -49,7 +49,10 @@ class ParticleSystem : public Component {
     void Play();   // starts a cycle (with its burst); a running system restarts its cycle
     void Stop();   // stops emitting; living particles finish their lives
     void Clear();  // removes every living particle
-    void Emit(int count);
+    // Takes back the colours it was made with (the pool does this for a reused clone, so a colour
+    // given to one play is not lent to the next).
+    void RestoreAuthoredColors();
+    void Emit(int count);  // a burst: traced with where it leaves
     bool isPlaying() const { return m_playing; }
     bool isAlive() const { return m_playing || m_count > 0; }
 
@@ -69,8 +72,10 @@ class ParticleSystem : public Component {
 
   private:
     void Reserve();
-    float NextRandom();  // own stream: visual noise never moves the game's random numbers
+    void Spawn(int count);  // the particles themselves, untraced (the steady stream's)
+    float NextRandom();     // own stream: visual noise never moves the game's random numbers
 
+    Color m_authoredStart, m_authoredMaterial, m_authoredTrail;  // as woken
     std::vector<Particle> m_particles;
     int m_count = 0;
     bool m_playing = false;

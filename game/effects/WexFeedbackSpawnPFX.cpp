@@ -16,7 +16,8 @@ rb::Routine WexFeedbackSpawnPFX::InstantiateParticleSystem(rb::Vector3 FeedbackP
     rb::World* w = world();
     if (!w) co_return;
     rb::ObjectPool& pool = rb::ObjectPool::Of(*w);
-    rb::GameObject* clone = pool.Spawn(ParticlesPrefab);
+    // Spawned where it plays: the clone's particle systems burst the moment it is enabled.
+    rb::GameObject* clone = pool.Spawn(ParticlesPrefab, GetPosition(FeedbackPos));
     SpawnedObject = clone;
     if (!clone) co_return;  // the pool said why
     pool.Despawn(clone, DespawnTime + 0.1f);

@@ -1,12 +1,16 @@
 // The pooled particle feedback: spawn delay and despawn time, the four position modes, parenting,
-// repeated plays, and Transform mode without an anchor.
+// repeated plays, and Transform mode without an anchor; both pooled feedbacks burst where they
+// place their clone.
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
 #include "engine/feedback/FeedbackList.h"
 #include "engine/fx/ObjectPool.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/effects/WexFeedbackPFXCustomColor.h"
 #include "game/effects/WexFeedbackSpawnPFX.h"
+#include "game/effects/Wex_ParticleSystem.h"
 
 namespace game {
 namespace {
@@ -185,6 +189,113 @@ TEST_F(SpawnTest, ClonesAreReusedAcrossPlays) {
     Seconds(0.15);
     EXPECT_EQ(fb->spawnedObject(), first);
     EXPECT_TRUE(first->activeSelf());
+}
+
+// An effect as the shipped ones are made: a root (colourable) with a bursting particle system below.
+class SparkPrefab final : public rb::Prefab {
+  public:
+    bool Stage(rb::StagedObjects& out, std::string&) const override {
+        out.push_back(std::make_unique<rb::GameObject>("Fx"));
+        rb::GameObject* root = out.back().get();
+        auto* colours = root->AddComponent<Wex_ParticleSystem>();
+        out.push_back(std::make_unique<rb::GameObject>("Spark"));
+        out.back()->transform().SetParent(&root->transform(), false);
+        auto* ps = out.back()->AddComponent<rb::ParticleSystem>();
+        ps->burstCount = 5;
+        colours->ColorsToChange.emplace_back(ps);
+        return true;
+    }
+    const std::string& name() const override { return m_name; }
+
+  private:
+    std::string m_name = "spark.json";
+};
+
+rb::GameObject* CloneOf(const WexFeedbackSpawnPFX& f) {
+    return f.spawnedObject();
+}
+rb::GameObject* CloneOf(const WexFeedbackPFXCustomColor& f) {
+    return f.spawnedObject() ? &f.spawnedObject()->gameObject() : nullptr;
+}
+
+// Every mode, fresh clones and reused ones: the burst leaves where the clone is placed, and the
+// clone goes back to the pool DespawnTime + 0.1 s after it was spawned.
+template <class F>
+void BurstsWhereItPlacesAndReturnsInTime() {
+    using M = typename F::PositionModes;
+    rb::World world;
+    rb::InstallTweens(world);
+    std::vector<nlohmann::json> bursts;
+    world.trace().SetListener([&](const nlohmann::json& e) {
+        if (e["event"] == "burst") bursts.push_back(e);
+    });
+    rb::GameObject* owner = world.CreateObject("FX");
+    owner->transform().SetPosition({1, 2, 3});
+    auto* player = owner->AddComponent<Player>();
+    player->list.SetOwner(*player, "FB_Test");
+    F* fb = player->list.template Add<F>();
+    fb->ParticlesPrefab = std::make_shared<SparkPrefab>();
+    rb::GameObject* anchor = world.CreateObject("Anchor");
+    anchor->transform().SetPosition({-4, 0, 9});
+    fb->InstantiatedPosition = anchor;
+    fb->TargetWorldPosition = {7, 7, 10};
+    fb->Offset = {0, 1, 0};
+    auto seconds = [&](double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world.Frame(1.0 / 60);
+    };
+    rb::ObjectPool& pool = rb::ObjectPool::Of(world);
+    struct Case {
+        M mode;
+        bool setParent;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {M::FeedbackPosition, false, {1, 3, 3}},
+        {M::FeedbackPosition, true, {1, 3, 3}},
+        {M::Transform, false, {-4, 1, 9}},
+        {M::Transform, true, {-4, 1, 9}},
+        {M::WorldPosition, false, {7, 8, 10}},
+        {M::Script, false, {5, 1, 2}},
+        {M::Script, true, {5, 1, 2}},
+    };
+    for (int round = 0; round < 2; ++round)  // the second round reuses the clones of the first
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " mode " << static_cast<int>(c.mode)
+                                              << " setParent " << c.setParent);
+            fb->PositionMode = c.mode;
+            fb->SetParent = c.setParent;
+            const std::size_t before = bursts.size();
+            player->list.PlayAt({5, 0, 2});
+            seconds(0.15);
+            ASSERT_EQ(bursts.size(), before + 1);
+            const auto& p = bursts.back()["position"];
+            EXPECT_NEAR(p[0].get<double>(), c.expected.x, 1e-3);
+            EXPECT_NEAR(p[1].get<double>(), c.expected.y, 1e-3);
+            EXPECT_NEAR(p[2].get<double>(), c.expected.z, 1e-3);
+            rb::GameObject* clone = CloneOf(*fb);
+            ASSERT_NE(clone, nullptr);
+            EXPECT_LT((clone->transform().position() - c.expected).Magnitude(), 1e-4f);
+            pool.Despawn(clone, 0);
+        }
+    fb->PositionMode = M::Script;
+    fb->DespawnTime = 0.5f;
+    player->list.PlayAt({5, 0, 2});
+    seconds(0.15);  // spawned at about 0.1 s: due at about 0.7 s
+    rb::GameObject* clone = CloneOf(*fb);
+    ASSERT_NE(clone, nullptr);
+    seconds(0.5);  // 0.65 s
+    EXPECT_TRUE(pool.IsSpawned(clone));
+    seconds(0.1);  // 0.75 s
+    EXPECT_FALSE(pool.IsSpawned(clone));
+    EXPECT_FALSE(clone->activeSelf());
+}
+
+TEST(PooledBursts, TheSpawnFeedbackBurstsWhereItPlacesItsClone) {
+    BurstsWhereItPlacesAndReturnsInTime<WexFeedbackSpawnPFX>();
+}
+
+TEST(PooledBursts, TheColourFeedbackBurstsWhereItPlacesItsClone) {
+    BurstsWhereItPlacesAndReturnsInTime<WexFeedbackPFXCustomColor>();
 }
 
 }  // namespace
