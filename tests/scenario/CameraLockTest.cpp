@@ -22,7 +22,9 @@ json WithLock(const json& fields) {
     return scene;
 }
 
-rb::Vector3 CameraAt(ElementRun& run) { return run.world().Find("MainCamera")->transform().position(); }
+rb::Vector3 CameraAt(ElementRun& run) {
+    return run.world().Find("MainCamera")->transform().position();
+}
 
 // Pinned, the camera's height holds while the ball bounces under it; the other axes follow.
 TEST(CameraLock, APinnedHeightHoldsWhileTheBallBounces) {
@@ -48,12 +50,14 @@ TEST(CameraLock, ALaneShiftFollowsItsEase) {
     struct Case {
         const char* ease;
         rb::Ease e;
-    } cases[] = {{"OutCubic", rb::Ease::OutCubic}, {"InBack", rb::Ease::InBack}, {"Linear", rb::Ease::Linear}};
+    } cases[] = {
+        {"OutCubic", rb::Ease::OutCubic}, {"InBack", rb::Ease::InBack}, {"Linear", rb::Ease::Linear}};
     const float lane = 2, duration = 0.5f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ease);
         ElementRun run(
-            WithLock({{"freezeX", true}, {"LaneBasedPos", lane}, {"Duration", duration}, {"EaseType", c.ease}}),
+            WithLock(
+                {{"freezeX", true}, {"LaneBasedPos", lane}, {"Duration", duration}, {"EaseType", c.ease}}),
             std::string(kHold) + "1.0 key D\n");
         double pressed = -1;
         std::vector<std::pair<double, float>> xs;  // game time since the press, the camera's x
