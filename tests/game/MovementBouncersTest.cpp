@@ -194,19 +194,14 @@ TEST(BounceBall, RisesAndFallsForEverOnItsParentsAxis) {
 
 // Each fall runs from the peak to 0 along its ease, whatever the rise's curve.
 TEST(BounceBall, ItFallsAlongItsEase) {
-    struct Case {
-        const char* name;
-        rb::Ease ease;
-    } cases[] = {
-        {"InQuad", rb::Ease::InQuad}, {"OutCubic", rb::Ease::OutCubic}, {"Linear", rb::Ease::Linear}};
     const float fall = 0.8f, frame = 0.02f;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene s(Bouncer({{"FallEase", c.name}, {"FallDuration", fall}}));
+    for (const rb::Ease ease : {rb::Ease::InQuad, rb::Ease::OutCubic, rb::Ease::Linear}) {
+        SCOPED_TRACE(rb::EaseName(ease));
+        Scene s(Bouncer({{"FallEase", rb::EaseName(ease)}, {"FallDuration", fall}}));
         ASSERT_TRUE(s.loaded) << s.message;
         auto* ball = s.Get<BounceBall>("Ball");
         auto height = [&](double into) {
-            return 2 * (1 - rb::EvaluateEase(c.ease, static_cast<float>(std::clamp(into / fall, 0.0, 1.0))));
+            return 2 * (1 - rb::EvaluateEase(ease, static_cast<float>(std::clamp(into / fall, 0.0, 1.0))));
         };
         // A fall starts within a frame of the last one that rose (the rise's leftover time goes
         // to the fall), so each height lies between the ease's values a frame either side.

@@ -47,18 +47,14 @@ TEST(CameraLock, APinnedHeightHoldsWhileTheBallBounces) {
 
 // A lane shift moves the pinned x along its ease, from lane to lane, in its duration.
 TEST(CameraLock, ALaneShiftFollowsItsEase) {
-    struct Case {
-        const char* ease;
-        rb::Ease e;
-    } cases[] = {
-        {"OutCubic", rb::Ease::OutCubic}, {"InBack", rb::Ease::InBack}, {"Linear", rb::Ease::Linear}};
     const float lane = 2, duration = 0.5f;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.ease);
-        ElementRun run(
-            WithLock(
-                {{"freezeX", true}, {"LaneBasedPos", lane}, {"Duration", duration}, {"EaseType", c.ease}}),
-            std::string(kHold) + "1.0 key D\n");
+    for (const rb::Ease ease : {rb::Ease::OutCubic, rb::Ease::InBack, rb::Ease::Linear}) {
+        SCOPED_TRACE(rb::EaseName(ease));
+        ElementRun run(WithLock({{"freezeX", true},
+                                 {"LaneBasedPos", lane},
+                                 {"Duration", duration},
+                                 {"EaseType", rb::EaseName(ease)}}),
+                       std::string(kHold) + "1.0 key D\n");
         double pressed = -1;
         std::vector<std::pair<double, float>> xs;  // game time since the press, the camera's x
         run.Until(2.0, [&] {
@@ -70,7 +66,7 @@ TEST(CameraLock, ALaneShiftFollowsItsEase) {
         for (const auto& [since, x] : xs) {
             // The tween starts in the frame of the press and has run that frame too.
             const float u = static_cast<float>(std::min(1.0, (since + 1.0 / 60) / duration));
-            EXPECT_NEAR(x, lane * rb::EvaluateEase(c.e, u), 2e-3f) << "at " << since << " s after the press";
+            EXPECT_NEAR(x, lane * rb::EvaluateEase(ease, u), 2e-3f) << "at " << since << " s after the press";
         }
         EXPECT_FLOAT_EQ(xs.back().second, lane);
     }
