@@ -2,6 +2,7 @@
 // drawn (meshes with their stretch, particles, trails), the window turns events into one pointer,
 // and the GL backend, offscreen, draws exact colours that a screenshot keeps.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -86,7 +87,8 @@ struct NullScene {
 };
 
 TEST(RenderContentTest, BadPresentationFieldsNameFilePathAndReason) {
-    const auto dir = std::filesystem::temp_directory_path() / "rebound_render_content";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("rebound_render_content-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     struct Case {
         const char* component;
@@ -413,8 +415,9 @@ TEST(ScreenshotTest, WritesAPngTopRowFirst) {
     img.height = 2;
     // Bottom row red, green; top row blue, white (rows bottom-up, as GL reads them).
     img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "rebound_screenshot_test.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("rebound_screenshot_test-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     std::string error;
     ASSERT_TRUE(rb::WritePng(img, path, error)) << error;
     int w = 0, h = 0, n = 0;

@@ -4,6 +4,7 @@
 // the ball's steering in the frame they are typed and ignores text that is not a number, and the
 // squash test on a falling body.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -402,8 +403,12 @@ TEST(DebugOverlayInAWindow, F1ShowsItAndTypedTextTunesTheSteering) {
     std::string error;
     ASSERT_TRUE(run.renderer()->backend().ReadPixels(image, error)) << error;
     const char* dir = std::getenv("REBOUND_SCREENSHOT_DIR");
-    const fs::path out =
-        fs::path(dir && *dir ? dir : fs::temp_directory_path().string()) / "overlay_window.png";
+    // One folder a user: another user's file there could not be overwritten.
+    const fs::path folder =
+        dir && *dir ? fs::path(dir)
+                    : fs::temp_directory_path() / ("rebound-screenshots-" + std::to_string(::getuid()));
+    fs::create_directories(folder);
+    const fs::path out = folder / "overlay_window.png";
     EXPECT_TRUE(rb::WritePng(image, out.string(), error)) << error;
     const rb::Color32 band = image.At(130, 960 - 320), field = image.At(500, 960 - 300);
     EXPECT_LT(band.r + band.g + band.b, 3 * 90) << "dark panel behind the labels";

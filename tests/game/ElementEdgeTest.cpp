@@ -91,6 +91,35 @@ TEST(ElementEdge, AFloorTileDipsOnceForTheBallOnly) {
     EXPECT_FALSE(run.Find<game::FloorInteraction>("TileA")->doFX);
 }
 
+// The hit dips the tile and its top downwards and brings them back: never up.
+TEST(ElementEdge, AFloorTileDipsDownUnderTheBall) {
+    ElementRun run(Scene({Place("floor_tile", "Tile", 0, 7.5)}, 6), "0.3 press 270 300\n1.2 release\n");
+    run.Until(0.05);
+    ASSERT_TRUE(run.world().Find("Tile"));
+    rb::Transform& tile = run.world().Find("Tile")->transform();
+    ASSERT_TRUE(tile.Find("Top"));
+    rb::Transform& top = *tile.Find("Top");
+    const float restY = tile.position().y, topRestY = top.localPosition().y;
+    double hitAt = -1;
+    float tileLow = restY, tileHigh = restY, topLow = topRestY, topHigh = topRestY;
+    run.Until(3.0, [&] {
+        if (hitAt < 0 && !run.Events("floor").empty()) hitAt = run.Events("floor").front()["t"];
+        if (hitAt < 0 || run.world().time().time() > hitAt + 0.3) return;
+        tileLow = std::min(tileLow, tile.position().y);
+        tileHigh = std::max(tileHigh, tile.position().y);
+        topLow = std::min(topLow, top.localPosition().y);
+        topHigh = std::max(topHigh, top.localPosition().y);
+    });
+    ASSERT_GE(hitAt, 0);
+    EXPECT_NEAR(tileLow, restY - 0.3f, 0.03f) << "the tile dips by 0.3";
+    EXPECT_LE(tileHigh, restY + 1e-4f) << "and never rises";
+    EXPECT_FLOAT_EQ(tile.position().y, restY) << "and is back";
+    // The top is jumped from its place to the tile's own height, dipping 0.2 on the way.
+    EXPECT_LT(topLow, topRestY - 0.1f);
+    EXPECT_LE(topHigh, 1e-4f);
+    EXPECT_FLOAT_EQ(top.localPosition().y, 0.0f);
+}
+
 TEST(ElementEdge, ABreakableWallBreaksAheadOfTheBallAndItsDebrisGoesBackAfterThreeSeconds) {
     ElementRun run(Scene({Place("breakable_wall", "Wall", 0, 14)}), kHold);
     double at = -1;

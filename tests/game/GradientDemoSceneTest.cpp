@@ -3,6 +3,7 @@
 // display, with a few pixels read back: the clear colour, a primitive's colour and the banner's
 // gradient ends. Without GL (or a display, for the windowed case) the tests skip.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +36,12 @@ struct Rgb {
 
 std::string OutputDir() {
     const char* dir = std::getenv("REBOUND_SCREENSHOT_DIR");
+    // One folder a user: another user's files there could not be overwritten.
     std::string out =
-        dir && *dir ? dir : (std::filesystem::temp_directory_path() / "rebound-screenshots").string();
+        dir && *dir
+            ? dir
+            : (std::filesystem::temp_directory_path() / ("rebound-screenshots-" + std::to_string(::getuid())))
+                  .string();
     std::filesystem::create_directories(out);
     return out;
 }

@@ -2,6 +2,7 @@
 // and time scale, the tween bouncer's loop, and the checks on the values they divide by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshStretch.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/movement/BounceBall.h"
 #include "game/movement/BouncingBall.h"
@@ -99,6 +101,33 @@ TEST(BouncingBall, TimeScaleScalesGravityBySquareAndTheSpringLinearly) {
     EXPECT_EQ(s.Get<BouncingBall>("Ball")->vel, -1.0f);
 }
 
+// The spring pushes by its force over the mass: a ball twice as heavy gains half the speed from
+// the same depth, and sinks deeper before it comes back out.
+TEST(BouncingBall, TheSpringPushesByItsForceOverTheMass) {
+    const float t = 0.02f, spring = 10, depth = 0.5f;
+    float lowest[3] = {};
+    const float masses[] = {1, 2, 4};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("mass " + std::to_string(masses[i]));
+        Scene still(SpringBall({{"py", -depth}, {"mass", masses[i]}, {"spring", spring}}));
+        ASSERT_TRUE(still.loaded) << still.message;
+        still.world.GetSystem<rb::PhysicsWorld>()->SetGravity({0, 0, 0});
+        still.Step();
+        EXPECT_NEAR(still.Get<BouncingBall>("Ball")->vel, depth * spring / masses[i] * t, 1e-6f);
+
+        Scene s(SpringBall({{"py", 1}, {"mass", masses[i]}, {"spring", 40}, {"timescale", 4}}));
+        ASSERT_TRUE(s.loaded) << s.message;
+        lowest[i] = 0;
+        while (s.world.time().time() < 6) {
+            s.Step();
+            lowest[i] = std::min(lowest[i], s.Get<BouncingBall>("Ball")->py);
+        }
+    }
+    EXPECT_LT(lowest[0], -0.05f);
+    EXPECT_LT(lowest[1], lowest[0] - 0.05f);
+    EXPECT_LT(lowest[2], lowest[1] - 0.05f);
+}
+
 TEST(BouncingBall, BouncesWithoutLosingHeight) {
     Scene s(SpringBall({{"py", 2}, {"spring", 40}, {"timescale", 4}}));
     ASSERT_TRUE(s.loaded) << s.message;
@@ -161,6 +190,40 @@ TEST(BounceBall, RisesAndFallsForEverOnItsParentsAxis) {
     EXPECT_FLOAT_EQ(peak, 2.0f);
     EXPECT_GE(landings, 9);  // a cycle a second, give or take a frame at each turn
     EXPECT_LE(landings, 10);
+}
+
+// Each fall runs from the peak to 0 along its ease, whatever the rise's curve.
+TEST(BounceBall, ItFallsAlongItsEase) {
+    const float fall = 0.8f, frame = 0.02f;
+    for (const rb::Ease ease : {rb::Ease::InQuad, rb::Ease::OutCubic, rb::Ease::Linear}) {
+        SCOPED_TRACE(rb::EaseName(ease));
+        Scene s(Bouncer({{"FallEase", rb::EaseName(ease)}, {"FallDuration", fall}}));
+        ASSERT_TRUE(s.loaded) << s.message;
+        auto* ball = s.Get<BounceBall>("Ball");
+        auto height = [&](double into) {
+            return 2 * (1 - rb::EvaluateEase(ease, static_cast<float>(std::clamp(into / fall, 0.0, 1.0))));
+        };
+        // A fall starts within a frame of the last one that rose (the rise's leftover time goes
+        // to the fall), so each height lies between the ease's values a frame either side.
+        double lastRise = -1;
+        float previous = 0;
+        int falls = 0, checked = 0;
+        while (s.world.time().time() < 3.9) {
+            s.Step();
+            const double t = s.world.time().time();
+            if (ball->CurrentY > previous) {
+                lastRise = t;
+            } else if (lastRise >= 0 && t - lastRise < fall - frame) {
+                falls += t - lastRise < frame * 1.5;
+                EXPECT_LE(ball->CurrentY, height(t - lastRise - frame) + 1e-4f) << "at " << t << " s";
+                EXPECT_GE(ball->CurrentY, height(t - lastRise + frame) - 1e-4f) << "at " << t << " s";
+                ++checked;
+            }
+            previous = ball->CurrentY;
+        }
+        EXPECT_EQ(falls, 3);
+        EXPECT_GE(checked, 3 * 35);
+    }
 }
 
 TEST(BounceBall, WithoutPowerItSitsAtZeroWhileItsTweensKeepCycling) {

@@ -178,6 +178,33 @@ TEST(MovementSwerveForwardModule, OnlyMethAKeepsGoingAfterTheRelease) {
     }
 }
 
+// Held still, each frame's target lies the forward speed ahead of the object; each type closes
+// on it in its own way every physics step (one a frame here): MethB all but the last whisker of
+// the way, and only from beyond 0.1; MethC its fraction of the way; MethD at most its step.
+TEST(MovementSwerveForwardModule, EachTypeClosesOnTheTargetInItsOwnWay) {
+    struct Case {
+        const char* type;
+        float forwardSpeed, smoothFactor;
+        float perStep;  // forward distance covered a step
+    } cases[] = {{"MethB", 0.3f, 0.1f, 0.3f},   {"MethB", 0.08f, 0.1f, 0},   {"MethC", 0.5f, 0.1f, 0.05f},
+                 {"MethC", 0.5f, 0.4f, 0.2f},   {"MethD", 0.5f, 0.1f, 0.1f}, {"MethD", 0.05f, 0.1f, 0.05f},
+                 {"MethD", 0.5f, 0.25f, 0.25f}, {"MethB", 0.3f, 0.9f, 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + ", forward speed " + std::to_string(c.forwardSpeed) +
+                     ", smoothFactor " + std::to_string(c.smoothFactor));
+        Scene s(SwerveForward(c.type, {{"forwardSpeed", c.forwardSpeed}, {"smoothFactor", c.smoothFactor}}),
+                "0.2 press 270 300\n");
+        ASSERT_TRUE(s.loaded) << s.message;
+        s.Until(0.6);
+        const float z = s.At("Mover").position().z;
+        s.Until(1.0);
+        // MethB's smooth-damp, with a smooth time of a tenth of a step, leaves about 1% of the way.
+        const float slack = std::string(c.type) == "MethB" ? 0.02f * c.perStep : 1e-4f;
+        EXPECT_NEAR(s.At("Mover").position().z - z, 20 * c.perStep, 20 * slack + 1e-3f);
+        EXPECT_NEAR(s.At("Mover").position().x, 0.0f, 1e-4f) << "no drag, no swerve";
+    }
+}
+
 TEST(MovementSwerveForwardModule, MethAKeepsTheLastSwerveToo) {
     // Let go in the middle of the drag: the last frame's sideways offset is added every step.
     Scene s(SwerveForward("MethA"), "0.2 press 270 300\n0.4 drag 270 300 370 300 1.0\n0.9 release\n");

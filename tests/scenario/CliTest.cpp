@@ -11,9 +11,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -220,36 +222,48 @@ TEST_F(Cli, SalvagedProgressReachesTheDiskBeforeAnythingCanFail) {
     EXPECT_NE(t.find(R"("event":"scene_loaded","index":4)"), std::string::npos) << t;
 }
 
-// A settings file that is there but cannot be read is named, left untouched, and the run says
-// at its end, with exit code 1, that its progress was not saved. The same for a folder that
-// cannot be written. Permissions are tried as an unprivileged user (they do not bind root).
-TEST_F(Cli, AnUnusableSettingsFileOrFolderIsReportedAndLeftAlone) {
-    const std::string asUser = ::getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-    const struct {
-        const char* what;
-        std::function<void(const fs::path&)> make;
-        const char* says;
-    } cases[] = {
-        {"a pipe", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "settings.json").c_str(), 0666), 0); },
-         "it is a pipe"},
-        {"an endless device", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "settings.json"); },
-         "it is a device"},
-        {"a folder", [](const fs::path& d) { fs::create_directory(d / "settings.json"); }, "it is a folder"},
-        {"no read permission",
-         [](const fs::path& d) {
-             std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
-             fs::permissions(d / "settings.json", fs::perms::none);
-         },
-         "Permission denied"},
-        {"a folder that cannot be written",
-         [](const fs::path& d) {
-             std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
-             fs::permissions(d / "settings.json", fs::perms::all);
-             fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-         },
-         "cannot write in the data folder"},
-    };
+// How a case of an unusable settings file or folder is made, and what the run says of it.
+struct Unusable {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+};
+
+// The prefix that runs the program without the rights that override permission bits: the user
+// itself, or root with every capability dropped. Root keeps its identity, so a build under a home
+// that only root may enter (0700) stays reachable. Empty when no such prefix can be had here, in
+// which case `why` says so.
+std::optional<std::string> WithoutOverridingRights(const fs::path& scratch, std::string& why) {
+    const bool root = ::geteuid() == 0;
+    const std::string prefix = root ? "setpriv --bounding-set=-all --inh-caps=-all" : "";
+    const fs::path locked = scratch / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    // "refused" comes only from a shell that ran under the prefix and was refused the write.
+    std::string said;
+    if (FILE* p = popen(
+            (prefix + " sh -c 'touch " + (locked / "probe").string() + " 2>/dev/null || echo refused' 2>&1")
+                .c_str(),
+            "r")) {
+        char buf[256];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p)) said.append(buf, n);
+        pclose(p);
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    fs::remove_all(locked);
+    if (said == "refused\n") return prefix;
+    why = root ? "running as root, and setpriv could not drop the capabilities that override permission "
+                 "bits here (" +
+                     said + ")"
+               : "this user may write in a folder without write permission (it holds a capability that "
+                 "overrides permission bits)";
+    return std::nullopt;
+}
+
+// Each case is made in a fresh data folder; the run (through `prefix`) must name the problem,
+// play on without saving, end with exit code 1 and leave the file as it was.
+void ExpectReportedAndLeftAlone(const fs::path& dir, const std::vector<Unusable>& cases,
+                                const std::string& prefix = "") {
     fs::permissions(dir, fs::perms::all);
     for (const auto& c : cases) {
         const fs::path data = dir / "data";
@@ -263,7 +277,7 @@ TEST_F(Cli, AnUnusableSettingsFileOrFolderIsReportedAndLeftAlone) {
         const std::string trace = (dir / "t.jsonl").string();
         fs::remove(trace);
         const Result r =
-            Rebound("--headless --seconds 0.5 --data-dir " + data.string() + " --trace " + trace, asUser);
+            Rebound("--headless --seconds 0.5 --data-dir " + data.string() + " --trace " + trace, prefix);
         EXPECT_EQ(r.code, 1) << c.what << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << "\n" << r.output;
         EXPECT_NE(r.output.find("not saved"), std::string::npos) << c.what << "\n" << r.output;
@@ -271,7 +285,7 @@ TEST_F(Cli, AnUnusableSettingsFileOrFolderIsReportedAndLeftAlone) {
         EXPECT_NE(t.find("\"scene_loaded\""), t.rfind("\"scene_loaded\"")) << c.what << ": the game goes on";
         EXPECT_EQ(fs::symlink_status(data / "settings.json").type(), type) << c.what;
         EXPECT_FALSE(fs::exists(data / "settings.json.damaged")) << c.what;
-        const Result set = Rebound("settings set UseSound 0 --data-dir " + data.string(), asUser);
+        const Result set = Rebound("settings set UseSound 0 --data-dir " + data.string(), prefix);
         EXPECT_EQ(set.code, 1) << c.what << "\n" << set.output;
         fs::permissions(data, fs::perms::all);
         if (type == fs::file_type::regular) {
@@ -279,6 +293,45 @@ TEST_F(Cli, AnUnusableSettingsFileOrFolderIsReportedAndLeftAlone) {
             EXPECT_EQ(ReadFile(data / "settings.json"), R"({"HighestIndex": 6})") << c.what;
         }
     }
+}
+
+// A settings file that is there but cannot be read is named, left untouched, and the run says
+// at its end, with exit code 1, that its progress was not saved.
+TEST_F(Cli, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
+    ExpectReportedAndLeftAlone(
+        dir,
+        {{"a pipe", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "settings.json").c_str(), 0666), 0); },
+          "it is a pipe"},
+         {"an endless device",
+          [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "settings.json"); }, "it is a device"},
+         {"a folder", [](const fs::path& d) { fs::create_directory(d / "settings.json"); },
+          "it is a folder"}});
+}
+
+// The same for a file without read permission and a folder without write permission, for any user
+// the suite runs as: root runs the program without the capabilities that override permissions.
+TEST_F(Cli, ASettingsFileOrFolderWithoutPermissionIsReportedAndLeftAlone) {
+    std::string why;
+    const std::optional<std::string> prefix = WithoutOverridingRights(dir, why);
+    if (!prefix) GTEST_SKIP() << why;
+    ExpectReportedAndLeftAlone(dir,
+                               {{"no read permission",
+                                 [](const fs::path& d) {
+                                     std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
+                                     fs::permissions(d / "settings.json", fs::perms::none);
+                                 },
+                                 "Permission denied"},
+                                {"a folder that cannot be written",
+                                 [](const fs::path& d) {
+                                     std::ofstream(d / "settings.json") << R"({"HighestIndex": 6})";
+                                     fs::permissions(d / "settings.json", fs::perms::all);
+                                     // Read and enter for all, write for none, its owner included.
+                                     fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec |
+                                                            fs::perms::group_read | fs::perms::group_exec |
+                                                            fs::perms::others_read | fs::perms::others_exec);
+                                 },
+                                 "cannot write in the data folder"}},
+                               *prefix);
 }
 
 // A second game on a data folder is refused while the first holds it; reading the settings is

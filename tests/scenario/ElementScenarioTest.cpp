@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/WorldText.h"
 #include "game/devtools/Autoplay.h"
+#include "game/effects/InteractivityManager.h"
 #include "game/level/AchievementBlock.h"
 #include "game/level/LevelEndMechanic.h"
 #include "game/level/Pickup_BBHoop.h"
@@ -136,6 +137,50 @@ TEST(ElementScenario, AHoopGivesPlusTenOnceAndIsKnockedAway) {
     for (const auto& c : hoop->toDisable) EXPECT_FALSE(c->enabled());
     EXPECT_GT((body->transform().position() - bodyAt).Magnitude(), 3.0f) << "the hoop body flew off";
     EXPECT_FALSE(body->GetComponent<rb::Rigidbody>()->isKinematic());
+}
+
+// The dunk comes in the physics step's trigger callback; the "+10" waits for the end of that
+// step (in the same frame) and rises where the ball is then, and only after it the hoop's first
+// collider goes.
+TEST(ElementScenario, TheHoopsPlusTenWaitsForTheEndOfThePhysicsStep) {
+    ElementRun run(Scene({Place("hoop", "Hoop", 0, 10)}), kHold);
+    struct Seen {
+        std::int64_t step = -1, frame = -1;
+        rb::Vector3 ball;
+        json event;
+        bool firstOn = false, restOff = false;  // the hoop's colliders then
+    } dunk, text;
+    run.session.world->trace().SetListener([&](const json& e) {
+        run.events.push_back(e);
+        Seen* seen = e["event"] != "feedback"                                ? nullptr
+                     : e["list"] == "Pickup_BBHoop.DunkedFB"                 ? &dunk
+                     : e["list"] == "InteractivityManager.FB_SmallTextSpawn" ? &text
+                                                                             : nullptr;
+        if (!seen || seen->step >= 0) return;
+        const auto& colliders = run.Find<game::Pickup_BBHoop>("Hoop")->toDisable;
+        bool restOff = true;
+        for (std::size_t i = 1; i < colliders.size(); ++i) restOff = restOff && !colliders[i]->enabled();
+        *seen = {run.world().time().fixedTickCount(),
+                 run.world().time().frameCount(),
+                 run.BallAt(),
+                 e,
+                 colliders.front()->enabled(),
+                 restOff};
+    });
+    run.Until(4.0);
+    ASSERT_GE(dunk.step, 0);
+    ASSERT_GE(text.step, 0);
+    // The step count goes up as a step ends.
+    EXPECT_EQ(text.step, dunk.step + 1) << "the step of the dunk, ended";
+    EXPECT_EQ(text.frame, dunk.frame) << "in the same frame";
+    ASSERT_TRUE(game::InteractivityManager::im);
+    const rb::Vector3 offset = game::InteractivityManager::im->spawnOffset;  // texts rise a little above
+    const rb::Vector3 at(text.event["position"][0].get<float>(), text.event["position"][1].get<float>(),
+                         text.event["position"][2].get<float>());
+    EXPECT_LT(rb::Vector3::Distance(at, text.ball + offset), 1e-3f) << "at the ball when the text comes";
+    EXPECT_TRUE(dunk.restOff && dunk.firstOn) << "at the dunk, all but the first collider are off";
+    EXPECT_TRUE(text.restOff && text.firstOn) << "and the first stays on until the text is up";
+    EXPECT_FALSE(run.Find<game::Pickup_BBHoop>("Hoop")->toDisable.front()->enabled());
 }
 
 // --- trampolines
