@@ -25,6 +25,9 @@ struct InputFrame {
     std::vector<Key> keysPressed;   // pressed this frame
     std::vector<std::string> taps;  // named controls tapped this frame
     bool quitRequested = false;
+    // The player left this frame: the window or page was hidden, minimised or lost focus, or its
+    // drawing context was lost. A game in play pauses.
+    bool playerLeft = false;
 };
 
 class InputSource {
@@ -49,6 +52,7 @@ class Input {
     bool GetKey(Key k) const { return m_now.keysHeld[static_cast<std::size_t>(k)]; }
     const std::vector<std::string>& taps() const { return m_now.taps; }
     bool quitRequested() const { return m_now.quitRequested; }
+    bool playerLeft() const { return m_now.playerLeft; }
     Vector2 screenSize() const { return m_screenSize; }
 
     void SetSource(std::unique_ptr<InputSource> source) { m_source = std::move(source); }
