@@ -54,6 +54,14 @@ class Input {
     bool quitRequested() const { return m_now.quitRequested; }
     bool playerLeft() const { return m_now.playerLeft; }
     Vector2 screenSize() const { return m_screenSize; }
+    // The width that game motion is measured against: a drag across the same share of any screen
+    // moves the same distance (the phone's pixel density plays no part).
+    static constexpr float kReferenceWidth = 540;
+    // The pointer in reference pixels: pixels scaled by kReferenceWidth / the screen's width.
+    Vector2 referencePointerPosition() const {
+        const float scale = m_screenSize.x > 0 ? kReferenceWidth / m_screenSize.x : 1.0f;
+        return m_now.pointerPosition * scale;
+    }
 
     void SetSource(std::unique_ptr<InputSource> source) { m_source = std::move(source); }
     InputSource* source() const { return m_source.get(); }
