@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <thread>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -36,7 +37,6 @@ void RegisterAllTypes(rb::Registries& registries) {
 
 namespace {
 
-constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr double kHeadlessDefaultSeconds = 30.0;
 
 constexpr double kNoticeSeconds = 6.0;
@@ -286,12 +286,13 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     if (o.narrate) narrator.Attach(w);
 
     rb::Window* window = s.presentation.window;  // reads its own events inside the frame
+    const double fixedFrame = 1.0 / o.frameRate.value_or(60);
     if (window) w.AddSystem(std::make_unique<HotReload>(s.content, s.registries));
     if (!o.screenshotFile.empty()) {
         // Runs to the screenshot's game time at the fixed frame time, then writes it; at 0 that is
         // the first frame, so at least one frame is drawn.
         while ((w.time().frameCount() == 0 || w.time().time() + 1e-9 < o.screenshotAt) && going()) {
-            w.Frame(kHeadlessFrame);
+            w.Frame(fixedFrame);
         }
         if (g_stopSignal != 0 || s.content->checkFailed()) {
             // Stopped before its time: no screenshot, but the progress is kept.
@@ -303,13 +304,18 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     } else if (!window) {
         // The options bound the seconds, so the frame count fits.
         const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);
-        const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrame - 1e-9));
-        for (long long f = 0; f < frames && going(); ++f) w.Frame(kHeadlessFrame);
+        const auto frames = static_cast<long long>(std::ceil(seconds / fixedFrame - 1e-9));
+        for (long long f = 0; f < frames && going(); ++f) w.Frame(fixedFrame);
     } else {
         auto last = std::chrono::steady_clock::now();
         while (!window->closeRequested() && going()) {
+            if (o.frameRate) {
+                // Paced: each frame is 1/N s, and waits for its time when the display is faster.
+                std::this_thread::sleep_until(last + std::chrono::duration<double>(fixedFrame));
+            }
             const auto now = std::chrono::steady_clock::now();
-            const double dt = std::chrono::duration<double>(now - last).count();
+            const double dt =
+                o.frameRate ? fixedFrame : std::chrono::duration<double>(now - last).count();
             last = now;
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);

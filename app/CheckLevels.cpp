@@ -155,8 +155,10 @@ int RunCheckLevels(const Options& o) {
         LevelRunResult shown;
         std::string failure;
         for (int seed = 1; seed <= seeds; ++seed) {
-            LevelRunRequest req{
-                .contentDir = o.contentDir, .scene = index, .seed = static_cast<std::uint64_t>(seed)};
+            LevelRunRequest req{.contentDir = o.contentDir,
+                                .scene = index,
+                                .seed = static_cast<std::uint64_t>(seed),
+                                .frameRate = o.frameRate.value_or(60)};
             const LevelRunResult r = PlayLevel(req);
             if (r.end == LevelRunResult::End::Failed) {
                 std::fprintf(stderr, "rebound: %s: %s\n", name.c_str(), r.error.c_str());
@@ -171,7 +173,10 @@ int RunCheckLevels(const Options& o) {
                            ": " + Careless(r);
             }
         }
-        LevelRunRequest careless{.contentDir = o.contentDir, .scene = index, .player = Player::Careless};
+        LevelRunRequest careless{.contentDir = o.contentDir,
+                                 .scene = index,
+                                 .player = Player::Careless,
+                                 .frameRate = o.frameRate.value_or(60)};
         const LevelRunResult c = PlayLevel(careless);
         const bool carelessWon = c.end == LevelRunResult::End::Won;
         // A level lost on any seed hangs on luck (where the variant obstacles stand, when the

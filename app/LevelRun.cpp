@@ -117,7 +117,7 @@ LevelRunResult PlayLevel(const LevelRunRequest& request) {
         }
     });
 
-    constexpr double kFrame = 1.0 / 60.0;
+    const double kFrame = 1.0 / std::max(1, request.frameRate);
     rb::Ref<game::BasketBallBrain> ball;
     const auto frames = static_cast<long long>((request.limitSeconds + 1) / kFrame);
     for (long long f = 0; f < frames && r.end == LevelRunResult::End::Failed; ++f) {

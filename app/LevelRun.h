@@ -39,6 +39,7 @@ struct LevelRunRequest {
     std::uint64_t seed = 1;
     Player player = Player::BuiltIn;
     double limitSeconds = 240;  // a level still running then has soft-locked
+    int frameRate = 60;         // frames of 1/frameRate s
     bool recordPath = false;
     // Called once the level is live, before the first frame is played (the map reads the scene).
     std::function<void(rb::World&)> onLoaded;

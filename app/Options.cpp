@@ -21,11 +21,14 @@ const char* UsageText() {
        rebound settings get KEY          print the stored value of KEY
        rebound settings set KEY VALUE    store the integer VALUE under KEY
        rebound settings clear            remove every stored value
-       rebound check-levels [--seeds N]  play every level with the built-in and a careless player
+       rebound check-levels [--seeds N] [--frame-rate N]
+                                         play every level with the built-in and a careless player
        rebound map N --out FILE.png      draw level N from above, with the built-in player's path
 
 options:
-  --headless         run without a window or sound, at a fixed 1/60 s frame time
+  --headless         run without a window or sound, at a fixed frame time (1/60 s)
+  --frame-rate N     frames of 1/N s, N from 5 to 240 (headless and check-levels: the fixed
+                     frame time; in a window: at most N frames a second, each of 1/N s)
   --autoplay         let the built-in player press start, steer and continue
   --narrate          print what happens (scene loads, log lines, results) as it goes
   --scene N          start at build index N instead of the boot scene
@@ -149,6 +152,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             double s = 0;
             if (!seconds(a, v, s)) return false;
             o.seconds = s;
+        } else if (a == "--frame-rate") {
+            if (!value(a, v)) return false;
+            if (!ParseInt(v, 5, 240, n))
+                return error = "--frame-rate needs frames a second from 5 to 240, got '" + v + "'", false;
+            o.frameRate = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(a, v)) return false;
             if (!whole(a, v, 0, INT64_MAX, "a whole number", n)) return false;
@@ -207,7 +215,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return true;
     }
     if (positional[0] == "check-levels") {
-        if (positional.size() != 1) return error = "check-levels takes no arguments but --seeds N", false;
+        if (positional.size() != 1)
+            return error = "check-levels takes no arguments but --seeds N and --frame-rate N", false;
         o.command = Command::CheckLevels;
         return true;
     }

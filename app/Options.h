@@ -29,6 +29,9 @@ struct Options {
     std::optional<int> msaa;            // --msaa: samples per pixel, stored (0 or 1: off)
     std::optional<double> seconds;      // how long to run; headless default 30
     std::optional<std::uint64_t> seed;  // none: a fresh seed, written to the trace
+    // --frame-rate: frames of 1/N s (headless, check-levels) or paced at N a second (window);
+    // none: 60 headless, the display's pace in a window.
+    std::optional<int> frameRate;
     std::string inputFile;
     std::string traceFile;
     std::string dataDir;     // empty: the user's data folder

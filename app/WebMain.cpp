@@ -82,9 +82,16 @@ void Frame(void*) {
     WebGame& g = *g_game;
     rb::World& w = *g.session.world;
     const double now = emscripten_get_now() / 1000.0;
-    const double dt = g.last > 0 ? now - g.last : 1.0 / 60.0;
+    rb::Window* window = g.session.presentation.window;
+    // Time away (a hidden page, a lost context) is not played: the frame back is a short one.
+    const bool away = window && window->ConsumeWasAway();
+    const double dt = g.last > 0 && !away ? now - g.last : 1.0 / 60.0;
     g.last = now;
-    if (rb::Window* window = g.session.presentation.window) w.input().SetScreenSize(window->drawableSize());
+    if (window) {
+        // Nothing moves while the context is gone; the game pauses when it is back.
+        if (window->contextLost()) return;
+        w.input().SetScreenSize(window->drawableSize());
+    }
     w.Frame(dt);
     if (++g.frames == 1) rb_web_ready();
     const long long stamp = StorageStamp();

@@ -67,7 +67,9 @@ void RegisterMovement(rb::Registries& r) {
     r.components.Register<PlayerSwerveMovement>("PlayerSwerveMovement")
         .Field("AllowMovement", &PlayerSwerveMovement::AllowMovement)
         .Field("sidewaysSpeed", &PlayerSwerveMovement::sidewaysSpeed)
-        .Field("smoothFactor", &PlayerSwerveMovement::smoothFactor);
+        .Field("smoothFactor", &PlayerSwerveMovement::smoothFactor)
+        .Field("maxStepShift", &PlayerSwerveMovement::maxStepShift)
+        .Field("wallDistance", &PlayerSwerveMovement::wallDistance);
     r.components.Register<PlayerMovementController>("PlayerMovementController")
         .Field("canMove", &PlayerMovementController::canMove)
         .Field("n_Speed", &PlayerMovementController::n_Speed)

@@ -30,6 +30,7 @@ void Input::BeginFrame(double realTime) {
     m_wasHeld = m_heldLastFrame;
     m_now.keysPressed.clear();
     m_now.taps.clear();
+    m_now.playerLeft = false;
     if (m_source) m_source->Poll(m_now, realTime);
     m_heldLastFrame = m_now.pointerHeld;
 }

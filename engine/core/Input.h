@@ -25,6 +25,9 @@ struct InputFrame {
     std::vector<Key> keysPressed;   // pressed this frame
     std::vector<std::string> taps;  // named controls tapped this frame
     bool quitRequested = false;
+    // The player left this frame: the window or page was hidden, minimised or lost focus, or its
+    // drawing context was lost. A game in play pauses.
+    bool playerLeft = false;
 };
 
 class InputSource {
@@ -49,7 +52,16 @@ class Input {
     bool GetKey(Key k) const { return m_now.keysHeld[static_cast<std::size_t>(k)]; }
     const std::vector<std::string>& taps() const { return m_now.taps; }
     bool quitRequested() const { return m_now.quitRequested; }
+    bool playerLeft() const { return m_now.playerLeft; }
     Vector2 screenSize() const { return m_screenSize; }
+    // The width that game motion is measured against: a drag across the same share of any screen
+    // moves the same distance (the phone's pixel density plays no part).
+    static constexpr float kReferenceWidth = 540;
+    // The pointer in reference pixels: pixels scaled by kReferenceWidth / the screen's width.
+    Vector2 referencePointerPosition() const {
+        const float scale = m_screenSize.x > 0 ? kReferenceWidth / m_screenSize.x : 1.0f;
+        return m_now.pointerPosition * scale;
+    }
 
     void SetSource(std::unique_ptr<InputSource> source) { m_source = std::move(source); }
     InputSource* source() const { return m_source.get(); }

@@ -70,11 +70,13 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         } else if (verb == "tap") {
             s.action = Action::Tap;
             if (!(words >> s.name)) return fail("'tap' needs the name of an interface control");
+        } else if (verb == "leave") {
+            s.action = Action::Leave;
         } else if (verb == "quit") {
             s.action = Action::Quit;
         } else {
             return fail("unknown action " + Quoted(verb) +
-                        " (actions: press, move, drag, release, key, tap, quit)");
+                        " (actions: press, move, drag, release, key, tap, leave, quit)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected " + Quoted(extra) + " after the action");
@@ -128,6 +130,9 @@ void InputScript::Poll(InputFrame& frame, double realTime) {
                 break;
             case Action::Tap:
                 frame.taps.push_back(s.name);
+                break;
+            case Action::Leave:
+                frame.playerLeft = true;
                 break;
             case Action::Quit:
                 frame.quitRequested = true;

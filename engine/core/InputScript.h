@@ -6,6 +6,7 @@
 //   2.0 release
 //   2.5 key Space
 //   3.0 tap StartButton      the interface control of that name is tapped
+//   4.0 leave                the player leaves the game (the window loses focus)
 //   9.0 quit
 //
 // Times are real seconds since the run began, so a script also drives a paused game.
@@ -20,7 +21,7 @@ namespace rb {
 
 class InputScript final : public InputSource {
   public:
-    enum class Action { Press, Move, Drag, Release, Key, Tap, Quit };
+    enum class Action { Press, Move, Drag, Release, Key, Tap, Leave, Quit };
     struct Step {
         double time = 0;
         Action action = Action::Press;

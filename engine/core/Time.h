@@ -7,7 +7,9 @@ namespace rb {
 
 struct TimeSettings {
     float fixedDeltaTime = 0.02f;          // physics step length
-    float maximumDeltaTime = 1.0f / 3.0f;  // a frame never advances more than this
+    // A frame never advances more than this: below 20 frames a second the game slows rather
+    // than jumps (a long frame would swerve the ball through a wall or past a landing).
+    float maximumDeltaTime = 1.0f / 20.0f;
 };
 
 class Time {
@@ -29,7 +31,7 @@ class Time {
     float m_deltaTime = 0;
     float m_unscaledDeltaTime = 0;
     float m_fixedDeltaTime = 0.02f;
-    float m_maximumDeltaTime = 1.0f / 3.0f;
+    float m_maximumDeltaTime = 1.0f / 20.0f;
     float m_timeScale = 1;
     double m_time = 0;
     double m_unscaledTime = 0;

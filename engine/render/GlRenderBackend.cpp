@@ -308,6 +308,14 @@ GlRenderBackend::~GlRenderBackend() {
     m->ReleaseTargets();
 }
 
+bool GlRenderBackend::RestoreContext(std::string& error) {
+    // The old names died with the old context: they are dropped, not deleted.
+    const int samples = m->samples;
+    m = std::make_unique<Impl>();
+    m->samples = samples;
+    return Init(error);
+}
+
 bool GlRenderBackend::Init(std::string& error) {
     const DriverAllocations driverSetUp;
     KeepFreedHeap();

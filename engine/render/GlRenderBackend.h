@@ -29,6 +29,7 @@ class GlRenderBackend final : public RenderBackend {
     void EndFrame() override;
     void Finish() override;
     bool ReadPixels(PixelImage& out, std::string& error) override;
+    bool RestoreContext(std::string& error) override;
     int samples() const;  // as in use, once Init has run
 
   private:

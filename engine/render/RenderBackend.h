@@ -68,6 +68,8 @@ class RenderBackend {
     virtual void CountTriangles(int /*world*/, int /*screen*/) {}
     // Waits until the GPU (or the software rasteriser's threads) has finished the frame.
     virtual void Finish() {}
+    // The context was lost and is back, empty: every object the backend made is made again.
+    virtual bool RestoreContext(std::string& /*error*/) { return true; }
 
     // The last finished frame; false with a reason when nothing was drawn.
     virtual bool ReadPixels(PixelImage& out, std::string& error) = 0;

@@ -266,6 +266,16 @@ void Renderer::Render(World& world) {
         m_window->ClearFrameEvents();
         m_window->ConsumePumped();
     }
+    if (m_window) {
+        if (m_window->contextLost()) return;  // nothing can be drawn until the context is back
+        if (m_window->ConsumeContextRestored()) {
+            std::string error;
+            if (m_backend->RestoreContext(error))
+                world.Log("the drawing context was lost and is restored");
+            else
+                world.Log("the drawing context could not be restored: " + error);
+        }
+    }
     const Vector2 vp = m_backend->viewportSize();
     world.input().SetScreenSize(vp);
     m_setup.width = static_cast<int>(vp.x);

@@ -1,6 +1,8 @@
 // The window in the browser: the page's canvas with a WebGL 2 context. Touch and mouse are the
 // one pointer (the first finger only), in the canvas's device pixels with the origin bottom-left,
-// as the game expects; keys come from the page; the phone's vibration stands for rumble.
+// as the game expects; keys come from the page; the phone's vibration stands for rumble. A hidden
+// or blurred page, or a lost WebGL context, tells the game the player left; the context is
+// made again when the browser gives it back.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -94,6 +96,34 @@ struct WebEvents {
         w.m_input.keysHeld[i] = down;
         return EM_TRUE;
     }
+    static void Left(Window& w) {
+        w.m_input.playerLeft = true;
+        w.m_input.pointerHeld = false;  // a finger on the screen when the page went away is gone
+        w.m_touchFinger = -1;
+        w.m_wasAway = true;
+    }
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        if (e->hidden) Left(*static_cast<Window*>(user));
+        return EM_FALSE;
+    }
+    static EM_BOOL Blur(int, const EmscriptenFocusEvent*, void* user) {
+        Left(*static_cast<Window*>(user));
+        return EM_FALSE;
+    }
+    // Handled (true), so the browser prevents the default and gives the context back later.
+    static EM_BOOL ContextLost(int, const void*, void* user) {
+        auto& w = *static_cast<Window*>(user);
+        w.m_contextLost = true;
+        Left(w);
+        return EM_TRUE;
+    }
+    static EM_BOOL ContextRestored(int, const void*, void* user) {
+        auto& w = *static_cast<Window*>(user);
+        w.m_contextLost = false;
+        w.m_contextRestored = true;
+        w.m_wasAway = true;
+        return EM_TRUE;
+    }
 };
 
 Window::~Window() {
@@ -111,7 +141,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;             // the renderer resolves its own samples
-    attrs.preserveDrawingBuffer = EM_TRUE;  // the page can be captured between frames
+    attrs.preserveDrawingBuffer = EM_FALSE;  // a copy a frame on phones; captures read the page
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) {
         error = "this browser has no WebGL 2";
@@ -128,6 +158,10 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, WebEvents::Mouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, WebEvents::KeyEvent);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, WebEvents::KeyEvent);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, WebEvents::Visibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, WebEvents::Blur);
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, WebEvents::ContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, WebEvents::ContextRestored);
     m_close = false;
     m_open = true;
     return true;

@@ -51,6 +51,21 @@ class Window final : public RumbleDevice {
     }
     void Swap();
     bool closeRequested() const { return m_close; }
+    // The drawing context is lost (the browser took it back): nothing can be drawn until it is
+    // restored. Restored once since the last call: every GL object must be made again.
+    bool contextLost() const { return m_contextLost; }
+    bool ConsumeContextRestored() {
+        const bool r = m_contextRestored;
+        m_contextRestored = false;
+        return r;
+    }
+    // True once since the last call when the page was hidden or its context lost: the time
+    // since the last frame is time away, not play.
+    bool ConsumeWasAway() {
+        const bool a = m_wasAway;
+        m_wasAway = false;
+        return a;
+    }
     Vector2 drawableSize() const;  // pixels
     Vector2 windowSize() const;    // screen coordinates (differs from pixels on high-DPI screens)
 
@@ -81,6 +96,9 @@ class Window final : public RumbleDevice {
     bool m_releasePending = false;
     bool m_close = false;
     bool m_pumped = false;
+    bool m_contextLost = false;
+    bool m_contextRestored = false;
+    bool m_wasAway = false;
     long long m_touchFinger = -1;  // the finger that is the pointer, -1 none
     std::vector<_SDL_GameController*> m_pads;
 };

@@ -6,6 +6,7 @@ namespace rb {
 void Window::ClearFrameEvents() {
     m_input.keysPressed.clear();
     m_input.taps.clear();
+    m_input.playerLeft = false;
     if (m_releasePending) {
         m_input.pointerHeld = false;
         m_releasePending = false;
@@ -21,6 +22,7 @@ void WindowInput::Poll(InputFrame& frame, double) {
     frame.keysPressed = in.keysPressed;
     frame.taps = in.taps;
     frame.quitRequested = m_window.closeRequested();
+    frame.playerLeft = in.playerLeft;
     m_window.ClearFrameEvents();
 }
 

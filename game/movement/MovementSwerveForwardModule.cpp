@@ -11,7 +11,7 @@ void MovementSwerveForwardModule::Awake() {
 }
 
 rb::Vector3 MovementSwerveForwardModule::Pointer() const {
-    const rb::Vector2 p = world().input().pointerPosition();
+    const rb::Vector2 p = world().input().referencePointerPosition();
     return {p.x, p.y, 0.0f};
 }
 

@@ -20,7 +20,7 @@ void MovementSwerveModule::Update() {
 }
 
 void MovementSwerveModule::Move() {
-    const rb::Vector2 p = world().input().pointerPosition();
+    const rb::Vector2 p = world().input().referencePointerPosition();
     const rb::Vector3 pointer{p.x, p.y, 0.0f};
     m_pointerMovement = pointer - m_lastPointer;
     const rb::Vector3 pos = transform().position();

@@ -1,12 +1,23 @@
 #include "game/movement/PlayerSwerveMovement.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace game {
 
+namespace {
+// The frame the swerve was tuned at: a longer frame's movement counts for less, since more physics
+// steps ease towards its target, and a shorter one's for more.
+constexpr float kReferenceFrame = 1.0f / 60.0f;
+}  // namespace
+
 rb::Vector3 PlayerSwerveMovement::Pointer() const {
-    const rb::Vector2 p = world().input().pointerPosition();
+    const rb::Vector2 p = world().input().referencePointerPosition();
     return {p.x, p.y, 0.0f};
 }
 
@@ -23,7 +34,9 @@ void PlayerSwerveMovement::Move(bool DualMovement) {
         return;
     }
     Delta = Pointer() - lastMouseDelta;
-    DesiredPos = {sidewaysSpeed * Delta.x, 0.0f, 0.0f};
+    const float frame = world().time().deltaTime();
+    const float perReferenceFrame = frame > 0 ? kReferenceFrame / frame : 0.0f;  // paused: no target
+    DesiredPos = {sidewaysSpeed * Delta.x * perReferenceFrame, 0.0f, 0.0f};
     transformPos = transform().position();
     RelativeDesiredPos = transformPos + DesiredPos;
     isMoving = true;
@@ -33,6 +46,21 @@ void PlayerSwerveMovement::LateUpdate() {
     lastMouseDelta = Pointer();
 }
 
+float PlayerSwerveMovement::FreeShift(rb::Vector3 from, float shift) const {
+    const rb::PhysicsWorld* physics = world().GetSystem<rb::PhysicsWorld>();
+    if (shift == 0 || !physics) return shift;
+    const rb::Vector3 way{shift > 0 ? 1.0f : -1.0f, 0, 0};
+    rb::RaycastHit hit;
+    if (!physics->Raycast(from, way, std::abs(shift) + wallDistance, rb::LayerMask::Everything(), hit, false,
+                          GetComponentInParent<rb::Rigidbody>()))
+        return shift;
+    // Obstacles, pick-ups and the like keep their own rules when the ball swerves into them.
+    const bool wall = hit.collider && !hit.rigidbody && hit.collider->gameObject().CompareTag("Untagged") &&
+                      std::abs(hit.normal.x) > 0.5f;
+    if (!wall) return shift;
+    return way.x * std::max(0.0f, std::min(std::abs(shift), hit.distance - wallDistance));
+}
+
 void PlayerSwerveMovement::FixedUpdate() {
     if (AllowMovement) FixedForwardMovement();
 }
@@ -40,8 +68,12 @@ void PlayerSwerveMovement::FixedUpdate() {
 void PlayerSwerveMovement::FixedForwardMovement() {
     if (!isMoving) return;
     const float step = world().time().fixedDeltaTime();
-    NewPos = rb::Vector3::Lerp(transform().position(), RelativeDesiredPos, smoothFactor * step);
-    transform().SetPosition(rb::Vector3::SmoothDamp(transform().position(), NewPos, zeroVector, 0.01f, step));
+    const rb::Vector3 from = transform().position();
+    NewPos = rb::Vector3::Lerp(from, RelativeDesiredPos, smoothFactor * step);
+    rb::Vector3 to = rb::Vector3::SmoothDamp(from, NewPos, zeroVector, 0.01f, step);
+    to.x = std::clamp(to.x, from.x - maxStepShift, from.x + maxStepShift);
+    if (const float shift = to.x - from.x, free = FreeShift(from, shift); free != shift) to.x = from.x + free;
+    transform().SetPosition(to);
 }
 
 }  // namespace game

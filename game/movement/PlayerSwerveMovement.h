@@ -1,5 +1,9 @@
-// Swerve steering: each frame's horizontal pointer movement in raw pixels becomes a sideways
-// target next to the player; every physics step the position eases towards it.
+// Swerve steering: each frame's horizontal pointer movement becomes a sideways target next to the
+// player; every physics step the position eases towards it. The movement is measured in pixels of
+// a 540-wide screen and as if the frame were 1/60 s long, so a drag across the same share of the
+// screen swerves the same at any density and frame rate. A step shifts the ball at most
+// `maxStepShift` sideways and stops it `wallDistance` short of a plain static wall (an untagged
+// collider without a body) in its way, so no drag or frame time carries it through one.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -20,6 +24,8 @@ class PlayerSwerveMovement : public rb::Component {
     float sidewaysSpeed = 4.5f;
     float smoothFactor = 0.12f;
     rb::Vector3 NewPos{};
+    float maxStepShift = 0.45f;  // world units a physics step may move the ball sideways
+    float wallDistance = 0.5f;   // the nearest the centre comes to a wall: the ball's radius
 
     const char* TypeName() const override { return "PlayerSwerveMovement"; }
 
@@ -32,6 +38,8 @@ class PlayerSwerveMovement : public rb::Component {
     void Move(bool DualMovement);
     void FixedForwardMovement();
     rb::Vector3 Pointer() const;
+    // How far of `shift` the ball can move sideways from `from` before a wall.
+    float FreeShift(rb::Vector3 from, float shift) const;
 };
 
 }  // namespace game

@@ -11,9 +11,18 @@ void PauseUI::Awake() {
 
 void PauseUI::Update() {
     const rb::Input& in = world().input();
-    if (!in.GetKeyDown(rb::Key::Escape) && !in.GetKeyDown(rb::Key::P)) return;
+    const bool left = in.playerLeft();
+    if (!left && !in.GetKeyDown(rb::Key::Escape) && !in.GetKeyDown(rb::Key::P)) return;
     const rb::GameObject* button = PauseButton.Get();
     if (!button || !button->activeInHierarchy()) return;  // only while a level is played
+    if (left) {
+        // A player who left is not there to see a tenth of a second more: it stops now.
+        if (m_panelOpen) return;
+        world().SetTimeScale(0);
+        m_isPaused = true;
+        StartPause();
+        return;
+    }
     if (m_panelOpen)
         EndPause();
     else

@@ -1,6 +1,7 @@
 // The in-game pause button and the pause panel. Pausing and resuming go through the time scale:
 // each change waits a tenth of a second of real time, then sets the scale to 0 or 1. Escape and
-// P open and close the panel while the pause button is up.
+// P open and close the panel while the pause button is up; a player who leaves the game (the
+// window or page goes away) finds it paused, with the panel open.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -98,8 +98,10 @@ TEST(CoreFrame, PhysicsTicksFollowGameTime) {
         {"1/30 s frames", 1.0 / 30, 30, 1.0f, 0.02f, 50, 1.0},
         {"frames of exactly one step", 0.02, 50, 1.0f, 0.02f, 50, 1.0},
         {"1/144 s frames", 1.0 / 144, 144, 1.0f, 0.02f, 50, 1.0},
-        {"a 1 s hitch is capped at 1/3 s", 1.0, 1, 1.0f, 0.02f, 16, 1.0 / 3},
-        {"three 1 s hitches", 1.0, 3, 1.0f, 0.02f, 50, 1.0},
+        {"a 1 s hitch is capped at 1/20 s", 1.0, 1, 1.0f, 0.02f, 2, 0.05},
+        {"three 1 s hitches", 1.0, 3, 1.0f, 0.02f, 7, 0.15},
+        {"1/20 s frames, the slowest that keep pace", 0.05, 20, 1.0f, 0.02f, 50, 1.0},
+        {"1/10 s frames: the game runs at half speed", 0.1, 10, 1.0f, 0.02f, 25, 0.5},
         {"a 0.01 s step", 1.0 / 60, 60, 1.0f, 0.01f, 100, 1.0},
         {"ten minutes at 1/60 s", 1.0 / 60, 36000, 1.0f, 0.02f, 30000, 600.0},
     };
@@ -127,7 +129,7 @@ TEST(CoreFrame, FrameTimeIsScaledAndCappedButRealTimeIsNot) {
     EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime(), 1.0f / 60);
     world.SetTimeScale(1.0f);
     world.Frame(2.0);
-    EXPECT_FLOAT_EQ(world.time().deltaTime(), 1.0f / 3);
+    EXPECT_FLOAT_EQ(world.time().deltaTime(), 1.0f / 20);
     EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime(), 2.0f);
     world.SetTimeScale(-3.0f);
     EXPECT_EQ(world.time().timeScale(), 0.0f) << "a negative scale reads as a pause";

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
@@ -367,6 +368,22 @@ TEST_F(WindowInputTest, TouchIsTheSamePointerAndOnlyTheFirstFingerCounts) {
     EXPECT_FALSE(Poll().pointerHeld);
 }
 
+TEST_F(WindowInputTest, LosingFocusOrBeingMinimisedOrHiddenSaysThePlayerLeftOnce) {
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        window.HandleEvent(e);
+        EXPECT_TRUE(Poll().playerLeft) << int(event);
+        EXPECT_FALSE(Poll().playerLeft) << int(event) << ": once";
+    }
+    SDL_Event back{};
+    back.type = SDL_WINDOWEVENT;
+    back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    window.HandleEvent(back);
+    EXPECT_FALSE(Poll().playerLeft);
+}
+
 TEST(WindowTest, AVisibleWindowWithoutADisplayIsRefusedWithAReason) {
     // SDL would quietly fall back to its offscreen driver: a window nobody could see.
     std::string saved[2];
@@ -434,12 +451,9 @@ TEST(ScreenshotTest, WritesAPngTopRowFirst) {
     EXPECT_FALSE(rb::WritePng(img, "/nonexistent-folder/x.png", error));
 }
 
-TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
-    rb::World world;
-    rb::Presentation p =
-        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
-    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
-    EXPECT_STREQ(p.renderer->backend().name(), "gl");
+// A camera with a plain sky, an unlit box in the middle and a green square at the bottom-left
+// corner of the interface, and the colours a frame of it must show.
+void BuildFlatScene(rb::World& world) {
     rb::GameObject* cam = world.CreateObject("Camera");
     auto* c = cam->AddComponent<rb::Camera>();
     c->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
@@ -456,15 +470,52 @@ TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
     rl->anchorMin = rl->anchorMax = rl->pivot = {0, 0};
     rl->sizeDelta = {20, 20};
     corner->AddComponent<rb::Image>()->color = {0, 1, 0, 1};
-    world.Frame(kFrame);
+}
+
+void ExpectFlatScene(rb::RenderBackend& backend, const char* when) {
     rb::PixelImage img;
     std::string error;
-    ASSERT_TRUE(p.renderer->backend().ReadPixels(img, error)) << error;
-    ASSERT_EQ(img.width, 200);
-    ASSERT_EQ(img.height, 300);
-    EXPECT_EQ(img.At(190, 290), (rb::Color32{51, 102, 153, 255}));  // the clear colour
-    EXPECT_EQ(img.At(100, 150), (rb::Color32{255, 128, 0, 255}));   // the unlit box
-    EXPECT_EQ(img.At(5, 5), (rb::Color32{0, 255, 0, 255}));         // the interface, bottom-left
+    ASSERT_TRUE(backend.ReadPixels(img, error)) << when << ": " << error;
+    ASSERT_EQ(img.width, 200) << when;
+    ASSERT_EQ(img.height, 300) << when;
+    EXPECT_EQ(img.At(190, 290), (rb::Color32{51, 102, 153, 255})) << when;  // the clear colour
+    EXPECT_EQ(img.At(100, 150), (rb::Color32{255, 128, 0, 255})) << when;   // the unlit box
+    EXPECT_EQ(img.At(5, 5), (rb::Color32{0, 255, 0, 255})) << when;         // the interface, bottom-left
+}
+
+TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
+    rb::World world;
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+    EXPECT_STREQ(p.renderer->backend().name(), "gl");
+    BuildFlatScene(world);
+    world.Frame(kFrame);
+    ExpectFlatScene(p.renderer->backend(), "a first frame");
+}
+
+// A device reset (or a context the browser takes back and returns) leaves no GL object: the
+// backend makes every one again and the next frame is the same picture.
+TEST(GlRenderBackendTest, AResetContextIsMadeAgainAndDrawsTheSame) {
+    rb::World world;
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+    std::vector<std::string> logs;
+    world.trace().SetListener([&](const nlohmann::json& e) {
+        if (e.value("event", "") == "log") logs.push_back(e.value("text", ""));
+    });
+    BuildFlatScene(world);
+    world.Frame(kFrame);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    p.window->HandleEvent(reset);
+    world.Frame(kFrame);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0], "the drawing context was lost and is restored");
+    ExpectFlatScene(p.renderer->backend(), "after the reset");
+    world.Frame(kFrame);
+    EXPECT_EQ(logs.size(), 1u) << "made again once";
 }
 
 }  // namespace

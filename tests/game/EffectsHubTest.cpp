@@ -92,17 +92,20 @@ TEST(FloatingTexts, SmallTextTakesItsTextAndTheOffset) {
 
 TEST(FloatingTexts, BigTextOnlyForEscapesInQuickSuccession) {
     Texts t;
-    t.world.Frame(1.0);  // well past the first escape's window
+    const auto second = [&] {
+        for (int i = 0; i < 20; ++i) t.world.Frame(0.05);  // frames no longer than the cap
+    };
+    second();  // well past the first escape's window
     AIChaser_Animation::RaiseEscape();
     EXPECT_EQ(t.im->FB_BigTextSpawn.playCount(), 0) << "a single escape shows no big text";
     AIChaser_Animation::RaiseEscape();  // the same frame
     EXPECT_EQ(t.im->FB_BigTextSpawn.playCount(), 1);
     EXPECT_TRUE(t.big->text == "WOW!" || t.big->text == "AMAZING!");
-    t.world.Frame(1.0);
+    second();
     AIChaser_Animation::RaiseEscape();
     EXPECT_EQ(t.im->FB_BigTextSpawn.playCount(), 1) << "a third escape a second later shows none";
     // Exactly 0.15 s after the last one is not quick enough.
-    t.world.Frame(0.15);
+    for (int i = 0; i < 3; ++i) t.world.Frame(0.05);
     AIChaser_Animation::RaiseEscape();
     EXPECT_EQ(t.im->FB_BigTextSpawn.playCount(), 1);
 }

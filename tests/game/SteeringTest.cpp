@@ -1,4 +1,5 @@
-// Swerve steering from raw pointer pixels, the forward drive's speed sets, and the follower.
+// Swerve steering from pointer pixels (of a 540-wide screen, per 1/60 s frame), the forward
+// drive's speed sets, and the follower.
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
@@ -44,14 +45,25 @@ TEST(Swerve, ANewTouchFarAwayMakesNoJump) {
     EXPECT_EQ(s.swerve->RelativeDesiredPos.x, s.swerve->transformPos.x);
 }
 
-TEST(Swerve, RawPixelsOfOneFrameSetTheTarget) {
-    Steer s;
-    s.Frame(true, 100);
-    s.Frame(true, 110, 900);  // vertical movement is ignored
-    EXPECT_EQ(s.swerve->Delta.x, 10.0f);
-    EXPECT_FLOAT_EQ(s.swerve->DesiredPos.x, 45.0f);
-    EXPECT_EQ(s.swerve->DesiredPos.y, 0.0f);
-    EXPECT_TRUE(s.swerve->isMoving);
+TEST(Swerve, ReferencePixelsOfOneFrameSetTheTargetAsIfTheFrameWereASixtieth) {
+    const struct {
+        const char* what;
+        float screenWidth;
+        float moved;  // pixels of this screen
+        float delta;  // pixels of a 540-wide screen
+    } cases[] = {{"a 540-wide screen", 540, 10, 10}, {"twice the density", 1080, 20, 10},
+                 {"three times", 1620, 30, 10}};
+    for (const auto& c : cases) {
+        Steer s;
+        s.world.input().SetScreenSize({c.screenWidth, c.screenWidth * 16 / 9});
+        s.Frame(true, 100);
+        s.Frame(true, 100 + c.moved, 900);  // vertical movement is ignored
+        EXPECT_FLOAT_EQ(s.swerve->Delta.x, c.delta) << c.what;
+        // 4.5 units a pixel for a 1/60 s frame: this 1/50 s frame counts for 5/6 of that.
+        EXPECT_FLOAT_EQ(s.swerve->DesiredPos.x, 4.5f * c.delta * (1.0f / 60) / 0.02f) << c.what;
+        EXPECT_EQ(s.swerve->DesiredPos.y, 0.0f) << c.what;
+        EXPECT_TRUE(s.swerve->isMoving) << c.what;
+    }
 }
 
 TEST(Swerve, OnePhysicsStepEasesThenSmoothDamps) {

@@ -9,6 +9,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 const base = process.argv[2] || "http://127.0.0.1:8080/";
@@ -60,6 +61,43 @@ const waitEvent = async (pred, ms) => {
   }
   return null;
 };
+// Distinct colours (4 bits a channel) in a PNG screenshot: a blank page has one or two. The page
+// is read as the screen shows it, since the game keeps no drawing buffer between frames.
+function pngColours(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < png.length) {
+    const len = png.readUInt32BE(at), type = png.toString("ascii", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + len);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("an unexpected PNG layout");
+    } else if (type === "IDAT") idat.push(body);
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const prev = new Uint8Array(stride), row = new Uint8Array(stride);
+  const seen = new Set();
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? row[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[i] = (line[i] + pred) & 255;
+    }
+    if (y % 8 === 0)
+      for (let x = 0; x < width; x += 8) {
+        const i = x * channels;
+        seen.add((row[i] >> 4) << 8 | (row[i + 1] >> 4) << 4 | (row[i + 2] >> 4));
+      }
+    prev.set(row);
+  }
+  return seen.size;
+}
 const shown = (name) => (e) => e.event === "screen" && e.shown && e.name === name;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -123,6 +161,108 @@ const resumed = await waitEvent((e) => e.event === "scene_loaded" && e.index >= 
 check(resumed && resumed.index === reached, `after a reload the game resumes at level ${reached} (got ${resumed?.index})`);
 await page.screenshot({ path: `${shots}/6-reloaded.png` });
 await page.close();
+
+// 7. A lost WebGL context: nothing moves while it is gone, the game is drawn again once the
+// browser gives it back, and a level in play waits behind the pause panel.
+events.length = 0;
+({ page } = await openPage("?trace&scene=1"));
+await waitEvent(shown(menuName), 10000);
+await sleep(800);
+const start7 = await state(page, startName);
+if (start7.control) await page.touchscreen.tap(start7.control[0] / 2, start7.control[1] / 2);
+check(await waitEvent((e) => e.event === "button" && e.name === startName, 5000), "level 1 started");
+await page.touchscreen.touchStart(270, 700);
+await sleep(1500);
+await page.touchscreen.touchEnd();
+const lostAt = await page.evaluate(() => new Promise((done) => {
+  const canvas = document.getElementById("canvas");
+  // Heard after the game's own handler: the game time then is the last that was played.
+  canvas.addEventListener("webglcontextlost",
+    () => done(JSON.parse(Module.ccall("rb_web_state", "string", ["string"], [""])).time), { once: true });
+  window.reboundLoseContext = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+  window.reboundLoseContext.loseContext();
+}));
+await sleep(1000);
+const whileLost = (await state(page)).time;
+check(Math.abs(whileLost - lostAt) < 1e-6, `nothing moves while the context is lost (game time ${lostAt.toFixed(2)} -> ${whileLost.toFixed(2)})`);
+await page.evaluate(() => window.reboundLoseContext.restoreContext());
+check(await waitEvent(shown("PausePanel"), 5000), "the game is paused when the context is back");
+check(await waitEvent((e) => e.event === "log" && /restored/.test(e.text), 5000), "the renderer made its objects again");
+await sleep(800);
+const colours = pngColours(await page.screenshot({ path: `${shots}/7-context-restored.png` }));
+check(colours > 20, `the game is drawn again after the context is restored (${colours} colours)`);
+const resume = await state(page, "ResumeButton");
+check(Array.isArray(resume.control), "RESUME is on screen");
+if (resume.control) await page.touchscreen.tap(resume.control[0] / 2, resume.control[1] / 2);
+await sleep(1000);
+check((await state(page)).time > whileLost + 0.3, "RESUME plays on");
+
+// 8. A hidden page pauses at once, and stays still until RESUME.
+await page.touchscreen.touchStart(270, 700);
+await sleep(500);
+const before8 = events.length;
+await page.evaluate(() => {
+  for (const [k, v] of [["hidden", true], ["visibilityState", "hidden"]])
+    Object.defineProperty(document, k, { value: v, configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+});
+await sleep(300);
+await page.evaluate(() => {
+  for (const [k, v] of [["hidden", false], ["visibilityState", "visible"]])
+    Object.defineProperty(document, k, { value: v, configurable: true });
+  document.dispatchEvent(new Event("visibilitychange"));
+});
+await page.touchscreen.touchEnd();
+check(await waitEvent((e) => shown("PausePanel")(e) && events.indexOf(e) >= before8, 3000), "a hidden page shows the pause panel");
+const hiddenAt = (await state(page)).time;
+await sleep(1000);
+const stillAt = (await state(page)).time;
+check(Math.abs(stillAt - hiddenAt) < 1e-6, `nothing moves until RESUME (game time ${hiddenAt.toFixed(3)} -> ${stillAt.toFixed(3)})`);
+await page.screenshot({ path: `${shots}/8-hidden-paused.png` });
+
+// 9. Offline: the service worker keeps the page, so a reload with the network off still plays.
+const controlled = await page.evaluate(async () => {
+  if (!("serviceWorker" in navigator)) return false;
+  await navigator.serviceWorker.ready;
+  for (let i = 0; i < 50 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 100));
+  return !!navigator.serviceWorker.controller;
+});
+check(controlled, "a service worker keeps the page");
+const manifest = await page.evaluate(async () => {
+  const link = document.querySelector('link[rel="manifest"]');
+  const m = await (await fetch(link.href)).json();
+  return { name: m.name, display: m.display, orientation: m.orientation, icons: m.icons.map((i) => i.sizes) };
+});
+check(manifest.name === "Rebound" && manifest.display === "fullscreen" && manifest.orientation === "portrait" &&
+      manifest.icons.includes("512x512"), `the page is installable (${JSON.stringify(manifest)})`);
+await page.setOfflineMode(true);
+events.length = 0;
+await page.reload({ waitUntil: "load" });
+const offline = await page.waitForFunction(() => window.reboundFirstFrame !== undefined, { timeout: 60000 }).then(() => true, () => false);
+check(offline && await waitEvent((e) => e.event === "scene_loaded" && e.index >= 1, 20000), "a reload with the network off plays");
+await page.screenshot({ path: `${shots}/9-offline.png` });
+await page.setOfflineMode(false);
+await page.close();
+
+// 10. What a first visit costs: bytes over the wire and the first frame, on localhost and on an
+// emulated fast 4G connection (figures, not checks: this machine's load moves them).
+for (const [label, conditions] of [["localhost", null],
+  ["fast 4G", { offline: false, latency: 60, downloadThroughput: 9e6 / 8, uploadThroughput: 1.5e6 / 8 }]]) {
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  await p.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  const cdp = await p.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  if (conditions) await cdp.send("Network.emulateNetworkConditions", conditions);
+  let wire = 0;
+  cdp.on("Network.loadingFinished", (e) => { wire += e.encodedDataLength; });
+  await p.goto(base, { waitUntil: "load" });
+  await p.waitForFunction(() => window.reboundFirstFrame !== undefined, { timeout: 60000 });
+  const first = await p.evaluate(() => window.reboundFirstFrame);
+  console.log(`figure: ${label}: first frame ${first.toFixed(0)} ms after the page's start, ${(wire / 1024).toFixed(0)} KiB over the wire`);
+  await context.close();
+}
 
 check(errors.length === 0, `no console error (${errors.length}: ${errors.slice(0, 3).join(" | ")})`);
 await browser.close();
