@@ -32,6 +32,7 @@ void Input::BeginFrame(double realTime) {
     m_now.taps.clear();
     if (m_source) m_source->Poll(m_now, realTime);
     m_heldLastFrame = m_now.pointerHeld;
+    if (GetPointerDown()) m_pressClaimed = false;  // a new press belongs to nobody yet
 }
 
 }  // namespace rb

@@ -1,9 +1,11 @@
-// Swerve steering: each frame's horizontal pointer movement in raw pixels becomes a sideways
-// target next to the player; every physics step the position eases towards it.
+// Swerve steering: while a press made in play is held, each frame's horizontal pointer movement
+// in raw pixels becomes a sideways target next to the player; every physics step the position
+// eases towards it.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "game/movement/PlayPress.h"
 
 namespace game {
 
@@ -32,6 +34,8 @@ class PlayerSwerveMovement : public rb::Component {
     void Move(bool DualMovement);
     void FixedForwardMovement();
     rb::Vector3 Pointer() const;
+
+    PlayPress m_press;
 };
 
 }  // namespace game
