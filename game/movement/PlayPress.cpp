@@ -17,7 +17,7 @@ bool PlayPress::Held(rb::World& world) {
         m_inPlay = !in.pressClaimed() && world.time().timeScale() > 0 && LevelStarted();
     else if (!in.GetPointerHeld())
         m_inPlay = false;
-    return in.GetPointerHeld() && m_inPlay && LevelStarted();
+    return in.GetPointerHeld() && m_inPlay;
 }
 
 }  // namespace game
