@@ -60,22 +60,24 @@ std::vector<rb::Vector3> BallAt(Session& s, std::initializer_list<double> times)
     return out;
 }
 
+// Where the named control is at 1.5 s of a level 1 run by `script`.
+Point Probe(const std::string& script, const std::string& control) {
+    Session probe(1, script);
+    if (!probe.ok()) return {};
+    To(probe, 1.5);
+    return PointOn(probe.world(), control);
+}
+
 TEST(PlayPress, AHoldOnTheMenuOrItsSettingsMovesNothingUntilStart) {
-    // Where the settings panel's haptics switch is, on a probe run.
-    Point haptics;
-    {
-        Session probe(1, "0.9 tap SettingsButton\n");
-        ASSERT_TRUE(probe.ok()) << probe.error();
-        To(probe, 1.5);
-        haptics = PointOn(probe.world(), "HapticsSwitch");
-        ASSERT_GE(haptics.x, 0) << "the switch is on the screen";
-    }
+    const Point haptics = Probe("0.9 tap SettingsButton\n", "HapticsSwitch");
+    ASSERT_GE(haptics.x, 0) << "the switch is on the screen";
     const struct {
         const char* what;
         std::string script;
     } cases[] = {
         {"held and dragged on the menu",
-         "1.0 press 270 300\n2.0 drag 270 300 470 300 1\n4.0 release\n4.5 tap StartButton\n5.0 press 270 300\n"},
+         "1.0 press 270 300\n2.0 drag 270 300 470 300 1\n4.0 release\n"
+         "4.5 tap StartButton\n5.0 press 270 300\n"},
         {"held on a settings switch and dragged off",
          "0.9 tap SettingsButton\n1.2 press " + At(haptics) + "\n2.0 drag " + At(haptics) +
              " 470 300 1\n4.0 release\n4.2 tap CloseButton\n4.5 tap StartButton\n5.0 press 270 300\n"},
@@ -94,14 +96,8 @@ TEST(PlayPress, AHoldOnTheMenuOrItsSettingsMovesNothingUntilStart) {
 }
 
 TEST(PlayPress, APressThatBeginsOnAControlNeitherDrivesNorSwerves) {
-    Point pause;
-    {
-        Session probe(1, "0.9 tap StartButton\n");
-        ASSERT_TRUE(probe.ok()) << probe.error();
-        To(probe, 1.5);
-        pause = PointOn(probe.world(), "PauseButton");
-        ASSERT_GE(pause.x, 0) << "the pause button is on the screen";
-    }
+    const Point pause = Probe("0.9 tap StartButton\n", "PauseButton");
+    ASSERT_GE(pause.x, 0) << "the pause button is on the screen";
     // Down on the pause button, slid off it (no click: the game stays running), held and dragged
     // across the screen; then a press of its own.
     std::ostringstream script;

@@ -16,7 +16,8 @@ using namespace elementtest;
 
 TEST(TeammateShield, ADefenderRunningIntoTheTeammateKillsItOnceAndSparesTheBall) {
     // The teammate follows 1.6 ahead of the ball, straight in the defender's way.
-    json mate = Place("teammate", "Mate", 0, 8, {{".", {{"Wex_SmoothFollower", {{"FollowOffset", {0, -0.55, 1.6}}}}}}});
+    json mate = Place("teammate", "Mate", 0, 8,
+                      {{".", {{"Wex_SmoothFollower", {{"FollowOffset", {0, -0.55, 1.6}}}}}}});
     json defender = {{"template", "templates/chaser.json"}, {"name", "Defender"}, {"position", {0, 0.9, 24}}};
     ElementRun run(Scene({mate, defender}), kHold);
     ASSERT_TRUE(run.ok) << run.openError;
@@ -36,7 +37,8 @@ TEST(TeammateShield, ADefenderRunningIntoTheTeammateKillsItOnceAndSparesTheBall)
         }
         if (chaserToBall < 0 && teammate->isDead) {
             chaserToBall = rb::Vector3::Distance(chaser->transform().position(), run.BallAt());
-            chaserToMate = rb::Vector3::Distance(chaser->transform().position(), teammate->transform().position());
+            chaserToMate =
+                rb::Vector3::Distance(chaser->transform().position(), teammate->transform().position());
         }
     });
     ASSERT_TRUE(picked);
