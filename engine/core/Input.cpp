@@ -33,6 +33,7 @@ void Input::BeginFrame(double realTime) {
     m_now.playerLeft = false;
     if (m_source) m_source->Poll(m_now, realTime);
     m_heldLastFrame = m_now.pointerHeld;
+    if (GetPointerDown()) m_pressClaimed = false;  // a new press belongs to nobody yet
 }
 
 }  // namespace rb

@@ -47,6 +47,11 @@ class Input {
     bool GetPointerHeld() const { return m_now.pointerHeld; }
     bool GetPointerDown() const { return m_now.pointerHeld && !m_wasHeld; }
     bool GetPointerUp() const { return !m_now.pointerHeld && m_wasHeld; }
+    // Whether the press held now (or the last one) began on an interface control. The world asks
+    // its systems in the frame a press begins, before any component runs; one whose control lies
+    // under the pointer claims the press, and it stays claimed until the pointer goes up.
+    bool pressClaimed() const { return m_pressClaimed; }
+    void ClaimPress() { m_pressClaimed = true; }
     Vector2 pointerPosition() const { return m_now.pointerPosition; }
     bool GetKeyDown(Key k) const;
     bool GetKey(Key k) const { return m_now.keysHeld[static_cast<std::size_t>(k)]; }
@@ -76,6 +81,7 @@ class Input {
     InputFrame m_now;
     bool m_wasHeld = false;
     bool m_heldLastFrame = false;
+    bool m_pressClaimed = false;
     Vector2 m_screenSize{540, 960};
 };
 

@@ -424,6 +424,9 @@ void World::Frame(double realDeltaSeconds) {
     if (!(realDeltaSeconds >= 0) || !std::isfinite(realDeltaSeconds)) realDeltaSeconds = 0;
     ++m_time.m_frameCount;
     m_input.BeginFrame(m_time.m_unscaledTime);
+    // Who a new press belongs to is settled on what the player saw when pressing, before a scene
+    // load or any component can change the screen.
+    if (m_input.GetPointerDown()) WalkSystems([this](WorldSystem& s) { s.PointerPressed(*this); });
 
     const double capped = std::min<double>(realDeltaSeconds, m_time.m_maximumDeltaTime);
     m_time.m_unscaledDeltaTime = static_cast<float>(realDeltaSeconds);

@@ -33,6 +33,9 @@ class World;
 class WorldSystem {
   public:
     virtual ~WorldSystem() = default;
+    // The pointer went down this frame (input read, nothing else run yet): a system whose
+    // control lies under it claims the press (Input::ClaimPress).
+    virtual void PointerPressed(World&) {}
     virtual void FixedStep(World&, float /*step*/) {}
     virtual void AnimateTweens(World&, float /*deltaTime*/) {}
     virtual void UpdateCamera(World&) {}

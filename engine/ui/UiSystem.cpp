@@ -140,7 +140,15 @@ void UiSystem::HandleTaps(World& world) {
     }
 }
 
-void UiSystem::Render(World& world) {
+void UiSystem::PointerPressed(World& world) {
+    // The layout as the player saw it: the last frame's, laid out again, since objects may have
+    // gone since it was drawn.
+    Layout(world);
+    Component* hit = HitTest(world.input().pointerPosition());
+    if (TypeCast<Button>(hit) || TypeCast<InputField>(hit)) world.input().ClaimPress();
+}
+
+void UiSystem::Layout(World& world) {
     const Vector2 screen = world.input().screenSize();
     m_nodes.clear();
     m_canvases.clear();
@@ -162,6 +170,10 @@ void UiSystem::Render(World& world) {
         for (Transform* child : c->transform().children())
             LayoutTree(*child, root, Affine2{}, scale, 1.0f, true);
     }
+}
+
+void UiSystem::Render(World& world) {
+    Layout(world);
     HandlePointer(world);
     HandleTaps(world);
     if (!m_typed.empty()) {

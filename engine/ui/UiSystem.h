@@ -1,7 +1,8 @@
 // The interface each frame, at the render point: lays out every canvas for the screen size,
 // routes the pointer (press and release over a button clicks it; a tap on an input field focuses
 // it), clicks buttons tapped by name, hands typed text to the focused field, rebuilds dirty
-// graphics and gathers the canvases' triangles in screen pixels for the renderer.
+// graphics and gathers the canvases' triangles in screen pixels for the renderer. A press that
+// begins on a control is claimed for the interface before the frame's components run.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,8 @@ class InputField;
 
 class UiSystem final : public WorldSystem {
   public:
+    // A press that begins on a button or an input field is the interface's (Input::ClaimPress).
+    void PointerPressed(World& world) override;
     void Render(World& world) override;
     void ComponentEnabled(Component& c) override;
     void ComponentDisabled(Component& c) override;
@@ -52,6 +55,8 @@ class UiSystem final : public WorldSystem {
     };
     void LayoutTree(Transform& t, const Rect& parentRect, const Affine2& parentToCanvas, float scale,
                     float alpha, bool interactable);
+    // Lays out every live canvas for the screen size into m_nodes.
+    void Layout(World& world);
     void HandlePointer(World& world);
     void HandleTaps(World& world);
 

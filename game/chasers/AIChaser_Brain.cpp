@@ -36,6 +36,9 @@ BasketBallCollisionType AIChaser_Brain::BasketBallCollision(::rb::Transform& ass
     const float dR = right ? ::rb::Vector3::Distance(acquiredBallPos, right->transform().position())
                            : ::rb::Mathf::Infinity;
     if (dL > MinDistanceToGrab && dR > MinDistanceToGrab) return BasketBallCollisionType::thrown;
+    m_holdsBall = true;
+    // It stays where it caught the ball: a catch in a dive comes down there, not sliding on.
+    if (::rb::Rigidbody* body = rb.Get()) body->SetVelocity({0.0f, body->velocity().y, 0.0f});
     StartRoutine(MoveBBToHands(dL > dR));
     return BasketBallCollisionType::Capture;
 }
@@ -90,7 +93,8 @@ void AIChaser_Brain::BallOutofRange() {
 
 ::rb::Routine AIChaser_Brain::DeactivateAI(float WaitTime) {
     co_await ::rb::WaitSeconds{WaitTime};
-    if (AIChaser_Animation* a = aicAnim.Get())
+    // A defender with the ball in its hand stays on its feet, holding it up.
+    if (AIChaser_Animation* a = aicAnim.Get(); a && !m_holdsBall)
         if (::rb::Ragdoll* ragdoll = a->pm.Get()) ragdoll->SwitchToDead();
     InactiveAI = true;
 }

@@ -53,6 +53,8 @@ class AIChaser_Brain : public ::rb::Component {
     ::rb::Routine CheckBallOutOfRange();
     ::rb::Routine DeactivateAI(float WaitTime);
     ::rb::Routine MoveBBToHands(bool RightHand);
+    // The chaser caught the ball and has it in a hand (or on its way there).
+    bool holdsBall() const { return m_holdsBall; }
 
     // A class-wide event kept for authored listeners; nothing in the game raises it.
     using BallKilledByAI = std::function<void()>;
@@ -65,6 +67,7 @@ class AIChaser_Brain : public ::rb::Component {
     void Awake() override;
 
   private:
+    bool m_holdsBall = false;
     static std::vector<std::pair<int, BallKilledByAI>>& BallKilledListeners();
 };
 

@@ -58,7 +58,10 @@ void AIChaser_Sensors::LostDetectedInteractivity() {
 }
 
 void AIChaser_Sensors::DetectedKill() {
-    if (AIChaser_Brain* b = aicb.Get()) b->KillAI();
+    // A defender with the ball in its hand has not been passed: its sensor loses the ball only
+    // because the catch switched the ball's collider off.
+    AIChaser_Brain* b = aicb.Get();
+    if (b && !b->holdsBall()) b->KillAI();
 }
 
 void AIChaser_Sensors::KillFlyAI() {}

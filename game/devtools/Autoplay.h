@@ -28,6 +28,8 @@ class AutoplayInput final : public rb::InputSource {
   public:
     explicit AutoplayInput(rb::World& world);
     void Poll(rb::InputFrame& frame, double realTime) override;
+    // Whether the level has been started from the menu.
+    static bool GameStarted();
 
   private:
     static constexpr int kLandingsAhead = 3;
@@ -66,8 +68,6 @@ class AutoplayInput final : public rb::InputSource {
     // On a menu or an end screen: lets go and taps its button after a short look; true while
     // such a screen is up.
     bool PressScreenButtons(rb::InputFrame& frame, double realTime);
-    // Whether the level has been started from the menu.
-    static bool GameStarted();
     // A lane across the track whose way ahead is free of obstacles, as near to `wanted` as can be;
     // `wanted` itself when its way is free.
     float SteerAroundObstacles(const Look& look, float wanted);

@@ -1,6 +1,6 @@
-// A careless player for level checks: it holds the pointer all the way and never steers or lets
-// go. Interface controls (the menu's start, the end screens) it works like the built-in player,
-// so a check measures the level, not the menus.
+// A careless player for level checks: it holds the pointer from the start of the level all the way
+// and never steers or lets go. Interface controls (the menu's start, the end screens) it works like the
+// built-in player, so a check measures the level, not the menus.
 #pragma once
 
 #include <memory>

@@ -31,7 +31,7 @@ void PlayerMovementController::SetMovementState(BasketBallStates State) {
 }
 
 void PlayerMovementController::HandleInput() {
-    const bool drive = canMove && (world().input().GetPointerHeld() || ForceMove);
+    const bool drive = canMove && (m_press.Held(world()) || ForceMove);
     SetMoveDirection(drive ? rb::Vector3::Forward() : rb::Vector3::Zero());
 }
 

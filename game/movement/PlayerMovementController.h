@@ -1,10 +1,11 @@
 // The forward drive: a controller of the character-movement kit that drives the ball along +Z
-// while the screen is held (or always while forced), with a speed set per ball state, and the one
+// while a press made in play is held (or always while forced), with a speed set per ball state, and the one
 // entry through which level elements kick the ball.
 #pragma once
 
 #include "engine/motion/CharacterController.h"
 #include "game/ball/BasketBallStates.h"
+#include "game/movement/PlayPress.h"
 
 namespace game {
 
@@ -26,6 +27,9 @@ class PlayerMovementController : public rb::CharacterController {
 
   protected:
     void HandleInput() override;
+
+  private:
+    PlayPress m_press;
 };
 
 }  // namespace game

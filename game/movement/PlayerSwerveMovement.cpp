@@ -24,7 +24,7 @@ rb::Vector3 PlayerSwerveMovement::Pointer() const {
 void PlayerSwerveMovement::Update() {
     // A new touch measures no movement in its first frame, wherever the last one ended.
     if (world().input().GetPointerDown()) lastMouseDelta = Pointer();
-    const bool held = world().input().GetPointerHeld();
+    const bool held = m_press.Held(world());
     if (AllowMovement) Move(held);
 }
 

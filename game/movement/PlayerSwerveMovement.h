@@ -1,13 +1,15 @@
-// Swerve steering: each frame's horizontal pointer movement becomes a sideways target next to the
-// player; every physics step the position eases towards it. The movement is measured in pixels of
-// a 540-wide screen and as if the frame were 1/60 s long, so a drag across the same share of the
-// screen swerves the same at any density and frame rate. A step shifts the ball at most
-// `maxStepShift` sideways and stops it `wallDistance` short of a plain static wall (an untagged
-// collider without a body) in its way, so no drag or frame time carries it through one.
+// Swerve steering: while a press made in play is held, each frame's horizontal pointer movement
+// becomes a sideways target next to the player; every physics step the position eases towards
+// it. The movement is measured in pixels of a 540-wide screen and as if the frame were 1/60 s
+// long, so a drag across the same share of the screen swerves the same at any density and frame
+// rate. A step shifts the ball at most `maxStepShift` sideways and stops it `wallDistance` short of
+// a plain static wall (an untagged collider without a body) in its way, so no drag or frame time
+// carries it through one.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "game/movement/PlayPress.h"
 
 namespace game {
 
@@ -40,6 +42,8 @@ class PlayerSwerveMovement : public rb::Component {
     rb::Vector3 Pointer() const;
     // How far of `shift` the ball can move sideways from `from` before a wall.
     float FreeShift(rb::Vector3 from, float shift) const;
+
+    PlayPress m_press;
 };
 
 }  // namespace game

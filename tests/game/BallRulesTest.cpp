@@ -316,7 +316,7 @@ TEST(BallRules, AFallIntoTheWaterSplashesAndTheCameraStopsAboveIt) {
                         {"type": "WaterDeath", "SplashFeedback": [
                             {"type": "Particles", "particles": "Splash", "mode": "Play", "moveToPosition": true},
                             {"type": "Sound", "sound": "lose"}, {"type": "Haptic", "pattern": "Failure"}]}]})",
-            "0.1 press 270 300\n");
+            "0.55 tap StartButton\n0.6 press 270 300\n");
     ASSERT_TRUE(r.Ok());
     // The floor of the scene ends at z 110: held on, the ball runs off it.
     ASSERT_TRUE(r.run.Until([&] { return r.run.EndScreenShown(); }, 30.0));

@@ -15,6 +15,7 @@
 #include "game/chasers/AIChaser_Brain.h"
 #include "game/chasers/AIChaser_Movement.h"
 #include "game/chasers/AIChaser_Sensors.h"
+#include "game/flow/GameManager.h"
 #include "tests/game/ChaserSession.h"
 
 namespace {
@@ -47,7 +48,16 @@ std::string Chaser(const std::string& name, float x, float z, const std::string&
            overrides + "}}";
 }
 const std::string kNoChase = R"("ChaseSensor": {"RangeSensor": {"enabled": false}})";
-const std::string kHold = "0.0 press 270 300\n";
+// Hold from the second frame on (see Started).
+const std::string kHold = "0.01 press 270 300\n";
+
+// A session of a scene that plays at once: the level counts as started from the end of its first
+// frame (a press made in it drives nothing), though the menu still shows at 0.5 s.
+struct Started : Session {
+    Started(const std::string& objects, const std::string& input) : Session(objects, input) {
+        if (GameManager* gm = GameManager::GameManagerInstance.Get()) gm->StartGame();
+    }
+};
 
 struct Parts {
     BasketBallBrain* ball;
@@ -121,7 +131,7 @@ double MeetTheChaser(Session& s, double dt = 1.0 / 60.0) {
 TEST(ChaserMeeting, TheCarryTakesOneSecondOfGameTimeAndEndsInTheHand) {
     for (const double dt : {1.0 / 60.0, 1.0 / 30.0, 1.0 / 45.0}) {
         SCOPED_TRACE("frame time " + std::to_string(dt));
-        Session s(Scene(Chaser("C", 0, 14)), kHold);
+        Started s(Scene(Chaser("C", 0, 14)), kHold);
         ASSERT_TRUE(s.ok()) << s.error();
         auto [ball, brain, body] = Find(s);
         const double met = MeetTheChaser(s, dt);
@@ -149,7 +159,7 @@ TEST(ChaserMeeting, TheCarryTakesOneSecondOfGameTimeAndEndsInTheHand) {
 }
 
 TEST(ChaserMeeting, ASecondMeetingAnswersUnknownAndStartsNoSecondCarry) {
-    Session s(Scene(Chaser("C", 0, 14)), kHold);
+    Started s(Scene(Chaser("C", 0, 14)), kHold);
     ASSERT_TRUE(s.ok()) << s.error();
     auto [ball, brain, body] = Find(s);
     ASSERT_GT(MeetTheChaser(s), 1.0);
@@ -172,7 +182,7 @@ TEST(ChaserMeeting, AMeetingWithinTheEscapeCheckLeavesNoEscape) {
     // runs out: met is met, for a throw as for a catch.
     for (const bool thrown : {true, false}) {
         SCOPED_TRACE(thrown ? "thrown" : "caught");
-        Session s(
+        Started s(
             Scene(Chaser("C", 0, 14, thrown ? R"("." : {"AIChaser_Brain": {"MinDistanceToGrab": 0}})" : "")),
             kHold);
         ASSERT_TRUE(s.ok()) << s.error();
@@ -190,7 +200,7 @@ TEST(ChaserMeeting, AMeetingWithinTheEscapeCheckLeavesNoEscape) {
 }
 
 TEST(ChaserDive, ADiveHappensOnce) {
-    Session s(Scene(Chaser("C", 0, 14)), kHold);
+    Started s(Scene(Chaser("C", 0, 14)), kHold);
     ASSERT_TRUE(s.ok()) << s.error();
     auto [ball, brain, body] = Find(s);
     ASSERT_TRUE(s.Until([&] { return brain->Dived; }, 6.0));
@@ -217,10 +227,12 @@ TEST(ChaserDive, ADiveHappensOnce) {
     EXPECT_EQ(zone.position(), zoneAtDive);
     EXPECT_GT(rb::Vector3::Distance(brain->transform().position(), chaserAtDive), 0.1f)
         << "while the chaser flew";
-    // Inactive by the contact or half a second after the dive, and the ragdoll dropped once.
+    // Inactive by the contact or half a second after the dive, and the ragdoll dropped once,
+    // unless the dive caught the ball: a defender holding it stays on its feet.
     EXPECT_GT(inactive, 0.0);
     EXPECT_LE(inactive, dived + 0.5 + 1e-6);
-    EXPECT_EQ(s.Times("ragdoll", [](const nlohmann::json& e) { return e["object"] == "Model"; }).size(), 1u);
+    EXPECT_EQ(s.Times("ragdoll", [](const nlohmann::json& e) { return e["object"] == "Model"; }).size(),
+              brain->holdsBall() ? 0u : 1u);
 }
 
 TEST(ChaserDeath, EveryKillKicksButTheDefenderDiesOnce) {
@@ -320,7 +332,7 @@ TEST(ChaserSensors, TheDiveAndEscapeSensorsAreTestedOnlyWhileChasing) {
 TEST(ChaserMovement, APassedBallIsFacedButFollowedOnlyWhenAllowed) {
     for (const bool dontFollowIfBehind : {true, false}) {
         SCOPED_TRACE(dontFollowIfBehind ? "dontFollowIfBehind" : "follows both ways");
-        Session s(Scene(Chaser("C", 2.4f, 9,
+        Started s(Scene(Chaser("C", 2.4f, 9,
                                R"(".": {"AIChaser_Movement": {"FolllowSpeed": 0.4, "dontFollowIfBehind": )" +
                                    std::string(dontFollowIfBehind ? "true" : "false") +
                                    R"(}}, "DiveSensor": {"RangeSensor": {"sensorRange": 0}})")),

@@ -66,7 +66,7 @@ TEST(ElementEdge, AFloorTileDipsOnceForTheBallOnly) {
                   {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}}}};
     ElementRun run(
         Scene({Place("floor_tile", "TileA", 0, 7.5), Place("floor_tile", "TileB", 1.5, 13.5), crate}, 6),
-        "0.3 press 270 300\n1.2 release\n");
+        "0.55 tap StartButton\n0.6 press 270 300\n1.5 release\n");
     double hitAt = -1;
     bool spawnedAtHit = false;
     bool backBefore2 = false;

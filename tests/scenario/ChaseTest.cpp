@@ -82,9 +82,21 @@ TEST(Chase, ADiveThatMissesRewardsPlusOneAtTheBall) {
     EXPECT_TRUE(solo->Dived);
     EXPECT_FALSE(solo->ballAcquiured);
     EXPECT_TRUE(solo->GetComponent<AIChaser_Animation>()->escaped);
-    // "+1" at the ball, once; no big text for a single escape.
+    // "+1" at the ball (lifted by the spawner's offset), once, in the frame of the escape; the
+    // escape effect plays at the defender, away from the ball. No big text for a single escape.
     ASSERT_EQ(s.Played(kSmallText).size(), 1u);
     EXPECT_EQ(TextShown(), "+1");
+    auto at = [&](const char* list) {
+        for (const auto& e : s.events())
+            if (e["event"] == "feedback" && e["list"] == list)
+                return rb::Vector3{e["position"][0], e["position"][1], e["position"][2]};
+        return rb::Vector3{1e6f, 1e6f, 1e6f};
+    };
+    const rb::Vector3 ballAt = s.Get<BasketBallBrain>("Ball")->transform().position();
+    EXPECT_LT(rb::Vector3::Distance(at(kSmallText), ballAt + InteractivityManager::im->spawnOffset), 0.01f)
+        << "\"+1\" shows at the ball";
+    EXPECT_LT(rb::Vector3::Distance(at(kEscape), solo->transform().position()), 0.01f);
+    EXPECT_GT(rb::Vector3::Distance(ballAt, solo->transform().position()), 1.0f);
     s.Seconds(2.0);
     EXPECT_EQ(s.Played(kEscape).size(), 1u);
     EXPECT_TRUE(s.Played(kBigText).empty());

@@ -164,6 +164,7 @@ class ElementRun {
     std::vector<json> events;
 };
 
-inline constexpr const char* kHold = "0.3 press 270 300\n";
+// START on the menu (shown at 0.5 s), then hold: only a press made in play drives the ball.
+inline constexpr const char* kHold = "0.55 tap StartButton\n0.6 press 270 300\n";
 
 }  // namespace elementtest

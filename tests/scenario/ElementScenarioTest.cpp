@@ -360,7 +360,7 @@ TEST(ElementScenario, TheEndRunCompletesTheLevelAndItStaysWon) {
     ElementRun run(
         Scene({Place("end_run", "EndRun", 0, 12, {{"Layout", {{"RangeSensor", {{"sensorRange", 62}}}}}})},
               12 + 50 + 12),
-        "0.3 press 270 300\n4.0 drag 270 300 470 300 2\n7.0 release\n");
+        "0.55 tap StartButton\n0.7 press 270 300\n4.0 drag 270 300 470 300 2\n7.0 release\n");
     float xAtEnd = 0;
     double endAt = 0;
     // Once three walls have celebrated the screen is put away: the walls after ask for it again.

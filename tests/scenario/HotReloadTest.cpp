@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/ui/UIManager.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,10 @@ TEST(HotReload, GoodEditReloadsInPlaceBadEditIsShownAndTheLevelPlaysOn) {
     play(1);
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(floorColour(), (rb::Color32{0xff, 0x4f, 0xa0, 255}));
+    // The reloaded level waits on its menu: START, and a new press to drive.
+    game::UIManager::UIMInstance->ButtonPress_OnLoad_StartGameUI();
+    w.input().state().pointerHeld = false;
+    w.Frame(1.0 / 60);
     EXPECT_TRUE(reload->shownError().empty());
 
     std::string broken = pink;

@@ -28,8 +28,9 @@ class Level1 : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "input.txt")
-            << "# hold, let go, hold again, swerve right and back, then hold on\n"
-               "0.5 press 270 300\n"
+            << "# start, hold, let go, hold again, swerve right and back, then hold on\n"
+               "0.55 tap StartButton\n"
+               "0.6 press 270 300\n"
                "4.0 release\n"
                "6.0 press 270 300\n"
                "7.0 drag 270 300 370 300 1.0\n"

@@ -57,10 +57,11 @@ TEST(LevelOutcome, EveryRunEndsInAWinOrALossWithinTheLevelsLength) {
             span = probe.EndZ() / probe.NormalSpeed();
         }
         std::vector<std::string> scripts;
-        for (double t = 0.6; t < span; t += 0.45)
-            scripts.push_back("0.1 press 270 300\n" + Fmt(t) + " release\n" + Fmt(t + 0.6) +
+        const std::string start = "0.55 tap StartButton\n";  // on the menu, shown at 0.5 s
+        for (double t = 1.05; t < span + 0.45; t += 0.45)
+            scripts.push_back(start + "0.6 press 270 300\n" + Fmt(t) + " release\n" + Fmt(t + 0.6) +
                               " press 270 300\n");
-        for (double t = 0.1; t < 3.0; t += 0.1) scripts.push_back(Fmt(t) + " press 270 300\n");
+        for (double t = 0.6; t < 3.5; t += 0.1) scripts.push_back(start + Fmt(t) + " press 270 300\n");
         for (std::size_t i = static_cast<std::size_t>(level) % kSweepStride; i < scripts.size();
              i += kSweepStride) {
             const std::string& script = scripts[i];
