@@ -64,6 +64,10 @@ class ContentLoader final : public SceneSource {
     // absurd nesting. False with the error.
     bool ReadJson(const std::string& relPath, nlohmann::json& out, ContentError& error) const;
 
+    // A content file's parsed document, read once per loader (a file that failed to build is
+    // dropped, so a fixed file is read again). Reading and parsing a loader's documents may
+    // happen on another thread before the loader is handed to the one that builds.
+    std::shared_ptr<const nlohmann::json> Document(const std::string& path, ContentError& error);
     // Builds one object description (and its children) into `out`, appending in hierarchy order.
     GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
                             LoadContext& ctx, int templateDepth);
@@ -89,9 +93,6 @@ class ContentLoader final : public SceneSource {
     // it places; unreadable templates count as nothing (the build reports them).
     std::uint64_t CountObjects(const nlohmann::json& desc, int templateDepth);
     std::uint64_t CountTemplate(const std::string& path, int templateDepth);
-    // A content file's parsed document, read once per loader (a file that failed to build is
-    // dropped, so a fixed file is read again).
-    std::shared_ptr<const nlohmann::json> Document(const std::string& path, ContentError& error);
     // The steps of BuildObject.
     GameObject* PlaceTemplate(const nlohmann::json& desc, const nlohmann::json& ref, Transform* parent,
                               StagedObjects& out, LoadContext& ctx, int templateDepth);
