@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 
 namespace rb {
+class RectLayout;
 class Text;
 }
 
@@ -33,12 +34,13 @@ class Notice {
     rb::GameObject* object() const { return m_root.Get(); }
     const std::string& text() const;
 
-    // Breaks a one-line message into lines of about `width` characters at spaces and slashes (a
-    // label does not wrap by itself); the line breaks it has are kept.
+    // Breaks a message into lines of at most `width` characters, after spaces and slashes where it
+    // can (a label does not wrap by itself); the line breaks it has are kept.
     static std::string Wrap(const std::string& message, std::size_t width);
 
   private:
     rb::Ref<rb::GameObject> m_root;
+    rb::Ref<rb::RectLayout> m_panel;
     rb::Ref<rb::Text> m_text;
 };
 
