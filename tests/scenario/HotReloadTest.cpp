@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/App.h"
 #include "app/HotReload.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "game/ball/BasketBallBrain.h"
 
@@ -191,6 +193,68 @@ TEST(HotReload, ARefusedFileIsTakenOnceItReadsWellWhateverItsTimeSays) {
         EXPECT_TRUE(run.reload->shownError().empty());
         EXPECT_EQ(run.loads, 2);
     }
+}
+
+// The notice's lines fit its width, and wrapping only moves line breaks: the loader's long
+// messages (a JSON path has no spaces), a message with its own line breaks, a word longer than a line.
+TEST(Notice, WrapsEveryLineWithinTheWidthAndKeepsEveryCharacter) {
+    const std::string jsonPath =
+        "scenes/level01.json: /objects/1/children/0/components/0/type: unknown component type \"BoxColliderX\"";
+    for (const std::string& message :
+         {jsonPath, std::string("Content error, level not reloaded:\n") + jsonPath,
+          std::string("templates/") + std::string(120, 'x') + ".json: / : the path leads outside the content folder",
+          std::string("a b")}) {
+        SCOPED_TRACE(message);
+        const std::string wrapped = app::Notice::Wrap(message, 42);
+        std::size_t column = 0, longest = 0;
+        for (char c : wrapped) {
+            column = c == '\n' ? 0 : column + 1;
+            longest = std::max(longest, column);
+        }
+        EXPECT_LE(longest, 42u) << wrapped;
+        const auto bare = [](std::string t) {
+            std::erase_if(t, [](char c) { return c == '\n' || c == ' '; });
+            return t;
+        };
+        EXPECT_EQ(bare(wrapped), bare(message));
+    }
+    EXPECT_NE(app::Notice::Wrap(jsonPath, 42).find("children/\n0/components"), std::string::npos)
+        << "a path breaks after a slash";
+}
+
+// A damaged settings file is told over the game on the same notice a content error uses, on a
+// panel sized to its two lines, with taps going through to the buttons under it.
+TEST(Notice, ADamagedSettingsFileIsToldOverTheGame) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs a display for offscreen drawing";
+    const fs::path dir = fs::temp_directory_path() / ("rebound-notice-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    Write(dir / "data/settings.json", "{\"CurrentIndex\": 3, \"HighestIndex\": 4, \"Use");
+    app::Options o;
+    o.headless = true;
+    o.screenshotFile = (dir / "unused.png").string();  // draws offscreen, as a screenshot run does
+    o.scene = 1;
+    o.seed = 1;
+    o.contentDir = (fs::path(REBOUND_SOURCE_DIR) / "content").string();
+    o.dataDir = (dir / "data").string();
+    {
+        app::Session s;
+        std::string error;
+        ASSERT_EQ(app::OpenSession(o, s, error), 0) << error;
+        s.world->Frame(1.0 / 60);
+        rb::GameObject* notice = s.world->Find("SettingsNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->activeInHierarchy()) << "kept over the level's load";
+        auto* text = notice->GetComponentInChildren<rb::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), "The settings file was damaged.\nYour progress was recovered.");
+        EXPECT_FALSE(text->raycastTarget);
+        auto* panel = notice->GetComponentInChildren<rb::RectLayout>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->sizeDelta.y, 80);
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
