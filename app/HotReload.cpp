@@ -22,6 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every template a document places, wherever it sits (children, overrides).
+void CollectTemplates(const nlohmann::json& doc, std::vector<std::string>& out) {
+    if (doc.is_object()) {
+        if (const auto t = doc.find("template"); t != doc.end() && t->is_string())
+            out.push_back(t->get<std::string>());
+        for (const auto& [key, value] : doc.items()) CollectTemplates(value, out);
+    } else if (doc.is_array()) {
+        for (const auto& value : doc) CollectTemplates(value, out);
+    }
+}
+
+#ifndef __EMSCRIPTEN__
 using Clock = std::chrono::steady_clock;
 
 // A file being written sends a burst of notifications: it is read once they have been quiet this long.
@@ -37,16 +49,7 @@ std::string Join(const std::string& folder, std::string_view name) {
     return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
 
-// Every template a document places, wherever it sits (children, overrides).
-void CollectTemplates(const nlohmann::json& doc, std::vector<std::string>& out) {
-    if (doc.is_object()) {
-        if (const auto t = doc.find("template"); t != doc.end() && t->is_string())
-            out.push_back(t->get<std::string>());
-        for (const auto& [key, value] : doc.items()) CollectTemplates(value, out);
-    } else if (doc.is_array()) {
-        for (const auto& value : doc) CollectTemplates(value, out);
-    }
-}
+#endif
 
 }  // namespace
 
@@ -124,6 +127,7 @@ ContentWatcher::ContentWatcher(std::string contentDir, const rb::Registries& reg
     m_root = ec ? contentDir : canon.string();
 #ifdef __EMSCRIPTEN__
     m_mode = Mode::Off;
+    (void)m_registries;  // read by the thread only
 #else
     if (m_mode == Mode::Off) return;
     m_shared->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

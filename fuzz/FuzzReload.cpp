@@ -35,6 +35,7 @@ Run& TheRun() {
         o.headless = true;
         o.scene = 1;
         o.seed = 1;
+        o.narrate = true;  // no console echo of every refusal (and no narrator either)
         o.contentDir = fuzzkit::Content().string();
         o.dataDir = (fuzzkit::Scratch() / "data").string();
         std::string error;
@@ -57,12 +58,13 @@ void Play(rb::World& w, int frames) {
     }
 }
 
-// Rewrites `file`, reloads and plays on.
-void Rewrite(Run& run, const char* file, const std::uint8_t* data, std::size_t size) {
+// Rewrites `file`, reloads and plays on; true when the reload was taken.
+bool Rewrite(Run& run, const char* file, const std::uint8_t* data, std::size_t size) {
     rb::World& w = *run.session.world;
     fuzzkit::WriteFile(fuzzkit::Content() / file, data, size);
     const int scene = w.activeSceneIndex();
-    if (!run.reload->Reload(w)) {
+    const bool taken = run.reload->Reload(w);
+    if (!taken) {
         const std::string& shown = run.reload->shownError();
         if (shown.find(".json: ") == std::string::npos) {
             std::fprintf(stderr, "a refused reload names no file: %s\n", shown.c_str());
@@ -74,6 +76,7 @@ void Rewrite(Run& run, const char* file, const std::uint8_t* data, std::size_t s
         }
     }
     Play(w, 4);
+    return taken;
 }
 
 }  // namespace
@@ -84,18 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int what = data[0] % 4;
     ++data;
     --size;
+    bool taken = false;
     switch (what) {
-        case 0: Rewrite(run, kLevel, data, size); break;
-        case 1: Rewrite(run, kTemplate, data, size); break;
-        case 2: Rewrite(run, kBuild, data, size); break;
+        case 0: taken = Rewrite(run, kLevel, data, size); break;
+        case 1: taken = Rewrite(run, kTemplate, data, size); break;
+        case 2: taken = Rewrite(run, kBuild, data, size); break;
         default:
-            Rewrite(run, kLevel, data, size / 2);
-            Rewrite(run, kTemplate, data + size / 2, size - size / 2);
+            taken = Rewrite(run, kLevel, data, size / 2);
+            taken = Rewrite(run, kTemplate, data + size / 2, size - size / 2) || taken;
             break;
     }
-    // The shipped files again: the reload takes them, whatever was refused before.
+    // The shipped files again. A refused rewrite left the shipped level playing; one taken is
+    // replaced by the shipped files, which the reload takes whatever was refused before (that is
+    // also checked after every 16th refusal).
     for (const auto& [file, text] : run.shipped)
         fuzzkit::WriteFile(fuzzkit::Content() / file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    static unsigned refusals = 0;
+    if (!taken && ++refusals % 16 != 0) return 0;
     rb::World& w = *run.session.world;
     if (w.activeSceneIndex() != 1) w.LoadScene(1);  // a good fuzzed build may have moved it
     Play(w, 1);
