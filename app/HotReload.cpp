@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 // A file being written sends a burst of notifications: it is read once they have been quiet this long.
 constexpr auto kQuiet = std::chrono::milliseconds(50);
-constexpr auto kPollEvery = std::chrono::seconds(1);        // Poll mode: a look at every file
+constexpr auto kPollEvery = std::chrono::seconds(1);          // Poll mode: a look at every file
 constexpr auto kRetryEvery = std::chrono::milliseconds(500);  // a refused reload's files, looked at again
 
 bool IsContentFile(std::string_view name) {
@@ -75,8 +75,9 @@ std::unique_ptr<PreparedReload> PrepareReload(const std::string& contentDir, con
         return p;
     }
     if (scene < 0 || scene >= p->content->SceneCount()) {
-        p->error = rb::ContentError{"build.json", "/scenes",
-                                    "the build no longer has scene " + std::to_string(scene) + ", the one playing"};
+        p->error =
+            rb::ContentError{"build.json", "/scenes",
+                             "the build no longer has scene " + std::to_string(scene) + ", the one playing"};
         return p;
     }
     const std::string& file = p->content->scenes()[static_cast<std::size_t>(scene)].file;
@@ -117,7 +118,7 @@ struct ContentWatcher::Shared {
     };
     std::map<std::string, Retry> retry;
     unsigned retryGeneration = 0;  // counts the changes of `retry` made by the main thread
-    int wake = -1;  // an eventfd the main thread writes to end the thread's wait
+    int wake = -1;                 // an eventfd the main thread writes to end the thread's wait
 };
 
 ContentWatcher::ContentWatcher(std::string contentDir, const rb::Registries& registries, Mode mode)
@@ -203,7 +204,8 @@ void ContentWatcher::Run() {
         for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
             if (it->is_directory(ec)) todo.push_back(fs::relative(it->path(), m_root, ec).string());
         for (const auto& f : todo) {
-            const int wd = ::inotify_add_watch(notify, (f.empty() ? m_root : m_root + "/" + f).c_str(), kEvents);
+            const int wd =
+                ::inotify_add_watch(notify, (f.empty() ? m_root : m_root + "/" + f).c_str(), kEvents);
             if (wd < 0) return false;
             folders[wd] = f;
         }
@@ -237,8 +239,8 @@ void ContentWatcher::Run() {
     }
     sh.started.notify_all();
 
-    std::map<std::string, std::optional<FileStamp>> known;  // what each file held when last read
-    std::set<std::string> changed;                          // notified, not read yet
+    std::map<std::string, std::optional<FileStamp> > known;  // what each file held when last read
+    std::set<std::string> changed;                           // notified, not read yet
     auto lastNotice = Clock::now();
     auto nextPoll = Clock::now() + kPollEvery;
     auto nextRetry = Clock::now() + kRetryEvery;
@@ -304,7 +306,8 @@ void ContentWatcher::Run() {
         if (mode == Mode::Poll && now >= nextPoll) {
             auto looks = lookAll();
             for (const auto& [file, look] : looks)
-                if (const auto it = looked.find(file); it == looked.end() || it->second != look) changed.insert(file);
+                if (const auto it = looked.find(file); it == looked.end() || it->second != look)
+                    changed.insert(file);
             for (const auto& [file, look] : looked)
                 if (!looks.count(file)) changed.insert(file);
             looked = std::move(looks);

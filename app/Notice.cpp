@@ -18,15 +18,29 @@ struct Look {
     rb::TextAlignment alignment;
     float fontSize;
     float minHeight, height;  // of the panel, in reference pixels
-    float top;     // from the top of the screen to the panel
+    float top;                // from the top of the screen to the panel
     std::size_t wrap;
 };
 
 const Look& LookOf(Notice::Kind kind) {
-    static const Look progress{"SettingsNotice", {0.1f, 0.12f, 0.3f, 1}, {1, 1, 1, 0.88f},
-                               rb::TextAlignment::MiddleCenter, 22, 80, 80, 110, 46};
-    static const Look content{"ContentErrorNotice", {1.0f, 0.42f, 0.36f, 1}, {0.08f, 0.08f, 0.1f, 0.88f},
-                              rb::TextAlignment::UpperLeft, 20, 60, 400, 10, 42};
+    static const Look progress{"SettingsNotice",
+                               {0.1f, 0.12f, 0.3f, 1},
+                               {1, 1, 1, 0.88f},
+                               rb::TextAlignment::MiddleCenter,
+                               22,
+                               80,
+                               80,
+                               110,
+                               46};
+    static const Look content{"ContentErrorNotice",
+                              {1.0f, 0.42f, 0.36f, 1},
+                              {0.08f, 0.08f, 0.1f, 0.88f},
+                              rb::TextAlignment::UpperLeft,
+                              20,
+                              60,
+                              400,
+                              10,
+                              42};
     return kind == Notice::Kind::Progress ? progress : content;
 }
 
@@ -45,7 +59,8 @@ std::string Notice::Wrap(const std::string& message, std::size_t width) {
             continue;
         }
         std::size_t end = at;
-        while (end < message.size() && message[end] != '\n' && message[end] != ' ' && message[end] != '/') ++end;
+        while (end < message.size() && message[end] != '\n' && message[end] != ' ' && message[end] != '/')
+            ++end;
         if (end < message.size() && message[end] != '\n') ++end;  // the space or slash stays with it
         std::string piece = message.substr(at, std::min(end - at, width));
         at += piece.size();
@@ -97,7 +112,8 @@ void Notice::Show(rb::World& world, Kind kind, const std::string& text) {
     m_text->SetText(wrapped);
     // The panel fits the lines, up to its height.
     const auto lines = static_cast<float>(1 + std::count(wrapped.begin(), wrapped.end(), '\n'));
-    if (m_panel) m_panel->sizeDelta.y = std::clamp(lines * look.fontSize * 1.25f + 20, look.minHeight, look.height);
+    if (m_panel)
+        m_panel->sizeDelta.y = std::clamp(lines * look.fontSize * 1.25f + 20, look.minHeight, look.height);
 }
 
 void Notice::Hide() {

@@ -13,7 +13,7 @@
 namespace rb {
 class RectLayout;
 class Text;
-}
+}  // namespace rb
 
 namespace app {
 

@@ -37,7 +37,8 @@ struct Scratch {
 // Plays `seconds` of real time at 60 frames a second; the frames played and the longest one (ms).
 std::pair<int, double> PlayPaced(rb::World& w, double seconds) {
     const auto slot = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     auto next = Clock::now();
     int frames = 0;
     double longest = 0;
@@ -56,7 +57,8 @@ std::pair<int, double> PlayPaced(rb::World& w, double seconds) {
 }
 
 bool Open(app::Session& s, const Scratch& scratch, benchmark::State& state) {
-    auto o = bench::SessionOptions(1, (scratch.dir / "data").string(), false, (scratch.dir / "content").string());
+    auto o =
+        bench::SessionOptions(1, (scratch.dir / "data").string(), false, (scratch.dir / "content").string());
     if (!bench::OpenSession(state, o, s)) return false;
     s.world->AddSystem(std::make_unique<app::HotReload>(s.content, s.registries));
     s.world->Frame(1.0 / 60);  // the load

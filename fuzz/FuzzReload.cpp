@@ -89,9 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
     bool taken = false;
     switch (what) {
-        case 0: taken = Rewrite(run, kLevel, data, size); break;
-        case 1: taken = Rewrite(run, kTemplate, data, size); break;
-        case 2: taken = Rewrite(run, kBuild, data, size); break;
+        case 0:
+            taken = Rewrite(run, kLevel, data, size);
+            break;
+        case 1:
+            taken = Rewrite(run, kTemplate, data, size);
+            break;
+        case 2:
+            taken = Rewrite(run, kBuild, data, size);
+            break;
         default:
             taken = Rewrite(run, kLevel, data, size / 2);
             taken = Rewrite(run, kTemplate, data + size / 2, size - size / 2) || taken;
@@ -101,14 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // replaced by the shipped files, which the reload takes whatever was refused before (that is
     // also checked after every 16th refusal).
     for (const auto& [file, text] : run.shipped)
-        fuzzkit::WriteFile(fuzzkit::Content() / file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        fuzzkit::WriteFile(fuzzkit::Content() / file, reinterpret_cast<const std::uint8_t*>(text.data()),
+                           text.size());
     static unsigned refusals = 0;
     if (!taken && ++refusals % 16 != 0) return 0;
     rb::World& w = *run.session.world;
     if (w.activeSceneIndex() != 1) w.LoadScene(1);  // a good fuzzed build may have moved it
     Play(w, 1);
     if (!run.reload->Reload(w) || !run.reload->shownError().empty()) {
-        std::fprintf(stderr, "the shipped files were not taken again: %s\n", run.reload->shownError().c_str());
+        std::fprintf(stderr, "the shipped files were not taken again: %s\n",
+                     run.reload->shownError().c_str());
         std::abort();
     }
     Play(w, 1);

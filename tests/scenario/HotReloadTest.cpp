@@ -71,7 +71,8 @@ class HotReloadRun {
             if (name == "hot_reload") ++reloads;
             if (name == "hot_reload_refused") refusals.push_back(e["error"]);
         });
-        reload = world().AddSystem(std::make_unique<app::HotReload>(m_session.content, m_session.registries, mode));
+        reload = world().AddSystem(
+            std::make_unique<app::HotReload>(m_session.content, m_session.registries, mode));
         Play(1);
     }
     ~HotReloadRun() {
@@ -140,7 +141,8 @@ TEST(HotReload, GoodEditReloadsInPlaceBadEditIsShownAndTheLevelPlaysOn) {
     const float zBefore = run.BallZ();
     run.Play(1);
     EXPECT_EQ(run.loads, 2) << "a broken file must not replace the running level";
-    EXPECT_NE(run.reload->shownError().find("scenes/level01.json"), std::string::npos) << run.reload->shownError();
+    EXPECT_NE(run.reload->shownError().find("scenes/level01.json"), std::string::npos)
+        << run.reload->shownError();
     EXPECT_NE(run.reload->shownError().find("unknown component type \"BoxColliderX\""), std::string::npos);
     rb::GameObject* notice = run.world().Find("ContentErrorNotice");
     ASSERT_NE(notice, nullptr);
@@ -182,7 +184,8 @@ TEST(HotReload, ARefusedFileIsTakenOnceItReadsWellWhateverItsTimeSays) {
         Write(run.level, bad);
         fs::last_write_time(run.level, when);
         ASSERT_TRUE(run.PlayUntil([&] { return !run.refusals.empty(); }));
-        EXPECT_NE(run.refusals.front().find(c.halfWritten ? "not valid JSON" : "BoxCollidex"), std::string::npos)
+        EXPECT_NE(run.refusals.front().find(c.halfWritten ? "not valid JSON" : "BoxCollidex"),
+                  std::string::npos)
             << run.refusals.front();
         EXPECT_EQ(run.FloorColour(), kShipped);
 
@@ -199,10 +202,12 @@ TEST(HotReload, ARefusedFileIsTakenOnceItReadsWellWhateverItsTimeSays) {
 // messages (a JSON path has no spaces), a message with its own line breaks, a word longer than a line.
 TEST(Notice, WrapsEveryLineWithinTheWidthAndKeepsEveryCharacter) {
     const std::string jsonPath =
-        "scenes/level01.json: /objects/1/children/0/components/0/type: unknown component type \"BoxColliderX\"";
+        "scenes/level01.json: /objects/1/children/0/components/0/type: unknown component type "
+        "\"BoxColliderX\"";
     for (const std::string& message :
          {jsonPath, std::string("Content error, level not reloaded:\n") + jsonPath,
-          std::string("templates/") + std::string(120, 'x') + ".json: / : the path leads outside the content folder",
+          std::string("templates/") + std::string(120, 'x') +
+              ".json: / : the path leads outside the content folder",
           std::string("a b")}) {
         SCOPED_TRACE(message);
         const std::string wrapped = app::Notice::Wrap(message, 42);
