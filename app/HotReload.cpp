@@ -145,10 +145,7 @@ ContentWatcher::~ContentWatcher() {
             const std::lock_guard lock(m_shared->guard);
             m_shared->stop = true;
         }
-#ifndef __EMSCRIPTEN__
-        const std::uint64_t one = 1;
-        (void)!::write(m_shared->wake, &one, sizeof one);
-#endif
+        Wake();
         m_thread.join();
     }
 #ifndef __EMSCRIPTEN__
@@ -161,6 +158,10 @@ void ContentWatcher::Request() {
         const std::lock_guard lock(m_shared->guard);
         m_shared->requested = true;
     }
+    Wake();
+}
+
+void ContentWatcher::Wake() {
 #ifndef __EMSCRIPTEN__
     const std::uint64_t one = 1;
     if (m_shared->wake >= 0) (void)!::write(m_shared->wake, &one, sizeof one);
@@ -173,11 +174,14 @@ std::unique_ptr<PreparedReload> ContentWatcher::Take() {
 }
 
 void ContentWatcher::Refused(const PreparedReload& reload, const std::string& failed) {
-    const std::lock_guard lock(m_shared->guard);
-    ++m_shared->retryGeneration;
-    m_shared->retry.clear();
-    for (const auto& [file, stamp] : reload.read) m_shared->retry[file] = {true, stamp};
-    if (!failed.empty() && !m_shared->retry.count(failed)) m_shared->retry[failed] = {};
+    {
+        const std::lock_guard lock(m_shared->guard);
+        ++m_shared->retryGeneration;
+        m_shared->retry.clear();
+        for (const auto& [file, stamp] : reload.read) m_shared->retry[file] = {true, stamp};
+        if (!failed.empty() && !m_shared->retry.count(failed)) m_shared->retry[failed] = {};
+    }
+    Wake();  // its wait may have no end: the looks again start now
 }
 
 void ContentWatcher::Taken() {
@@ -261,6 +265,7 @@ void ContentWatcher::Run() {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - Clock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
         }
+        if (sh.wake < 0 && (timeout < 0 || timeout > 200)) timeout = 200;  // no way to be woken: look often
         pollfd fds[2] = {{sh.wake, POLLIN, 0}, {notify, POLLIN, 0}};
         ::poll(fds, notify >= 0 ? 2 : 1, timeout);
         std::uint64_t drained;

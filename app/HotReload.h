@@ -80,6 +80,7 @@ class ContentWatcher {
   private:
     struct Shared;
     void Run();
+    void Wake();  // ends the thread's wait
 
     std::string m_root;
     const rb::Registries& m_registries;

@@ -87,6 +87,12 @@ class HotReloadRun {
     void Play(double seconds) {
         for (int f = 0; f < static_cast<int>(seconds * 60); ++f) Frame();
     }
+    // Plays for `seconds` of real time, in which the watcher looks at a refused file again.
+    void PlayRealTime(double seconds) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (std::chrono::steady_clock::now() < until) Frame();
+    }
     // Plays until `done` holds or 10 s of real time have gone by; true when it held.
     template <class Done>
     bool PlayUntil(Done done) {
@@ -139,7 +145,7 @@ TEST(HotReload, GoodEditReloadsInPlaceBadEditIsShownAndTheLevelPlaysOn) {
     Write(run.level, Replaced(pink, "\"BoxCollider\"", "\"BoxColliderX\""));
     ASSERT_TRUE(run.PlayUntil([&] { return !run.refusals.empty(); }));
     const float zBefore = run.BallZ();
-    run.Play(1);
+    run.PlayRealTime(1.6);
     EXPECT_EQ(run.loads, 2) << "a broken file must not replace the running level";
     EXPECT_NE(run.reload->shownError().find("scenes/level01.json"), std::string::npos)
         << run.reload->shownError();
