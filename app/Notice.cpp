@@ -127,13 +127,4 @@ void Notice::Remove(rb::World& world) {
     m_text = nullptr;
 }
 
-bool Notice::shown() const {
-    return m_root && m_root->activeSelf();
-}
-
-const std::string& Notice::text() const {
-    static const std::string none;
-    return m_text ? m_text->text() : none;
-}
-
 }  // namespace app

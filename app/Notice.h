@@ -24,15 +24,13 @@ class Notice {
         ContentError,  // a loader's message for a level maker: long, wrapped, from the top left
     };
 
-    // Shows `text` (made once, on the first call), or replaces what it shows.
+    // Shows `text`, or replaces what it shows; made on the first call, with the look of that `kind`.
     void Show(rb::World& world, Kind kind, const std::string& text);
     void Hide();
     // Destroys it; a later Show makes it again.
     void Remove(rb::World& world);
 
-    bool shown() const;
     rb::GameObject* object() const { return m_root.Get(); }
-    const std::string& text() const;
 
     // Breaks a message into lines of at most `width` characters, after spaces and slashes where it
     // can (a label does not wrap by itself); the line breaks it has are kept.
