@@ -399,14 +399,14 @@ bool HotReload::Apply(rb::World& world, PreparedReload& reload) {
     }
     const int scene = reload.scene;
     const std::string file = reload.content->scenes()[static_cast<std::size_t>(scene)].file;
-    // Staged whole and dropped: a bad file is found before the level that plays is touched.
+    // Staged whole first: a bad file is found before the level that plays is touched.
     rb::StagedObjects trial;
     rb::ContentError error;
     if (!reload.content->StageSceneFile(file, trial, error)) {
         Refuse(world, reload, error);
         return false;
     }
-    trial.clear();
+    reload.content->KeepStaged(scene, std::move(trial));  // the load takes the trial, built once
     m_content = std::move(reload.content);
     world.SetSceneSource(m_content.get());
     m_error.clear();

@@ -106,7 +106,8 @@ class HotReload final : public rb::WorldSystem {
     ContentWatcher::Mode mode() const { return m_watcher.mode(); }
 
   private:
-    // Builds a prepared reload's scene as a trial and, when it builds, swaps it in.
+    // Builds a prepared reload's scene as a trial and, when it builds, swaps it in: the scene's
+    // load at the next frame's start takes the trial's objects.
     bool Apply(rb::World& world, PreparedReload& reload);
     void Refuse(rb::World& world, const PreparedReload& reload, const rb::ContentError& error);
 

@@ -50,6 +50,12 @@ class ContentLoader final : public SceneSource {
 
     // Builds one scene file's objects without a world; false with the first error.
     bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
+    // Keeps objects staged for build index `buildIndex` for its next StageScene, so that a scene
+    // built to be checked is not built again for its load.
+    void KeepStaged(int buildIndex, StagedObjects staged) {
+        m_kept = std::move(staged);
+        m_keptScene = buildIndex;
+    }
 
     // SceneSource
     int SceneCount() const override { return static_cast<int>(m_scenes.size()); }
