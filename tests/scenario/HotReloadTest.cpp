@@ -204,6 +204,25 @@ TEST(HotReload, ARefusedFileIsTakenOnceItReadsWellWhateverItsTimeSays) {
     }
 }
 
+// A reload read for a level the player has left since is not swapped in (it would send them back):
+// it is read again for the level that plays.
+TEST(HotReload, AReloadReadForALevelLeftSinceIsReadAgainForTheOneThatPlays) {
+    HotReloadRun run(app::ContentWatcher::Mode::Notify);
+    int levelOneLoads = 0, levelTwoLoads = 0;
+    run.world().trace().SetListener([&](const nlohmann::json& e) {
+        if (e["event"] == "hot_reload") ++run.reloads;
+        if (e["event"] == "scene_loaded") ++(e["index"] == 1 ? levelOneLoads : levelTwoLoads);
+    });
+    Write(run.level, Replaced(run.original, "#e9f1dc", "#ff4fa0"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // read meanwhile, for level 1
+    run.world().LoadScene(2);
+    ASSERT_TRUE(run.PlayUntil([&] { return run.reloads == 1; }));
+    run.Play(0.2);
+    EXPECT_EQ(run.world().activeSceneIndex(), 2);
+    EXPECT_EQ(levelOneLoads, 0) << "the player was sent back to the level they left";
+    EXPECT_EQ(levelTwoLoads, 2) << "level 2, then level 2 again from a fresh read";
+}
+
 // The notice's lines fit its width, and wrapping only moves line breaks: the loader's long
 // messages (a JSON path has no spaces), a message with its own line breaks, a word longer than a line.
 TEST(Notice, WrapsEveryLineWithinTheWidthAndKeepsEveryCharacter) {
