@@ -17,31 +17,36 @@ struct Look {
     rb::Color backdrop;  // a panel under the text, so that it reads over any scene
     rb::TextAlignment alignment;
     float fontSize;
-    float minHeight, height;  // of the panel, in reference pixels
-    float top;                // from the top of the screen to the panel
+    float minHeight;  // the panel's least and most height, in reference pixels
+    float height;
+    float top;  // from the top of the screen to the panel
     std::size_t wrap;
 };
 
+// By kind: Progress, ContentError.
+const Look kLooks[] = {
+    {.name = "SettingsNotice",
+     .color = {0.1f, 0.12f, 0.3f, 1},
+     .backdrop = {1, 1, 1, 0.88f},
+     .alignment = rb::TextAlignment::MiddleCenter,
+     .fontSize = 22,
+     .minHeight = 80,
+     .height = 80,
+     .top = 110,
+     .wrap = 46},
+    {.name = "ContentErrorNotice",
+     .color = {1.0f, 0.42f, 0.36f, 1},
+     .backdrop = {0.08f, 0.08f, 0.1f, 0.88f},
+     .alignment = rb::TextAlignment::UpperLeft,
+     .fontSize = 20,
+     .minHeight = 60,
+     .height = 400,
+     .top = 10,
+     .wrap = 42},
+};
+
 const Look& LookOf(Notice::Kind kind) {
-    static const Look progress{"SettingsNotice",
-                               {0.1f, 0.12f, 0.3f, 1},
-                               {1, 1, 1, 0.88f},
-                               rb::TextAlignment::MiddleCenter,
-                               22,
-                               80,
-                               80,
-                               110,
-                               46};
-    static const Look content{"ContentErrorNotice",
-                              {1.0f, 0.42f, 0.36f, 1},
-                              {0.08f, 0.08f, 0.1f, 0.88f},
-                              rb::TextAlignment::UpperLeft,
-                              20,
-                              60,
-                              400,
-                              10,
-                              42};
-    return kind == Notice::Kind::Progress ? progress : content;
+    return kLooks[kind == Notice::Kind::Progress ? 0 : 1];
 }
 
 }  // namespace
