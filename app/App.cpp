@@ -19,9 +19,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/Text.h"
 #include "game/GameTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/devtools/Autoplay.h"
@@ -64,28 +61,6 @@ void CatchStopSignals() {
 
 bool Running(rb::World& w) {
     return g_stopSignal == 0 && !w.input().quitRequested();
-}
-
-// A line over the game for a few seconds, for what the player must know about their progress.
-rb::Ref<rb::GameObject> ShowNotice(rb::World& w, const std::string& text) {
-    rb::GameObject* root = w.CreateObject("SettingsNotice");
-    rb::Canvas* canvas = root->AddComponent<rb::Canvas>();
-    canvas->sortingOrder = 1000;
-    rb::GameObject* line = w.CreateObject("SettingsNoticeText", &root->transform());
-    rb::RectLayout* rect = line->AddComponent<rb::RectLayout>();
-    rect->anchorMin = {0, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {-40, 80};
-    rect->anchoredPosition = {0, -110};
-    rb::Text* label = line->AddComponent<rb::Text>();
-    label->fontSize = 22;
-    label->richText = false;
-    label->color = rb::Color(0.1f, 0.12f, 0.3f, 1);
-    label->raycastTarget = false;
-    label->SetText(text);
-    w.DontDestroyOnLoad(root);
-    return root;
 }
 
 int RunValidate(const Options& o, const std::string& argv0) {
@@ -237,9 +212,10 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
     if (!w.settings().unsaved().empty())
         w.trace().Event("settings_unsaved", {{"reason", w.settings().unsaved()}});
     if (s.presentation.renderer && !report.empty())
-        s.notice = ShowNotice(w, w.settings().unsaved().empty()
-                                     ? "The settings file was damaged.\nYour progress was recovered."
-                                     : "Your progress cannot be saved this time.\nSee the console for why.");
+        s.notice.Show(w, Notice::Kind::Progress,
+                      w.settings().unsaved().empty()
+                          ? "The settings file was damaged.\nYour progress was recovered."
+                          : "Your progress cannot be saved this time.\nSee the console for why.");
     w.LoadScene(o.scene >= 0 ? o.scene : 0);
     return 0;
 }
@@ -318,10 +294,7 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
             last = now;
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);
-            if (s.notice && w.time().unscaledTime() > kNoticeSeconds) {
-                w.Destroy(s.notice.Get());
-                s.notice = nullptr;
-            }
+            if (s.notice.object() && w.time().unscaledTime() > kNoticeSeconds) s.notice.Remove(w);
             if (o.seconds && w.time().time() >= *o.seconds) break;
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Notice.h"
 #include "app/Options.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/TypeRegistry.h"
@@ -23,7 +24,7 @@ struct Session {
     std::unique_ptr<rb::ContentLoader> content;
     std::unique_ptr<rb::World> world;
     rb::Presentation presentation;
-    rb::Ref<rb::GameObject> notice;  // a line over the game about the player's progress
+    Notice notice;  // a line over the game about the player's progress
 };
 
 // Builds a session for a play run. Returns 0, or the exit code with the message in `error`.

@@ -50,6 +50,12 @@ class ContentLoader final : public SceneSource {
 
     // Builds one scene file's objects without a world; false with the first error.
     bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
+    // Keeps objects staged for build index `buildIndex` for its next StageScene, so that a scene
+    // built to be checked is not built again for its load.
+    void KeepStaged(int buildIndex, StagedObjects staged) {
+        m_kept = std::move(staged);
+        m_keptScene = buildIndex;
+    }
 
     // SceneSource
     int SceneCount() const override { return static_cast<int>(m_scenes.size()); }
@@ -64,6 +70,10 @@ class ContentLoader final : public SceneSource {
     // absurd nesting. False with the error.
     bool ReadJson(const std::string& relPath, nlohmann::json& out, ContentError& error) const;
 
+    // A content file's parsed document, read once per loader (a file that failed to build is
+    // dropped, so a fixed file is read again). Reading and parsing a loader's documents may
+    // happen on another thread before the loader is handed to the one that builds.
+    std::shared_ptr<const nlohmann::json> Document(const std::string& path, ContentError& error);
     // Builds one object description (and its children) into `out`, appending in hierarchy order.
     GameObject* BuildObject(const nlohmann::json& desc, Transform* parent, StagedObjects& out,
                             LoadContext& ctx, int templateDepth);
@@ -89,9 +99,6 @@ class ContentLoader final : public SceneSource {
     // it places; unreadable templates count as nothing (the build reports them).
     std::uint64_t CountObjects(const nlohmann::json& desc, int templateDepth);
     std::uint64_t CountTemplate(const std::string& path, int templateDepth);
-    // A content file's parsed document, read once per loader (a file that failed to build is
-    // dropped, so a fixed file is read again).
-    std::shared_ptr<const nlohmann::json> Document(const std::string& path, ContentError& error);
     // The steps of BuildObject.
     GameObject* PlaceTemplate(const nlohmann::json& desc, const nlohmann::json& ref, Transform* parent,
                               StagedObjects& out, LoadContext& ctx, int templateDepth);
