@@ -1,12 +1,12 @@
 #include "app/App.h"
 
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "app/CheckLevels.h"
 #include "app/HotReload.h"
@@ -314,8 +314,7 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
                 std::this_thread::sleep_until(last + std::chrono::duration<double>(fixedFrame));
             }
             const auto now = std::chrono::steady_clock::now();
-            const double dt =
-                o.frameRate ? fixedFrame : std::chrono::duration<double>(now - last).count();
+            const double dt = o.frameRate ? fixedFrame : std::chrono::duration<double>(now - last).count();
             last = now;
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);

@@ -6,7 +6,7 @@
 namespace rb {
 
 struct TimeSettings {
-    float fixedDeltaTime = 0.02f;          // physics step length
+    float fixedDeltaTime = 0.02f;  // physics step length
     // A frame never advances more than this: below 20 frames a second the game slows rather
     // than jumps (a long frame would swerve the ball through a wall or past a landing).
     float maximumDeltaTime = 1.0f / 20.0f;

@@ -51,7 +51,8 @@ TEST(Swerve, ReferencePixelsOfOneFrameSetTheTargetAsIfTheFrameWereASixtieth) {
         float screenWidth;
         float moved;  // pixels of this screen
         float delta;  // pixels of a 540-wide screen
-    } cases[] = {{"a 540-wide screen", 540, 10, 10}, {"twice the density", 1080, 20, 10},
+    } cases[] = {{"a 540-wide screen", 540, 10, 10},
+                 {"twice the density", 1080, 20, 10},
                  {"three times", 1620, 30, 10}};
     for (const auto& c : cases) {
         Steer s;

@@ -25,9 +25,9 @@ std::vector<nlohmann::json> Play(const std::string& script, const std::string& o
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << script;
-    const std::string cmd = std::string(REBOUND_BINARY) + " --headless --scene 1 --seed 3 --seconds 9 " + options +
-                            " --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() +
-                            " --trace " + (dir / "trace.jsonl").string() +
+    const std::string cmd = std::string(REBOUND_BINARY) + " --headless --scene 1 --seed 3 --seconds 9 " +
+                            options + " --data-dir " + (dir / "data").string() + " --input " +
+                            (dir / "input.txt").string() + " --trace " + (dir / "trace.jsonl").string() +
                             " --snapshot Ball --snapshot-every 0.05 > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
@@ -105,8 +105,12 @@ std::string DragScript(int width) {
     const auto px = [&](double share) { return std::to_string(static_cast<int>(share * width)); };
     const std::string y = px(0.3);
     return "1.0 tap StartButton\n"
-           "1.2 press " + px(0.5) + " " + y + "\n"
-           "3.0 drag " + px(0.5) + " " + y + " " + px(0.63) + " " + y + " 0.5\n"
+           "1.2 press " +
+           px(0.5) + " " + y +
+           "\n"
+           "3.0 drag " +
+           px(0.5) + " " + y + " " + px(0.63) + " " + y +
+           " 0.5\n"
            "4.0 release\n";
 }
 
@@ -119,12 +123,16 @@ TEST(Swerve, TheSameShareOfTheScreenSwervesTheSameAtAnyDensityAndFrameRate) {
         const char* what;
         int width;
         int frameRate;
-    } cases[] = {{"1080x1920 (twice the density)", 1080, 60}, {"1620x2880 (three times)", 1620, 60},
-                 {"30 frames a second", 540, 30},           {"120 frames a second", 540, 120},
-                 {"20 frames a second", 540, 20},           {"10 frames a second (the game slows)", 540, 10}};
+    } cases[] = {{"1080x1920 (twice the density)", 1080, 60},
+                 {"1620x2880 (three times)", 1620, 60},
+                 {"30 frames a second", 540, 30},
+                 {"120 frames a second", 540, 120},
+                 {"20 frames a second", 540, 20},
+                 {"10 frames a second (the game slows)", 540, 10}};
     for (const auto& c : cases) {
-        const std::string options = "--window " + std::to_string(c.width) + "x" + std::to_string(c.width * 16 / 9) +
-                                    " --frame-rate " + std::to_string(c.frameRate) + " --seconds 12";
+        const std::string options = "--window " + std::to_string(c.width) + "x" +
+                                    std::to_string(c.width * 16 / 9) + " --frame-rate " +
+                                    std::to_string(c.frameRate) + " --seconds 12";
         const double x = Xs(Play(DragScript(c.width), options)).back();
         EXPECT_NEAR(x, reference, 0.15 * reference) << c.what;
     }
@@ -135,8 +143,8 @@ TEST(Swerve, NoDragCarriesTheBallThroughASideWallAtAnyFrameRate) {
     std::string script = "1.0 tap StartButton\n";
     for (int i = 0; i < 8; ++i) {
         const double t = 1.2 + 1.0 * i;
-        script += std::to_string(t) + " press 0 300\n" + std::to_string(t + 0.4) + " drag 0 300 540 300 0.01\n" +
-                  std::to_string(t + 0.8) + " release\n";
+        script += std::to_string(t) + " press 0 300\n" + std::to_string(t + 0.4) +
+                  " drag 0 300 540 300 0.01\n" + std::to_string(t + 0.8) + " release\n";
     }
     for (int rate : {5, 20, 60, 120}) {
         const auto x = Xs(Play(script, "--frame-rate " + std::to_string(rate) + " --seconds 14"));
