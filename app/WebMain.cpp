@@ -1,6 +1,6 @@
 // The `rebound` program in the browser. The page mounts the browser's storage at /data and
 // packs the content at /content before this runs; options come from the page's address
-// (`?autoplay`, `scene=N`, `seed=N`, `trace`, `msaa=N`). The frame loop runs on the browser's
+// (`?autoplay`, `scene=N`, `seed=N`, `trace`, `msaa=N`, `scale=N`). The frame loop runs on the browser's
 // animation frame. After a frame that wrote the settings or the analytics file, the storage is
 // synced so progress survives a reload.
 #include <emscripten/emscripten.h>
@@ -13,6 +13,7 @@
 
 #include "app/App.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ball/BasketBallBrain.h"
@@ -117,6 +118,8 @@ EMSCRIPTEN_KEEPALIVE const char* rb_web_state(const char* control) {
     rb::World& w = *g_game->session.world;
     out =
         "{\"scene\":" + std::to_string(w.activeSceneIndex()) + ",\"time\":" + std::to_string(w.time().time());
+    if (rb::Renderer* renderer = g_game->session.presentation.renderer)
+        out += ",\"scale\":" + std::to_string(renderer->backend().renderScale());
     if (auto* ball = w.FindObjectOfType<game::BasketBallBrain>()) {
         const rb::Vector3 p = ball->transform().position();
         out +=
@@ -165,6 +168,14 @@ int main() {
         return code;
     }
     rb::World& w = *game->session.world;
+    // Phones differ a hundredfold in what they can draw: the world's share of the screen's pixels
+    // follows the frame times, unless the address fixes it (`scale=50` to `scale=100`, percent).
+    if (rb::Renderer* renderer = game->session.presentation.renderer) {
+        if (Has(game->query, "scale", &v))
+            renderer->SetScaleMode(rb::Renderer::ScaleMode::Fixed, std::atoi(v.c_str()));
+        else
+            renderer->SetScaleMode(rb::Renderer::ScaleMode::Adapt);
+    }
     const bool trace = Has(game->query, "trace");
     // Analytics always reach the console; with `trace`, every event does.
     w.trace().SetListener([trace](const nlohmann::json& e) {

@@ -206,23 +206,33 @@ struct GlRenderBackend::Impl {
     GLuint msFbo = 0, msColor = 0, msDepth = 0, fbo = 0, color = 0, depth = 0;
     int fboW = 0, fboH = 0;
     int samples = 4;
+    // Below full scale the world is drawn (and its samples resolved) into a smaller target, which
+    // is stretched onto the full-size one before the interface is drawn there.
+    float scale = 1.0f;
+    GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
+    int worldW = 0, worldH = 0;
+    bool worldResolved = false;
     FrameSetup setup;
     Matrix4 viewProj;
     bool haveFrame = false;
 
     void ReleaseTargets() {
-        const GLuint fbos[2] = {msFbo, fbo};
-        const GLuint rbs[4] = {msColor, msDepth, color, depth};
-        glDeleteFramebuffers(2, fbos);
-        glDeleteRenderbuffers(4, rbs);
-        msFbo = msColor = msDepth = fbo = color = depth = 0;
+        const GLuint fbos[3] = {msFbo, fbo, worldFbo};
+        const GLuint rbs[6] = {msColor, msDepth, color, depth, worldColor, worldDepth};
+        glDeleteFramebuffers(3, fbos);
+        glDeleteRenderbuffers(6, rbs);
+        msFbo = msColor = msDepth = fbo = color = depth = worldFbo = worldColor = worldDepth = 0;
     }
 
-    bool EnsureTargets(int w, int h) {
-        if (w == fboW && h == fboH && fbo) return true;
+    bool EnsureTargets(int fullW, int fullH) {
+        const int w = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullW * scale))) : fullW;
+        const int h = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullH * scale))) : fullH;
+        if (fullW == fboW && fullH == fboH && w == worldW && h == worldH && fbo) return true;
         ReleaseTargets();
-        fboW = w;
-        fboH = h;
+        fboW = fullW;
+        fboH = fullH;
+        worldW = w;
+        worldH = h;
         auto rb = [](GLuint& id, GLenum format, int s, int rw, int rh) {
             glGenRenderbuffers(1, &id);
             glBindRenderbuffer(GL_RENDERBUFFER, id);
@@ -251,16 +261,22 @@ struct GlRenderBackend::Impl {
             ClearGlErrors();
         }
         if (samples < 1) samples = 1;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        rb(color, GL_RGBA8, 1, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        rb(depth, GL_DEPTH_COMPONENT24, 1, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        auto plain = [&](GLuint& f, GLuint& c, GLuint& d, int rw, int rh) {
+            glGenFramebuffers(1, &f);
+            glBindFramebuffer(GL_FRAMEBUFFER, f);
+            rb(c, GL_RGBA8, 1, rw, rh);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c);
+            rb(d, GL_DEPTH_COMPONENT24, 1, rw, rh);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d);
+            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        };
+        bool ok = plain(fbo, color, depth, fullW, fullH);
+        if (w != fullW || h != fullH) ok = plain(worldFbo, worldColor, worldDepth, w, h) && ok;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ok;
     }
+    // Where the world is drawn: the multisampled target, else the small one, else the full one.
+    GLuint WorldTarget() const { return msFbo ? msFbo : worldFbo ? worldFbo : fbo; }
 };
 
 GlRenderBackend::GlRenderBackend(Window& window, int samples)
@@ -311,9 +327,38 @@ GlRenderBackend::~GlRenderBackend() {
 bool GlRenderBackend::RestoreContext(std::string& error) {
     // The old names died with the old context: they are dropped, not deleted.
     const int samples = m->samples;
+    const float scale = m->scale;
     m = std::make_unique<Impl>();
     m->samples = samples;
+    m->scale = scale;
     return Init(error);
+}
+
+void GlRenderBackend::SetRenderScale(float scale) {
+    m->scale = std::clamp(scale, 0.5f, 1.0f);
+}
+
+float GlRenderBackend::renderScale() const {
+    return m->scale;
+}
+
+// Below full scale, the world's samples are resolved and the world stretched onto the full-size
+// target, which the interface is then drawn into; at full scale everything shares one target.
+void GlRenderBackend::ResolveWorld() {
+    if (m->worldResolved) return;
+    m->worldResolved = true;
+    if (!m->worldFbo) return;
+    const int w = m->worldW, h = m->worldH;
+    if (m->msFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m->msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m->worldFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m->worldFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m->fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, m->fboW, m->fboH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m->fbo);
+    glViewport(0, 0, m->fboW, m->fboH);
 }
 
 bool GlRenderBackend::Init(std::string& error) {
@@ -441,8 +486,9 @@ void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
     m->viewProj = setup.projection * setup.view;
     const int w = std::max(1, setup.width), h = std::max(1, setup.height);
     m->EnsureTargets(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, m->msFbo ? m->msFbo : m->fbo);
-    glViewport(0, 0, w, h);
+    m->worldResolved = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, m->WorldTarget());
+    glViewport(0, 0, m->worldW, m->worldH);
     glClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -533,6 +579,7 @@ void GlRenderBackend::DrawMeshes(std::span<const MeshDraw> meshes) {
 void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool worldSpace) {
     const DriverAllocations driverCalls;
     if (vertices.empty()) return;
+    if (!worldSpace) ResolveWorld();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -563,7 +610,9 @@ void GlRenderBackend::DrawTriangles(std::span<const ColorVertex> vertices, bool 
 void GlRenderBackend::EndFrame() {
     const DriverAllocations driverCalls;
     const int w = m->fboW, h = m->fboH;
-    if (m->msFbo) {
+    if (m->worldFbo) {
+        ResolveWorld();
+    } else if (m->msFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m->msFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m->fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

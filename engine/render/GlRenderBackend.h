@@ -30,10 +30,13 @@ class GlRenderBackend final : public RenderBackend {
     void Finish() override;
     bool ReadPixels(PixelImage& out, std::string& error) override;
     bool RestoreContext(std::string& error) override;
+    void SetRenderScale(float scale) override;
+    float renderScale() const override;
     int samples() const;  // as in use, once Init has run
 
   private:
     void WarmUp(Vector2 size);
+    void ResolveWorld();
     struct Impl;
     std::unique_ptr<Impl> m;
     Window& m_window;

@@ -70,6 +70,10 @@ class RenderBackend {
     virtual void Finish() {}
     // The context was lost and is back, empty: every object the backend made is made again.
     virtual bool RestoreContext(std::string& /*error*/) { return true; }
+    // The share of the viewport's width and height the world is drawn at (0.5 to 1), scaled up to
+    // the full size before the interface is drawn over it at full size, so its text stays sharp.
+    virtual void SetRenderScale(float /*scale*/) {}
+    virtual float renderScale() const { return 1.0f; }
 
     // The last finished frame; false with a reason when nothing was drawn.
     virtual bool ReadPixels(PixelImage& out, std::string& error) = 0;

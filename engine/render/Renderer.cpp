@@ -258,6 +258,27 @@ void Renderer::CollectScene(World& world) {
     }
 }
 
+void Renderer::SetScaleMode(ScaleMode mode, int percent) {
+    m_scaleMode = mode;
+    m_fixedPercent = std::clamp(percent, 50, 100);
+    m_scaleSet = false;
+}
+
+void Renderer::UpdateScale(World& world) {
+    if (!m_scaleSet) {
+        m_scaleSet = true;
+        const int percent = m_scaleMode == ScaleMode::Fixed
+                                ? m_fixedPercent
+                                : std::clamp(world.settings().GetInt(kScaleKey, 100), 50, 100);
+        m_scaler = RenderScaler(static_cast<float>(percent) / 100.0f);
+        m_backend->SetRenderScale(m_scaler.scale());
+        return;
+    }
+    if (m_scaleMode != ScaleMode::Adapt || !m_scaler.Frame(world.time().unscaledDeltaTime())) return;
+    m_backend->SetRenderScale(m_scaler.scale());
+    world.settings().SetInt(kScaleKey, static_cast<int>(std::lround(m_scaler.scale() * 100.0f)));
+}
+
 void Renderer::Render(World& world) {
     if (m_window && !m_window->ConsumePumped()) {
         // Another source drives the input (a script, the autoplay player): the window's events
@@ -276,6 +297,7 @@ void Renderer::Render(World& world) {
                 world.Log("the drawing context could not be restored: " + error);
         }
     }
+    UpdateScale(world);
     const Vector2 vp = m_backend->viewportSize();
     world.input().SetScreenSize(vp);
     m_setup.width = static_cast<int>(vp.x);

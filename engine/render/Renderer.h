@@ -9,6 +9,7 @@
 #include "engine/core/ComponentList.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderScaler.h"
 #include "engine/ui/VertexList.h"
 
 namespace rb {
@@ -31,9 +32,16 @@ class Renderer final : public WorldSystem {
     Window* window() { return m_window.get(); }
     void SetUi(UiSystem* ui) { m_ui = ui; }
     const FrameSetup& lastSetup() const { return m_setup; }
+    // The world's render scale (RenderBackend::SetRenderScale). Stored: the settings store's
+    // "RenderScale" (percent, 50 to 100) if any, else full. Adapt: starts there and follows the
+    // frame times (RenderScaler), storing each change. Fixed: the given percent, nothing stored.
+    enum class ScaleMode { Stored, Adapt, Fixed };
+    void SetScaleMode(ScaleMode mode, int percent = 100);
+    static constexpr const char* kScaleKey = "RenderScale";
 
   private:
     void CollectScene(World& world);
+    void UpdateScale(World& world);
     // Whether a sphere can show on screen: inside the view's six planes and, where the fog
     // fades into the clear colour, nearer than where the fog is complete.
     bool MaySee(Vector3 centre, float radius) const;
@@ -55,6 +63,10 @@ class Renderer final : public WorldSystem {
     std::vector<ColorVertex> m_screenTris;
     int m_countedTriangles = 0;  // for a backend that takes counts, not geometry
     VertexList m_textMesh;       // a floating text's glyphs, reused
+    ScaleMode m_scaleMode = ScaleMode::Stored;
+    int m_fixedPercent = 100;
+    bool m_scaleSet = false;  // the starting scale was given to the backend
+    RenderScaler m_scaler;
 };
 
 }  // namespace rb

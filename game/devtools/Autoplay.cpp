@@ -279,7 +279,7 @@ bool AutoplayInput::EscapeTarget(rb::Vector3 ball, bool covered, float& targetX)
 bool AutoplayInput::NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const {
     // A finger that has run out of screen on the side it must swerve to lifts for a frame and
     // comes down again in the middle, as a person does.
-    const float room = 40.0f;
+    const float room = 40.0f * screen.x / rb::Input::kReferenceWidth;
     return (targetX > ballX + 0.2f && m_pointerX > screen.x - room) ||
            (targetX < ballX - 0.2f && m_pointerX < room);
 }
@@ -311,7 +311,11 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
         frame.pointerPosition = {m_pointerX, screen.y * 0.3f};
         return;
     }
-    const float gain = escaping ? 10.0f : 3.0f, maxDrag = escaping ? 14.0f : 6.0f;
+    // Pixels of a 540-wide screen a 1/60 s frame, as the swerve reads them: the same moves on any
+    // screen and at any frame rate.
+    const float frame60 = m_world.time().deltaTime() / (1.0f / 60.0f);
+    const float scale = screen.x / rb::Input::kReferenceWidth * (frame60 > 0 ? frame60 : 1.0f);
+    const float gain = (escaping ? 10.0f : 3.0f) * scale, maxDrag = (escaping ? 14.0f : 6.0f) * scale;
     // The finger stays on the screen: a pointer past its edge would read as a fresh touch.
     m_pointerX = std::clamp(m_pointerX + std::clamp((targetX - ball.x) * gain, -maxDrag, maxDrag), 1.0f,
                             screen.x - 1.0f);

@@ -11,8 +11,9 @@
 namespace game {
 
 namespace {
-// The frame the swerve was tuned at: a longer frame's movement counts for less, since more physics
-// steps ease towards its target, and a shorter one's for more.
+// The frame the swerve was tuned at. Every physics step of a frame eases towards that frame's
+// target, so a frame's movement counts for 1/60 s over the longer of the frame and the step: a
+// long frame's steps share it, and a drag made in a frame without a step waits for the next one.
 constexpr float kReferenceFrame = 1.0f / 60.0f;
 }  // namespace
 
@@ -35,8 +36,12 @@ void PlayerSwerveMovement::Move(bool DualMovement) {
     }
     Delta = Pointer() - lastMouseDelta;
     const float frame = world().time().deltaTime();
-    const float perReferenceFrame = frame > 0 ? kReferenceFrame / frame : 0.0f;  // paused: no target
-    DesiredPos = {sidewaysSpeed * Delta.x * perReferenceFrame, 0.0f, 0.0f};
+    const float step = world().time().fixedDeltaTime();
+    const float share = frame > 0 ? kReferenceFrame / std::max(frame, step) : 0.0f;  // paused: no target
+    // A target no step eased towards is still owed to the ball.
+    const float owed = isMoving && m_stepsSinceTarget == 0 ? DesiredPos.x : 0.0f;
+    DesiredPos = {sidewaysSpeed * Delta.x * share + owed, 0.0f, 0.0f};
+    m_stepsSinceTarget = 0;
     transformPos = transform().position();
     RelativeDesiredPos = transformPos + DesiredPos;
     isMoving = true;
@@ -68,6 +73,7 @@ void PlayerSwerveMovement::FixedUpdate() {
 void PlayerSwerveMovement::FixedForwardMovement() {
     if (!isMoving) return;
     const float step = world().time().fixedDeltaTime();
+    ++m_stepsSinceTarget;
     const rb::Vector3 from = transform().position();
     NewPos = rb::Vector3::Lerp(from, RelativeDesiredPos, smoothFactor * step);
     rb::Vector3 to = rb::Vector3::SmoothDamp(from, NewPos, zeroVector, 0.01f, step);

@@ -1,10 +1,10 @@
 // Swerve steering: while a press made in play is held, each frame's horizontal pointer movement
 // becomes a sideways target next to the player; every physics step the position eases towards
-// it. The movement is measured in pixels of a 540-wide screen and as if the frame were 1/60 s
-// long, so a drag across the same share of the screen swerves the same at any density and frame
-// rate. A step shifts the ball at most `maxStepShift` sideways and stops it `wallDistance` short of
-// a plain static wall (an untagged collider without a body) in its way, so no drag or frame time
-// carries it through one.
+// it. The movement is measured in pixels of a 540-wide screen and counted per 1/60 s (a drag in a
+// frame no physics step follows waits for the next step), so a drag across the same share of the
+// screen swerves the same at any density and frame rate. A step shifts the ball at most `maxStepShift`
+// sideways and stops it `wallDistance` short of a plain static wall (an untagged collider without a body) in
+// its way, so no drag or frame time carries it through one.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -44,6 +44,7 @@ class PlayerSwerveMovement : public rb::Component {
     float FreeShift(rb::Vector3 from, float shift) const;
 
     PlayPress m_press;
+    int m_stepsSinceTarget = 0;  // physics steps that eased towards the current target
 };
 
 }  // namespace game

@@ -26,6 +26,7 @@
 #include "engine/render/MeshStretch.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderScaler.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/TrailRenderer.h"
@@ -492,6 +493,54 @@ TEST(GlRenderBackendTest, DrawsExactFlatColoursOffscreen) {
     BuildFlatScene(world);
     world.Frame(kFrame);
     ExpectFlatScene(p.renderer->backend(), "a first frame");
+}
+
+// At half scale the world is drawn into a quarter of the pixels and stretched onto the frame;
+// the interface is drawn over it at full size, so its edges stay exact.
+TEST(GlRenderBackendTest, AtHalfScaleTheWorldIsStretchedAndTheInterfaceStaysSharp) {
+    rb::World world;
+    rb::Presentation p =
+        rb::InstallPresentation(world, {.headless = false, .offscreen = true, .width = 200, .height = 300});
+    if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+    p.renderer->SetScaleMode(rb::Renderer::ScaleMode::Fixed, 50);
+    BuildFlatScene(world);
+    world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(p.renderer->backend().renderScale(), 0.5f);
+    ExpectFlatScene(p.renderer->backend(), "at half scale");
+    rb::PixelImage img;
+    std::string error;
+    ASSERT_TRUE(p.renderer->backend().ReadPixels(img, error)) << error;
+    // The green square is 20 pixels of the full frame: its last column is green, the next is sky.
+    EXPECT_EQ(img.At(19, 10), (rb::Color32{0, 255, 0, 255}));
+    EXPECT_EQ(img.At(20, 10), (rb::Color32{51, 102, 153, 255}));
+}
+
+TEST(RenderScalerTest, DropsWhileFramesAreSlowAndRisesWhileTheyAreCheap) {
+    struct Case {
+        const char* what;
+        float start;
+        double frame;  // seconds, every frame
+        int frames;
+        float end;
+    };
+    const Case cases[] = {
+        {"steady 60 frames a second at full scale", 1.0f, 1.0 / 60, 600, 1.0f},
+        {"a 20-frame stutter from full scale: one step after settling", 1.0f, 1.0 / 20, 31, 0.9f},
+        {"slow for long: down to half, no further", 1.0f, 1.0 / 15, 1000, 0.5f},
+        {"cheap frames at half: back up to full", 0.5f, 1.0 / 60, 1000, 1.0f},
+        {"between the bounds: it stays", 0.7f, 1.0 / 48, 1000, 0.7f},
+        {"time away is not a slow frame", 1.0f, 5.0, 100, 1.0f},
+    };
+    for (const Case& c : cases) {
+        rb::RenderScaler s(c.start);
+        for (int i = 0; i < c.frames; ++i) s.Frame(c.frame);
+        EXPECT_FLOAT_EQ(s.scale(), c.end) << c.what;
+    }
+    rb::RenderScaler one(1.0f);
+    for (int i = 0; i < 200; ++i) one.Frame(1.0 / 60);
+    one.Frame(0.5);  // one hitch
+    for (int i = 0; i < 5; ++i) one.Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(one.scale(), 1.0f) << "one slow frame changes nothing";
 }
 
 // A device reset (or a context the browser takes back and returns) leaves no GL object: the

@@ -128,7 +128,7 @@ await sleep(2500);
 const held = (await state(page)).ball;
 check(held[2] > z0 + 3, `a held finger drives the ball forward (z ${z0.toFixed(1)} -> ${held[2].toFixed(1)})`);
 await page.screenshot({ path: `${shots}/3-held.png` });
-for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(270 + i * 4, 700); await sleep(40); }
+for (let i = 1; i <= 10; i++) { await page.touchscreen.touchMove(270 + i * 8, 700); await sleep(40); }
 await sleep(400);
 const swerved = (await state(page)).ball;
 check(swerved[0] > held[0] + 0.3, `a drag to the right swerves the ball (x ${held[0].toFixed(2)} -> ${swerved[0].toFixed(2)})`);
@@ -262,6 +262,89 @@ for (const [label, conditions] of [["localhost", null],
   const first = await p.evaluate(() => window.reboundFirstFrame);
   console.log(`figure: ${label}: first frame ${first.toFixed(0)} ms after the page's start, ${(wire / 1024).toFixed(0)} KiB over the wire`);
   await context.close();
+}
+
+// 11. The same drag, as a share of the screen, swerves the same at pixel ratio 3 and 1; and a
+// phone's small screen (360x640) draws the game.
+async function phonePage(width, height, ratio, query) {
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  await p.emulate({ viewport: { width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true } });
+  const seen = [];
+  p.on("console", (m) => {
+    const text = m.text();
+    if (text.startsWith("rebound-trace ")) seen.push(JSON.parse(text.slice(14)));
+    else if (m.type() === "error") errors.push(text);
+  });
+  p.on("pageerror", (e) => errors.push(String(e)));
+  await p.goto(base + query, { waitUntil: "load" });
+  await p.waitForFunction(() => window.reboundFirstFrame !== undefined, { timeout: 60000 });
+  return { context, p, seen };
+}
+const swerves = {};
+for (const ratio of [3, 1]) {
+  const { context, p, seen } = await phonePage(390, 844, ratio, "?trace&scene=1&scale=100");
+  const until = Date.now() + 10000;
+  while (Date.now() < until && !seen.some(shown(menuName))) await sleep(100);
+  await sleep(800);
+  const st = await state(p, startName);
+  if (st.control) await p.touchscreen.tap(st.control[0] / ratio, st.control[1] / ratio);
+  await sleep(300);
+  await p.touchscreen.touchStart(195, 600);
+  await sleep(600);
+  const x0 = (await state(p)).ball[0];
+  for (let i = 1; i <= 10; i++) { await p.touchscreen.touchMove(195 + i * 5, 600); await sleep(40); }
+  await sleep(600);
+  swerves[ratio] = (await state(p)).ball[0] - x0;
+  await p.touchscreen.touchEnd();
+  await p.screenshot({ path: `${shots}/11-drag-ratio-${ratio}.png` });
+  await context.close();
+}
+check(swerves[3] > 0.3 && Math.abs(swerves[3] - swerves[1]) < 0.2 * swerves[1],
+      `the same drag swerves the same at pixel ratio 3 and 1 (${swerves[3].toFixed(2)} and ${swerves[1].toFixed(2)})`);
+{
+  const { context, p } = await phonePage(360, 640, 2, "?scene=1");
+  await sleep(1500);
+  check(pngColours(await p.screenshot({ path: `${shots}/11-small-phone.png` })) > 20, "a 360x640 phone draws the game");
+  await context.close();
+}
+
+// 12. A phone four times slower than this machine: the built-in player still wins level 1 (the
+// game slows rather than jumps when frames are long).
+{
+  const { context, p, seen } = await phonePage(360, 640, 1, "?autoplay&trace&scene=1&seed=1");
+  const cdp = await p.createCDPSession();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  const until = Date.now() + 300000;
+  let result = null;
+  while (Date.now() < until && !result) {
+    result = seen.find((e) => e.event === "screen" && e.shown && (e.name === "GameCompleted" || e.name === "GameLost"));
+    await sleep(500);
+  }
+  check(result && result.name === "GameCompleted", `the built-in player wins level 1 with the CPU throttled 4x (${result?.name})`);
+  await context.close();
+}
+
+// 13. Frame intervals over 8 s of autoplay, at pixel ratio 1 and 3, with the render scale fixed
+// at full and following the frame times (figures: this machine draws in software).
+for (const ratio of [1, 3]) {
+  for (const query of ["&scale=100", ""]) {
+    const { context, p } = await phonePage(390, 844, ratio, "?autoplay&scene=1&seed=1" + query);
+    await sleep(1000);
+    const intervals = await p.evaluate(() => new Promise((done) => {
+      const out = []; let last = performance.now(); const t0 = last;
+      const tick = (now) => { out.push(now - last); last = now; if (now - t0 < 8000) requestAnimationFrame(tick); else done(out); };
+      requestAnimationFrame(tick);
+    }));
+    intervals.sort((a, b) => a - b);
+    const at = (q) => intervals[Math.min(intervals.length - 1, Math.floor(q * intervals.length))];
+    const scale = (await state(p)).scale;
+    console.log(`figure: ratio ${ratio}, ${query ? "scale fixed at 1" : "scale following the frames"}: ` +
+                `${intervals.length} frames in 8 s, interval median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms; ` +
+                `scale at the end ${scale}`);
+    if (ratio === 3 && !query) await p.screenshot({ path: `${shots}/13-ratio-3-scaled.png` });
+    await context.close();
+  }
 }
 
 check(errors.length === 0, `no console error (${errors.length}: ${errors.slice(0, 3).join(" | ")})`);
