@@ -242,6 +242,37 @@ const offline = await page.waitForFunction(() => window.reboundFirstFrame !== un
 check(offline && await waitEvent((e) => e.event === "scene_loaded" && e.index >= 1, 20000), "a reload with the network off plays");
 await page.screenshot({ path: `${shots}/9-offline.png` });
 await page.setOfflineMode(false);
+// The browser's own verdict on the manifest and the worker.
+{
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0,
+        `the browser finds nothing against installing the page (${JSON.stringify(installabilityErrors)})`);
+}
+// A new version: the server gets a new build (here: a new version in files.json and the worker),
+// the next visit installs its worker, and the visit after that runs the new version.
+const served = process.env.REBOUND_WEB_DIR;
+if (served) {
+  const version = async () => page.evaluate(async () => (await (await fetch("files.json")).json()).version);
+  const old = await version();
+  for (const name of ["files.json", "sw.js"]) {
+    const file = path.join(served, name);
+    fs.writeFileSync(file, fs.readFileSync(file, "utf8").replaceAll(old, old + "-next"));
+    for (const ext of [".gz", ".br"]) fs.rmSync(file + ext, { force: true });
+  }
+  await page.reload({ waitUntil: "load" });
+  // The new worker takes over once it has cached the new files and dropped the old ones.
+  await page.evaluate(async (old) => {
+    for (let i = 0; i < 200; i++) {
+      if (await caches.has("rebound-" + old + "-next") && !(await caches.has("rebound-" + old))) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }, old);
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.reboundFirstFrame !== undefined, { timeout: 60000 });
+  const now = await version();
+  check(now === old + "-next", `a new version replaces the old one on the next visit (${old} -> ${now})`);
+}
 await page.close();
 
 // 10. What a first visit costs: bytes over the wire and the first frame, on localhost and on an
