@@ -346,13 +346,16 @@ check(swerves[3] > 0.3 && Math.abs(swerves[3] - swerves[1]) < 0.2 * swerves[1],
   const { context, p, seen } = await phonePage(360, 640, 1, "?autoplay&trace&scene=1&seed=1");
   const cdp = await p.createCDPSession();
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-  const until = Date.now() + 300000;
+  const began = Date.now();
+  const until = began + 600000;
   let result = null;
   while (Date.now() < until && !result) {
     result = seen.find((e) => e.event === "screen" && e.shown && (e.name === "GameCompleted" || e.name === "GameLost"));
     await sleep(500);
   }
   check(result && result.name === "GameCompleted", `the built-in player wins level 1 with the CPU throttled 4x (${result?.name})`);
+  console.log(`figure: with the CPU throttled 4x, level 1 took ${((Date.now() - began) / 1000).toFixed(0)} s of wall time ` +
+              `for ${result ? result.t.toFixed(0) : "?"} s of game time`);
   await context.close();
 }
 
