@@ -22,6 +22,7 @@ World::~World() {
     m_routines.StopAll();
     // Every object goes through OnDisable and OnDestroy, as at a scene load, while the systems
     // still stand: components that registered themselves somewhere take themselves out.
+    WalkSystems([this](WorldSystem& s) { s.SceneUnloading(*this); });
     std::vector<Ref<GameObject>> roots;
     for (const auto& o : m_objects)
         if (!o->transform().parent()) roots.emplace_back(o.get());
