@@ -322,7 +322,12 @@ void ContentLoader::CheckBounds(const StagedObjects& out, std::size_t first, boo
         if (CheckWorldBounds(*out[i], problem)) continue;
         // A placement's own keys name its root's pose; its components come from the template.
         const bool ownKey = i == first && (!placement || problem.key.rfind("components/", 0) != 0);
-        if (ownKey && !problem.key.empty()) return ctx.ErrorAt(problem.key, problem.reason);
+        if (ownKey && !problem.key.empty()) {
+            const std::size_t slash = problem.key.find('/');  // "components/2": two segments
+            if (slash == std::string::npos) return ctx.ErrorAt(problem.key, problem.reason);
+            const auto at = ctx.At(problem.key.substr(0, slash));
+            return ctx.ErrorAt(problem.key.substr(slash + 1), problem.reason);
+        }
         if (ownKey) return ctx.Error(problem.reason);
         std::string inner;
         for (const Transform* t = &out[i]->transform(); t && t != &root; t = t->parent())

@@ -914,6 +914,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         DetachCollider(c);
         moved = false;
     }
+    if (!c.m_shape) t.hasChanged = false;  // left out: the next move is noticed again
     if (moved && c.m_object) {
         const btTransform pose = ColliderPose(c);
         c.m_object->setWorldTransform(pose);
