@@ -26,7 +26,8 @@ void WriteLevel(const fs::path& dir, int boxes) {
           << side + 2 << R"(], "components": [{"type": "BoxCollider"}]})";
     for (int i = 0; i < boxes; ++i)
         scene << R"(, {"name": "Box)" << i << R"(", "position": [)" << i % side - side / 2 << ", 0.5, "
-              << i / side - side / 2 << R"(], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
+              << i / side - side / 2
+              << R"(], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
     scene << "]}";
 }
 

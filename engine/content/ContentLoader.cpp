@@ -307,7 +307,8 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
     GameObject* obj = placed != d.end() ? PlaceTemplate(d, *placed, parent, out, ctx, templateDepth)
                                         : BuildPlainObject(d, parent, out, ctx);
     // Placed where it finally stands once its parents are built: in the file being staged.
-    if (obj && templateDepth == m_boundsDepth && !ctx.failed()) CheckBounds(out, first, placed != d.end(), ctx);
+    if (obj && templateDepth == m_boundsDepth && !ctx.failed())
+        CheckBounds(out, first, placed != d.end(), ctx);
     if (obj) BuildChildren(d, *obj, out, ctx, templateDepth);
     return obj;
 }
@@ -332,9 +333,9 @@ void ContentLoader::CheckBounds(const StagedObjects& out, std::size_t first, boo
         std::string inner;
         for (const Transform* t = &out[i]->transform(); t && t != &root; t = t->parent())
             inner = t->gameObject().name + (inner.empty() ? "" : "/" + inner);
-        return ctx.Error((inner.empty() ? std::string("the template's root")
-                                        : "the template's object \"" + inner + "\"") +
-                         ": " + problem.reason);
+        return ctx.Error(
+            (inner.empty() ? std::string("the template's root") : "the template's object \"" + inner + "\"") +
+            ": " + problem.reason);
     }
 }
 

@@ -17,8 +17,8 @@ std::string Number(float v) {
 }
 
 const std::string& BoundText() {
-    static const std::string text = " beyond ±" + std::to_string(static_cast<int>(kWorldReach)) +
-                                    " on an axis, the bound of the world";
+    static const std::string text =
+        " beyond ±" + std::to_string(static_cast<int>(kWorldReach)) + " on an axis, the bound of the world";
     return text;
 }
 }  // namespace
@@ -30,9 +30,9 @@ bool CheckWorldBounds(const GameObject& object, BoundsProblem& problem) {
     const Vector3 scale = t.lossyScale();
     if (!WithinWorld(scale)) {
         const bool own = !WithinWorld(t.localScale());
-        problem = {own ? "scale" : "",
-                   "the object's scale in the world " + DescribeVector(scale) + " is" + BoundText() +
-                       (own ? "" : " (its parents' scales multiply its own)")};
+        problem = {own ? "scale" : "", "the object's scale in the world " + DescribeVector(scale) + " is" +
+                                           BoundText() +
+                                           (own ? "" : " (its parents' scales multiply its own)")};
         return false;
     }
     const Vector3 position = t.position();
@@ -51,10 +51,10 @@ bool CheckWorldBounds(const GameObject& object, BoundsProblem& problem) {
         const Vector3 at = t.TransformPoint(center);
         const float reach = largest * half.Magnitude();
         if (WithinWorld(at, {reach, reach, reach})) continue;
-        problem = {"components/" + std::to_string(i),
-                   std::string("the ") + components[i]->TypeName() + "'s shape, centred at " +
-                       DescribeVector(at) + " in the world and reaching " + Number(reach) +
-                       " from there, lies" + BoundText()};
+        problem = {"components/" + std::to_string(i), std::string("the ") + components[i]->TypeName() +
+                                                          "'s shape, centred at " + DescribeVector(at) +
+                                                          " in the world and reaching " + Number(reach) +
+                                                          " from there, lies" + BoundText()};
         return false;
     }
     return true;

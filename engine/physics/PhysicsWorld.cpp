@@ -223,7 +223,8 @@ struct BulletState {
         void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
             if (MayPair(proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
         }
-        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                   btDispatcher* dispatcher) override {
             if (MayPair(proxy))
                 btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
         }
@@ -592,7 +593,8 @@ bool PhysicsWorld::ShapeWithinWorld(Collider& c) {
     if (WithinWorld(center, half)) return true;
     if (c.hasWorld())
         c.world().Log(std::string(c.TypeName()) + " on '" + c.gameObject().name + "': its shape at " +
-                      DescribeVector(center) + " reaches beyond the bound of the world; it is left out of physics");
+                      DescribeVector(center) +
+                      " reaches beyond the bound of the world; it is left out of physics");
     delete c.m_shape;
     c.m_shape = nullptr;
     c.m_attached = nullptr;
@@ -785,7 +787,8 @@ void PhysicsWorld::FinishUnload() {
         struct DeadPairs final : btOverlapCallback {
             bool processOverlap(btBroadphasePair& pair) override {
                 const auto dead = [](const btBroadphaseProxy* p) {
-                    return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() == kDeadObject;
+                    return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() ==
+                           kDeadObject;
                 };
                 return dead(pair.m_pProxy0) || dead(pair.m_pProxy1);  // removed, its contact data freed
             }
@@ -936,12 +939,14 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
     btTransform pose = PoseOf(t);
     if (t.hasChanged && !WithinWorld(FromBt(pose.getOrigin()))) {
         const Vector3 asked = FromBt(pose.getOrigin());
-        const Vector3 held{std::clamp(asked.x, -kWorldReach, kWorldReach), std::clamp(asked.y, -kWorldReach, kWorldReach),
+        const Vector3 held{std::clamp(asked.x, -kWorldReach, kWorldReach),
+                           std::clamp(asked.y, -kWorldReach, kWorldReach),
                            std::clamp(asked.z, -kWorldReach, kWorldReach)};
         pose.setOrigin(ToBt(std::isnan(held.x + held.y + held.z) ? Vector3{} : held));
         if (body.hasWorld())
-            body.world().Log("Rigidbody on '" + body.gameObject().name + "': placed at " + DescribeVector(asked) +
-                             ", beyond the bound of the world; held at " + DescribeVector(FromBt(pose.getOrigin())));
+            body.world().Log("Rigidbody on '" + body.gameObject().name + "': placed at " +
+                             DescribeVector(asked) + ", beyond the bound of the world; held at " +
+                             DescribeVector(FromBt(pose.getOrigin())));
     }
     if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
                           pose.getRotation() == b.getWorldTransform().getRotation())) {

@@ -111,6 +111,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void CompactLists();
     static void SortedAttached(Rigidbody& body, std::vector<Collider*>& out);
     void FlushStructure() const;
+
   public:
     // Bounds in the world, for waking what lies around a change.
     struct Bounds {

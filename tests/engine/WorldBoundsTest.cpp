@@ -27,7 +27,8 @@ class WorldBoundsTest : public ::testing::Test {
         : dir(fs::temp_directory_path() / ("rebound_bounds_" + std::to_string(::getpid()))),
           loader((fs::create_directories(dir), dir.string()), registries) {
         RegisterPhysicsTypes(registries);
-        std::ofstream(dir / "post.json") << R"({"name": "Post", "children": [{"name": "Top", "position": [0, 200, 0],
+        std::ofstream(dir / "post.json")
+            << R"({"name": "Post", "children": [{"name": "Top", "position": [0, 200, 0],
             "components": [{"type": "BoxCollider"}]}]})";
     }
     ~WorldBoundsTest() override { fs::remove_all(dir); }
@@ -61,7 +62,8 @@ TEST_F(WorldBoundsTest, HostilePlacementsAreRefusedWithTheirPath) {
         {R"({"name": "Far", "position": [0, 0, 100001]})", "level.json: /objects/0/position: "},
         // Each value fits; the parents multiply them out of the world.
         {R"({"name": "A", "scale": [1000, 1000, 1000], "children": [{"name": "B", "scale": [1000, 1, 1]}]})",
-         "level.json: /objects/0/children/0: the object's scale in the world (1e+06, 1000, 1000) is beyond ±100000 "
+         "level.json: /objects/0/children/0: the object's scale in the world (1e+06, 1000, 1000) is beyond "
+         "±100000 "
          "on an axis, the bound of the world (its parents' scales multiply its own)"},
         {R"({"name": "A", "scale": [60000, 60000, 60000], "children": [{"name": "B", "scale": [60000, 1, 1]}]})",
          "level.json: /objects/0/children/0: the object's scale in the world (3.6e+09"},
@@ -72,12 +74,14 @@ TEST_F(WorldBoundsTest, HostilePlacementsAreRefusedWithTheirPath) {
         // The shape, not the object, reaches out.
         {R"({"name": "Floor", "position": [90000, 0, 0], "scale": [10, 1, 10],
              "components": [{"type": "SphereCollider"}, {"type": "BoxCollider", "size": [2002, 1, 1]}]})",
-         "level.json: /objects/0/components/1: the BoxCollider's shape, centred at (90000, 0, 0) in the world and "
+         "level.json: /objects/0/components/1: the BoxCollider's shape, centred at (90000, 0, 0) in the "
+         "world and "
          "reaching 10010"},
         // A placed template: its root's pose at the placement's keys, what is inside named by its path.
         {R"({"template": "post.json", "position": [0, 0, -2e5]})", "level.json: /objects/0/position: "},
         {R"({"template": "post.json", "scale": [600, 600, 600]})",
-         "level.json: /objects/0: the template's object \"Top\": the object's position in the world (0, 120000, 0)"},
+         "level.json: /objects/0: the template's object \"Top\": the object's position in the world (0, "
+         "120000, 0)"},
         // What the reader cannot hold in a float is refused before any bound.
         {R"({"name": "Floor", "position": [1e39, 0, 0]})", "level.json: /objects/0/position"},
     };
@@ -144,7 +148,8 @@ TEST(WorldBoundsPhysics, PlacementsBeyondTheBoundAreLeftOutNotACrash) {
     EXPECT_TRUE(WithinWorld(thrown->transform().position()));
     EXPECT_TRUE(logged("BoxCollider on 'Floor': its shape at"));
     EXPECT_TRUE(logged("beyond the bound of the world; it is left out of physics"));
-    EXPECT_TRUE(logged("Rigidbody on 'Thrown': placed at (0, 1e+30, 0), beyond the bound of the world; held at"));
+    EXPECT_TRUE(
+        logged("Rigidbody on 'Thrown': placed at (0, 1e+30, 0), beyond the bound of the world; held at"));
     // Back inside, the far box is taken again.
     far->transform().SetLocalPosition({0, -50, 0});
     world.Frame(0.02);

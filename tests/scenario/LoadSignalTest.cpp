@@ -38,7 +38,8 @@ void WriteBigLevel(const fs::path& content) {
     scene << R"({"objects": [{"name": "Floor", "position": [0, -0.5, 0], "scale": [400, 1, 400],
         "components": [{"type": "BoxCollider"}]})";
     for (int i = 0; i < boxes; ++i)
-        scene << R"(, {"name": "Box", "position": [)" << i % side - side / 2 << ", 0.5, " << i / side - side / 2
+        scene << R"(, {"name": "Box", "position": [)" << i % side - side / 2 << ", 0.5, "
+              << i / side - side / 2
               << R"(], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
     scene << "]}";
 }
@@ -53,10 +54,10 @@ TEST(LoadSignal, ASignalDuringALongLoadEndsTheRunKeepingWhatWasSaved) {
 
     for (const int signal : {SIGTERM, SIGINT}) {
         fs::remove(trace);
-        std::vector<std::string> args = {REBOUND_BINARY, "--headless",      "--content",
-                                         (dir / "content").string(), "--data-dir", data.string(),
-                                         "--seconds",    "100000",          "--trace",
-                                         trace.string()};
+        std::vector<std::string> args = {
+            REBOUND_BINARY, "--headless",  "--content", (dir / "content").string(),
+            "--data-dir",   data.string(), "--seconds", "100000",
+            "--trace",      trace.string()};
         const pid_t pid = ::fork();
         if (pid == 0) {
             std::freopen(log.c_str(), "w", stdout);
