@@ -79,6 +79,22 @@ Collider::Geometry GeometryOf(const Collider& c) {
     return g;
 }
 
+// A body beyond the world's bound is held at it (the physics library's broadphase breaks on boxes
+// that far out), with a log line; true when it was.
+bool HoldWithinWorld(Rigidbody& body, btTransform& pose, const char* how) {
+    const Vector3 asked = FromBt(pose.getOrigin());
+    if (WithinWorld(asked)) return false;
+    const Vector3 held{std::clamp(asked.x, -kWorldReach, kWorldReach),
+                       std::clamp(asked.y, -kWorldReach, kWorldReach),
+                       std::clamp(asked.z, -kWorldReach, kWorldReach)};
+    pose.setOrigin(ToBt(std::isnan(held.x + held.y + held.z) ? Vector3{} : held));
+    if (body.hasWorld())
+        body.world().Log("Rigidbody on '" + body.gameObject().name + "': " + how + " " +
+                         DescribeVector(asked) + ", beyond the bound of the world; held at " +
+                         DescribeVector(FromBt(pose.getOrigin())));
+    return true;
+}
+
 // Clears hasChanged below a body, leaving children that carry their own body to be synced.
 void ClearChanged(Transform& t, bool root) {
     if (!root && t.gameObject().GetComponent<Rigidbody>()) return;
@@ -460,6 +476,7 @@ void PhysicsWorld::ComponentReleased(Component& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.m_physics) return;
+    FinishUnload();
     body.m_physics = this;
     body.m_index = static_cast<int>(m_bodies.size());
     m_bodies.push_back(&body);
@@ -627,7 +644,8 @@ void PhysicsWorld::DetachCollider(Collider& c) {
 // Builds (or rebuilds) a body's compound from its solid colliders, in registration order, and
 // puts the body in the Bullet world with its settings.
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
-    FinishUnload();
+    // During an unload its retired shapes stay until the unload is over; it is rebuilt then.
+    if (m_bullet->unloading) return MarkShapeDirty(body);
     body.m_shapeDirty = false;
     btDiscreteDynamicsWorld& w = m_bullet->world;
     btVector3 linVel = ToBt(body.m_velocity), angVel = ToBt(body.m_angularVelocity);
@@ -801,6 +819,9 @@ void PhysicsWorld::FinishUnload() {
         }
         s.dying.clear();
     }
+    // What survives and lost colliders no longer points at their shapes once it is rebuilt.
+    for (Rigidbody* b : m_bodies)
+        if (b && b->m_shapeDirty && b->m_physics == this) RebuildBody(*b);
     for (btCollisionShape* shape : s.dyingShapes) delete shape;
     s.dyingShapes.clear();
     for (const Bounds& b : s.wakes) WakeAround(b);
@@ -937,17 +958,7 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
     Transform& t = body.transform();
     if (!t.hasChanged && !body.m_childMoved) return;
     btTransform pose = PoseOf(t);
-    if (t.hasChanged && !WithinWorld(FromBt(pose.getOrigin()))) {
-        const Vector3 asked = FromBt(pose.getOrigin());
-        const Vector3 held{std::clamp(asked.x, -kWorldReach, kWorldReach),
-                           std::clamp(asked.y, -kWorldReach, kWorldReach),
-                           std::clamp(asked.z, -kWorldReach, kWorldReach)};
-        pose.setOrigin(ToBt(std::isnan(held.x + held.y + held.z) ? Vector3{} : held));
-        if (body.hasWorld())
-            body.world().Log("Rigidbody on '" + body.gameObject().name + "': placed at " +
-                             DescribeVector(asked) + ", beyond the bound of the world; held at " +
-                             DescribeVector(FromBt(pose.getOrigin())));
-    }
+    if (t.hasChanged) HoldWithinWorld(body, pose, "placed at");
     if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
                           pose.getRotation() == b.getWorldTransform().getRotation())) {
         b.setWorldTransform(pose);
@@ -1027,6 +1038,11 @@ void PhysicsWorld::WriteBack() {
             pose.setOrigin(p);
             if (FreezesRotation(*body)) pose.setRotation(ToBt(body->m_frozenRotation));
             b.setWorldTransform(pose);
+        }
+        if (HoldWithinWorld(*body, pose, "carried to")) {
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.setLinearVelocity(btVector3(0, 0, 0));
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }

@@ -140,12 +140,18 @@ TEST(WorldBoundsPhysics, PlacementsBeyondTheBoundAreLeftOutNotACrash) {
     GameObject* thrown = world.CreateObject("Thrown");
     thrown->AddComponent<SphereCollider>();
     thrown->AddComponent<Rigidbody>();
+    GameObject* flung = world.CreateObject("Flung");
+    flung->AddComponent<SphereCollider>();
+    flung->transform().SetLocalPosition({0, 0, kWorldReach - 10});
+    flung->AddComponent<Rigidbody>()->SetVelocity({0, 0, 1000});  // leaves the world in its first step
     for (int i = 0; i < 10; ++i) world.Frame(0.02);
     thrown->transform().SetLocalPosition({0, 1e30f, 0});
     far->transform().SetLocalPosition({0, 0, -1e25f});
     for (int i = 0; i < 100; ++i) world.Frame(0.02);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
     EXPECT_TRUE(WithinWorld(thrown->transform().position()));
+    EXPECT_FLOAT_EQ(flung->transform().position().z, kWorldReach);  // held at the bound, at rest
+    EXPECT_TRUE(logged("Rigidbody on 'Flung': carried to ("));
     EXPECT_TRUE(logged("BoxCollider on 'Floor': its shape at"));
     EXPECT_TRUE(logged("beyond the bound of the world; it is left out of physics"));
     EXPECT_TRUE(
