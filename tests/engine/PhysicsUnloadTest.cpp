@@ -26,7 +26,8 @@ void FloorWithBoxes(StagedObjects& out, float y, int boxes) {
     floor->AttachComponent(std::make_unique<BoxCollider>());
     for (int i = 0; i < boxes; ++i) {
         GameObject* box = Stage(out, "Box");
-        box->transform().SetLocalPosition({static_cast<float>(i % 10) - 5, y + 0.5f, static_cast<float>(i / 10) + 3});
+        box->transform().SetLocalPosition(
+            {static_cast<float>(i % 10) - 5, y + 0.5f, static_cast<float>(i / 10) + 3});
         box->AttachComponent(std::make_unique<BoxCollider>());
         box->AttachComponent(std::make_unique<Rigidbody>());
     }
