@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/Capacity.h"
+#include "engine/core/WorldBounds.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -29,7 +30,8 @@ constexpr float kMaxCastDistance = 100000.0f;
 constexpr float kOverlapContactDistance = 0.02f;
 
 // What a Bullet object stands for: a body's compound, or one standalone collider.
-enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+// A dead one has left the world in a scene unload and waits for the one pass that takes them all out.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2, kDeadObject = 3 };
 
 // Broadphase groups: objects that move with a body meet everything; static ones meet only those.
 constexpr int kGroupBody = 1 << 6;
@@ -75,6 +77,22 @@ Collider::Geometry GeometryOf(const Collider& c) {
         }
     }
     return g;
+}
+
+// A body beyond the world's bound is held at it (the physics library's broadphase breaks on boxes
+// that far out), with a log line; true when it was.
+bool HoldWithinWorld(Rigidbody& body, btTransform& pose, const char* how) {
+    const Vector3 asked = FromBt(pose.getOrigin());
+    if (WithinWorld(asked)) return false;
+    const Vector3 held{std::clamp(asked.x, -kWorldReach, kWorldReach),
+                       std::clamp(asked.y, -kWorldReach, kWorldReach),
+                       std::clamp(asked.z, -kWorldReach, kWorldReach)};
+    pose.setOrigin(ToBt(std::isnan(held.x + held.y + held.z) ? Vector3{} : held));
+    if (body.hasWorld())
+        body.world().Log("Rigidbody on '" + body.gameObject().name + "': " + how + " " +
+                         DescribeVector(asked) + ", beyond the bound of the world; held at " +
+                         DescribeVector(FromBt(pose.getOrigin())));
+    return true;
 }
 
 // Clears hasChanged below a body, leaving children that carry their own body to be synced.
@@ -164,6 +182,41 @@ struct BulletState {
             }
         }
 
+      public:
+        // The library finds a body in its list of moving bodies by searching it; each body keeps
+        // its slot instead (in its second user index), and leaves it as the library's removal
+        // would, the last one taking its place.
+        using btDiscreteDynamicsWorld::addRigidBody;
+        void addRigidBody(btRigidBody* body, int group, int mask) override {
+            btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+            const int last = m_nonStaticRigidBodies.size() - 1;
+            if (last >= 0 && m_nonStaticRigidBodies[last] == body) body->setUserIndex2(last);
+        }
+        void removeRigidBody(btRigidBody* body) override {
+            const int i = body->getUserIndex2();
+            body->setUserIndex2(-1);
+            if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != body)
+                return btDiscreteDynamicsWorld::removeRigidBody(body);
+            const int last = m_nonStaticRigidBodies.size() - 1;
+            m_nonStaticRigidBodies.swap(i, last);
+            m_nonStaticRigidBodies[i]->setUserIndex2(i);
+            m_nonStaticRigidBodies.pop_back();
+            btCollisionWorld::removeCollisionObject(body);
+        }
+        // The dead bodies leave the list of moving bodies in one pass; the order of the others
+        // does not matter to the step.
+        void ForgetDeadBodies() {
+            int out = 0;
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody* b = m_nonStaticRigidBodies[i];
+                b->setUserIndex2(-1);
+                if (b->getUserIndex() == kDeadObject) continue;
+                b->setUserIndex2(out);
+                m_nonStaticRigidBodies[out++] = b;
+            }
+            m_nonStaticRigidBodies.resize(out);
+        }
+
       private:
         static Rigidbody* Ours(const btRigidBody& b) {
             return b.getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(b.getUserPointer()) : nullptr;
@@ -178,10 +231,31 @@ struct BulletState {
         btScalar m_savedStep = 0;
     };
 
+    // The library searches every pair whenever an object leaves or is rebuilt; a body without a
+    // solid collider joins with an empty filter, so it has no pair, and its search is left out
+    // (each body of a loading scene is rebuilt once its colliders have joined).
+    class PairCache final : public btHashedOverlappingPairCache {
+      public:
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override {
+            if (MayPair(proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                   btDispatcher* dispatcher) override {
+            if (MayPair(proxy))
+                btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        }
+
+      private:
+        static bool MayPair(const btBroadphaseProxy* p) {
+            return p->m_collisionFilterGroup != 0 && p->m_collisionFilterMask != 0;
+        }
+    };
+
     explicit BulletState(PhysicsWorld& owner)
         : owner(owner),
           config(PoolSizes()),
           dispatcher(&config, *this),
+          broadphase(&pairCache),
           world(&dispatcher, &broadphase, &solver, &config, owner) {
         world.setGravity(btVector3(0, 0, 0));  // applied by us, with drag (see Rigidbody.h)
         world.setForceUpdateAllAabbs(false);   // static objects refresh their bounds when moved
@@ -272,6 +346,7 @@ struct BulletState {
     std::size_t islandRoom = 0;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
+    PairCache pairCache;
     btDbvtBroadphase broadphase;
     Solver solver;
     StepWorld world;
@@ -288,6 +363,31 @@ struct BulletState {
         float enter;
     };
     std::vector<CastNode> castStack;
+
+    // A scene unload: what leaves waits, marked dead, for one pass (the library's pair cache
+    // would otherwise be searched whole for every object that leaves).
+    bool unloading = false;
+    std::vector<btCollisionObject*> dying;
+    std::vector<btCollisionShape*> dyingShapes;
+    std::vector<PhysicsWorld::Bounds> wakes;
+
+    void Retire(btCollisionObject* o) {
+        if (!o) return;
+        if (!unloading) {
+            world.removeCollisionObject(o);
+            delete o;
+            return;
+        }
+        o->setUserIndex(kDeadObject);
+        o->setUserPointer(nullptr);
+        dying.push_back(o);
+    }
+    void Retire(btCollisionShape* shape) {
+        if (!unloading)
+            delete shape;
+        else if (shape)
+            dyingShapes.push_back(shape);
+    }
 };
 
 // ---------------------------------------------------------------- setup
@@ -312,9 +412,12 @@ PhysicsWorld::PhysicsWorld() : m_bullet(MakeBulletState(*this)) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    FinishUnload();
     // Components outliving the world (they normally go first) just forget it.
-    while (!m_colliders.empty()) RemoveCollider(*m_colliders.back());
-    while (!m_bodies.empty()) RemoveBody(*m_bodies.back());
+    for (std::size_t i = m_colliders.size(); i-- > 0;)
+        if (m_colliders[i]) RemoveCollider(*m_colliders[i]);
+    for (std::size_t i = m_bodies.size(); i-- > 0;)
+        if (m_bodies[i]) RemoveBody(*m_bodies[i]);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -343,11 +446,18 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 void PhysicsWorld::ComponentAdopted(Component& c) {
     const bool body = TypeCast<Rigidbody>(&c) != nullptr;
-    if (body) ReserveAtLeast(m_bodies, ++m_worldBodies);
+    if (body) {
+        ReserveAtLeast(m_bodies, ++m_worldBodies);
+        ReserveAtLeast(m_dirtyBodies, m_worldBodies);
+        ReserveAtLeast(m_rebuilding, m_worldBodies);
+    }
     if (const auto* collider = TypeCast<Collider>(&c)) {
         const std::size_t n = ++m_worldColliders;
-        for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing}) ReserveAtLeast(*list, n);
+        for (auto* list : {&m_colliders, &m_riders, &m_editedColliders, &m_syncing, &m_detaching})
+            ReserveAtLeast(*list, n);
         ReserveAtLeast(m_movedTransforms, n);
+        ReserveAtLeast(m_reattach, n);
+        ReserveAtLeast(m_reattaching, n);
         ++m_bullet->shapes[static_cast<std::size_t>(collider->shape())];
     } else if (!body) {
         return;
@@ -366,12 +476,13 @@ void PhysicsWorld::ComponentReleased(Component& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.m_physics) return;
+    FinishUnload();
     body.m_physics = this;
     body.m_index = static_cast<int>(m_bodies.size());
     m_bodies.push_back(&body);
-    body.m_shapeDirty = true;
+    MarkShapeDirty(body);
     // Colliders that were static or on a farther body move to this one.
-    m_attachmentsDirty = true;
+    QueueSubtree(body);
     RefreshAttachments();
 }
 
@@ -382,22 +493,23 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         around.Add(body.m_body);
         body.m_velocity = FromBt(body.m_body->getLinearVelocity());
         body.m_angularVelocity = FromBt(body.m_body->getAngularVelocity());
-        m_bullet->world.removeRigidBody(body.m_body);
-        delete body.m_body;
+        m_bullet->Retire(body.m_body);
         body.m_body = nullptr;
     }
-    delete body.m_compound;
+    m_bullet->Retire(body.m_compound);
     body.m_compound = nullptr;
     body.m_childColliders.clear();
-    for (Collider* c : m_colliders)
-        if (c->m_attached == &body) DetachCollider(*c);
-    const auto i = static_cast<std::size_t>(body.m_index);
-    m_bodies.erase(m_bodies.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::size_t k = i; k < m_bodies.size(); ++k) m_bodies[k]->m_index = static_cast<int>(k);
+    // Its colliders, in registration order, move to a farther body or become static.
+    SortedAttached(body, m_detaching);
+    for (Collider* c : m_detaching) {
+        DetachCollider(*c);
+        QueueReattach(*c);
+    }
+    m_bodies[static_cast<std::size_t>(body.m_index)] = nullptr;
+    ++m_bodyHoles;
     body.m_physics = nullptr;
     body.m_index = -1;
     body.m_hasMoveTarget = body.m_hasRotationTarget = false;
-    m_attachmentsDirty = true;
     WakeAround(around);
 }
 
@@ -409,11 +521,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     m_rebalance = 2;
     c.m_edited = false;
     c.m_transform->SetWatcher(this);
-    if (c.m_transform->hasChanged) m_movedTransforms.push_back(c.m_transform);
+    if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
-    m_attachmentsDirty = true;
     AttachCollider(c, FindBody(c));
 }
 
@@ -423,12 +534,9 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     around.Add(c.m_object ? c.m_object : c.m_attached ? c.m_attached->m_body : nullptr);
     DetachCollider(c);
     Forget(c);
-    const std::uint32_t id = c.m_id;
-    std::erase_if(m_previousTouches, [id](const Touch& t) { return t.key.a == id || t.key.b == id; });
-    const int i = c.m_index;
-    m_colliders.erase(m_colliders.begin() + i);
-    for (std::size_t k = static_cast<std::size_t>(i); k < m_colliders.size(); ++k)
-        m_colliders[k]->m_index = static_cast<int>(k);
+    // Its touches of the last step stay behind: their exits find no collider and go undelivered.
+    m_colliders[static_cast<std::size_t>(c.m_index)] = nullptr;
+    ++m_colliderHoles;
     c.m_physics = nullptr;
     c.m_index = -1;
     c.m_id = 0;
@@ -446,8 +554,8 @@ void PhysicsWorld::Forget(Collider& c) {
     for (const auto& comp : t->gameObject().components())
         if (auto* other = TypeCast<Collider>(comp.get()); other && other != &c && other->m_physics == this)
             return;
+    // An entry of its object among the moved ones finds no collider of this world there.
     if (t->watcher() == this) t->SetWatcher(nullptr);
-    std::erase(m_movedTransforms, t);
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
@@ -457,12 +565,15 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
+    FinishUnload();
     c.m_attached = body;
     c.m_applied = GeometryOf(c);
     c.m_appliedScale = AbsScale(c.transform());
     c.m_shape = c.CreateShape(c.m_appliedScale);
+    if (!ShapeWithinWorld(c)) return;
+    if (body) body->m_attached.push_back(&c);
     if (body && !c.isTrigger) {
-        body->m_shapeDirty = true;  // joins the compound at the rebuild
+        MarkShapeDirty(*body);  // joins the compound at the rebuild
         return;
     }
     auto* o = new btCollisionObject();
@@ -481,50 +592,60 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     o->setFriction(c.friction);
     o->setRestitution(0.0f);
     c.m_object = o;
-    if (body) m_riders.push_back(&c);
+    if (body) {
+        c.m_riderIndex = static_cast<int>(m_riders.size());
+        m_riders.push_back(&c);
+    }
     const int group = body ? kGroupBody : kGroupStatic;
     const int mask = body ? (kGroupBody | kGroupStatic) : kGroupBody;
     m_bullet->world.addCollisionObject(o, group, mask);
 }
 
+// A shape placed beyond the world's bound is left out of physics (the library's broadphase breaks
+// on boxes that large or that far), with a log line; it is taken again once it is back inside.
+bool PhysicsWorld::ShapeWithinWorld(Collider& c) {
+    btVector3 lo, hi;
+    c.m_shape->getAabb(ColliderPose(c), lo, hi);
+    const Vector3 center = FromBt((lo + hi) * 0.5f), half = FromBt((hi - lo) * 0.5f);
+    if (WithinWorld(center, half)) return true;
+    if (c.hasWorld())
+        c.world().Log(std::string(c.TypeName()) + " on '" + c.gameObject().name + "': its shape at " +
+                      DescribeVector(center) +
+                      " reaches beyond the bound of the world; it is left out of physics");
+    delete c.m_shape;
+    c.m_shape = nullptr;
+    c.m_attached = nullptr;
+    return false;
+}
+
 void PhysicsWorld::DetachCollider(Collider& c) {
     if (c.m_object) {
-        if (c.m_attached) m_riders.erase(std::remove(m_riders.begin(), m_riders.end(), &c), m_riders.end());
-        m_bullet->world.removeCollisionObject(c.m_object);
-        delete c.m_object;
+        if (c.m_riderIndex >= 0) {
+            m_riders[static_cast<std::size_t>(c.m_riderIndex)] = nullptr;
+            ++m_riderHoles;
+            c.m_riderIndex = -1;
+        }
+        m_bullet->Retire(c.m_object);
         c.m_object = nullptr;
     }
     Rigidbody* body = c.m_attached;
     c.m_attached = nullptr;
     c.m_childIndex = -1;
     if (body) {
+        std::erase(body->m_attached, &c);
         // The compound still points at the shape; rebuild it before the shape goes.
         auto& kids = body->m_childColliders;
         if (std::find(kids.begin(), kids.end(), &c) != kids.end()) RebuildBody(*body);
     }
-    delete c.m_shape;
+    m_bullet->Retire(c.m_shape);
     c.m_shape = nullptr;
-    m_attachmentsDirty = true;
-}
-
-void PhysicsWorld::RefreshAttachments() {
-    if (!m_attachmentsDirty) return;
-    m_attachmentsDirty = false;
-    for (Collider* c : m_colliders) {
-        Rigidbody* want = FindBody(*c);
-        if (want != c->m_attached || (!c->m_shape)) {
-            DetachCollider(*c);
-            AttachCollider(*c, want);
-        }
-    }
-    m_attachmentsDirty = false;
-    for (Rigidbody* b : m_bodies)
-        if (b->m_shapeDirty) RebuildBody(*b);
 }
 
 // Builds (or rebuilds) a body's compound from its solid colliders, in registration order, and
 // puts the body in the Bullet world with its settings.
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    // During an unload its retired shapes stay until the unload is over; it is rebuilt then.
+    if (m_bullet->unloading) return MarkShapeDirty(body);
     body.m_shapeDirty = false;
     btDiscreteDynamicsWorld& w = m_bullet->world;
     btVector3 linVel = ToBt(body.m_velocity), angVel = ToBt(body.m_angularVelocity);
@@ -536,8 +657,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     delete body.m_compound;
     body.m_compound = nullptr;
     body.m_childColliders.clear();
-    for (Collider* c : m_colliders)
-        if (c->m_attached == &body && !c->isTrigger && c->m_shape) body.m_childColliders.push_back(c);
+    SortedAttached(body, body.m_childColliders);
+    std::erase_if(body.m_childColliders, [](const Collider* c) { return c->isTrigger || !c->m_shape; });
 
     const btTransform bodyPose = PoseOf(body.transform());
     const btTransform inv = bodyPose.inverse();
@@ -652,6 +773,7 @@ void PhysicsWorld::Bounds::Add(const btCollisionObject* o) {
 // settled debris is not woken, and simulated, every time a floor tile dips somewhere else.
 void PhysicsWorld::WakeAround(const Bounds& b) {
     if (b.empty) return;
+    if (m_bullet->unloading) return m_bullet->wakes.push_back(b);  // once the dead are out
     struct Waker final : btDbvt::ICollide {
         void Process(const btDbvtNode* leaf) override {
             auto* o =
@@ -669,10 +791,49 @@ void PhysicsWorld::WakeAround(const Bounds& b) {
         tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, waker);
 }
 
+void PhysicsWorld::SceneUnloading(World&) {
+    m_bullet->unloading = true;
+}
+
+// The objects that left during an unload go in one pass over the pairs, before anything joins or
+// steps; then what lay around them is woken.
+void PhysicsWorld::FinishUnload() {
+    BulletState& s = *m_bullet;
+    if (!s.unloading) return;
+    s.unloading = false;
+    if (!s.dying.empty()) {
+        struct DeadPairs final : btOverlapCallback {
+            bool processOverlap(btBroadphasePair& pair) override {
+                const auto dead = [](const btBroadphaseProxy* p) {
+                    return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex() ==
+                           kDeadObject;
+                };
+                return dead(pair.m_pProxy0) || dead(pair.m_pProxy1);  // removed, its contact data freed
+            }
+        } deadPairs;
+        s.broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&deadPairs, &s.dispatcher);
+        s.world.ForgetDeadBodies();
+        for (btCollisionObject* o : s.dying) {
+            s.world.removeCollisionObject(o);
+            delete o;
+        }
+        s.dying.clear();
+    }
+    // What survives and lost colliders no longer points at their shapes once it is rebuilt.
+    for (Rigidbody* b : m_bodies)
+        if (b && b->m_shapeDirty && b->m_physics == this) RebuildBody(*b);
+    for (btCollisionShape* shape : s.dyingShapes) delete shape;
+    s.dyingShapes.clear();
+    for (const Bounds& b : s.wakes) WakeAround(b);
+    s.wakes.clear();
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::FixedStep(World&, float step) {
     if (step <= 0) return;
+    FinishUnload();
+    CompactLists();
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
     if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
@@ -721,7 +882,7 @@ void PhysicsWorld::ApplyMatrixChange() {
 }
 
 void PhysicsWorld::TransformChanged(Transform& t) {
-    m_movedTransforms.push_back(&t);
+    m_movedTransforms.emplace_back(&t.gameObject());
 }
 
 void PhysicsWorld::ColliderEdited(Collider& c) {
@@ -738,8 +899,10 @@ void PhysicsWorld::SyncColliders() {
         m_syncing.push_back(c);
     }
     m_editedColliders.clear();
-    for (Transform* t : m_movedTransforms) {
-        if (!t->hasChanged) continue;
+    for (const Ref<GameObject>& moved : m_movedTransforms) {
+        const GameObject* o = moved.Get();
+        if (!o || !o->transform().hasChanged) continue;
+        const Transform* t = &o->transform();
         for (const auto& comp : t->gameObject().components())
             if (auto* c = TypeCast<Collider>(comp.get()); c && c->m_physics == this) m_syncing.push_back(c);
     }
@@ -752,7 +915,7 @@ void PhysicsWorld::SyncColliders() {
 
 void PhysicsWorld::SyncCollider(Collider& c) {
     Transform& t = *c.m_transform;
-    const bool moved = t.hasChanged;
+    bool moved = t.hasChanged;
     // Sleeping bodies resting on a static collider that moved or changed must notice it.
     Bounds around;
     if (!c.m_attached) around.Add(c.m_object);
@@ -767,6 +930,15 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     } else if (moved && !c.m_object && c.m_attached && &t != &c.m_attached->transform()) {
         c.m_attached->m_childMoved = true;  // its place in the compound is updated with the body
     }
+    if (!rebuilt && !c.m_shape && (moved || !(GeometryOf(c) == c.m_applied))) {
+        AttachCollider(c, want);  // refused when it lay beyond the bound: taken if it is back inside
+        rebuilt = true;
+    }
+    if (moved && c.m_object && !ShapeWithinWorld(c)) {
+        DetachCollider(c);
+        moved = false;
+    }
+    if (!c.m_shape) t.hasChanged = false;  // left out: the next move is noticed again
     if (moved && c.m_object) {
         const btTransform pose = ColliderPose(c);
         c.m_object->setWorldTransform(pose);
@@ -785,7 +957,8 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
     btRigidBody& b = *body.m_body;
     Transform& t = body.transform();
     if (!t.hasChanged && !body.m_childMoved) return;
-    const btTransform pose = PoseOf(t);
+    btTransform pose = PoseOf(t);
+    if (t.hasChanged) HoldWithinWorld(body, pose, "placed at");
     if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
                           pose.getRotation() == b.getWorldTransform().getRotation())) {
         b.setWorldTransform(pose);
@@ -866,11 +1039,16 @@ void PhysicsWorld::WriteBack() {
             if (FreezesRotation(*body)) pose.setRotation(ToBt(body->m_frozenRotation));
             b.setWorldTransform(pose);
         }
+        if (HoldWithinWorld(*body, pose, "carried to")) {
+            b.setWorldTransform(pose);
+            b.setInterpolationWorldTransform(pose);
+            b.setLinearVelocity(btVector3(0, 0, 0));
+        }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
     // Triggers riding on bodies follow them for the next step.
     for (Collider* c : m_riders) {
-        if (!c->m_transform->hasChanged) continue;
+        if (!c || !c->m_transform->hasChanged) continue;
         c->m_object->setWorldTransform(ColliderPose(*c));
         m_bullet->world.updateSingleAabb(c->m_object);
     }
@@ -961,7 +1139,8 @@ void PhysicsWorld::DiffTouches() {
     }
 }
 
-Collider* PhysicsWorld::ColliderById(std::uint32_t id) const {
+Collider* PhysicsWorld::ColliderById(std::uint32_t id) {
+    CompactLists();  // a callback may have removed colliders
     // Ids rise with the list order.
     const auto it = std::lower_bound(m_colliders.begin(), m_colliders.end(), id,
                                      [](const Collider* c, std::uint32_t v) { return c->m_id < v; });
