@@ -139,7 +139,7 @@ class Rigidbody final : public Component {
     Vector3 m_frozenPosition;                 // pose at the start of the step, for frozen axes
     Quaternion m_frozenRotation;
     Vector3 m_appliedScale;  // of the transform when the compound was built
-    // What the step need not redo (see PhysicsWorld.cpp): asleep with its predicted pose taken;
+    // What the step need not redo (see BulletState::StepWorld): asleep with its predicted pose taken;
     // kinematic with its velocities last saved standing still and untouched since.
     bool m_restPredicted = false;
     bool m_kinematicAtRest = false;
