@@ -93,7 +93,8 @@ TEST(ElementEdge, AFloorTileDipsOnceForTheBallOnly) {
 
 // The hit dips the tile and its top downwards and brings them back: never up.
 TEST(ElementEdge, AFloorTileDipsDownUnderTheBall) {
-    ElementRun run(Scene({Place("floor_tile", "Tile", 0, 7.5)}, 6), "0.3 press 270 300\n1.2 release\n");
+    ElementRun run(Scene({Place("floor_tile", "Tile", 0, 7.5)}, 6),
+                   "0.55 tap StartButton\n0.6 press 270 300\n1.5 release\n");
     run.Until(0.05);
     ASSERT_TRUE(run.world().Find("Tile"));
     rb::Transform& tile = run.world().Find("Tile")->transform();

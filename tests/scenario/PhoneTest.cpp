@@ -140,9 +140,10 @@ TEST(Swerve, TheSameShareOfTheScreenSwervesTheSameAtAnyDensityAndFrameRate) {
 
 TEST(Swerve, NoDragCarriesTheBallThroughASideWallAtAnyFrameRate) {
     // Whole-width swipes to the right, each within a hundredth of a second, each a new touch.
-    std::string script = "1.0 tap StartButton\n";
+    // At 5 frames a second game time runs at a quarter of real time: the menu comes 2 s in.
+    std::string script = "2.5 tap StartButton\n";
     for (int i = 0; i < 8; ++i) {
-        const double t = 1.2 + 1.0 * i;
+        const double t = 3.0 + 1.0 * i;
         script += std::to_string(t) + " press 0 300\n" + std::to_string(t + 0.4) +
                   " drag 0 300 540 300 0.01\n" + std::to_string(t + 0.8) + " release\n";
     }
