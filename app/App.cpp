@@ -147,6 +147,8 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
     rb::WorldConfig config;
     config.seed = o.seed ? *o.seed : std::random_device{}();
     config.echoLog = !o.narrate;  // the narrator prints log lines itself
+    // A signal ends a long load too.
+    config.stopRequested = [] { return g_stopSignal != 0; };
     s.world = std::make_unique<rb::World>(config);
     rb::World& w = *s.world;
     w.SetSceneSource(s.content.get());

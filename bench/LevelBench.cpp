@@ -7,7 +7,7 @@
 // objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
-// --seed 1` runs it, with every heap allocation counted by the replaced operator new below (and
+// --seed 1` runs it, with every heap allocation counted by the replaced operator new (tests/alloc) (and
 // the physics library's, which bypass operator new, where its block pool goes to the heap). Only
 // the frames that load a scene are left out (they stage the scene's objects, wake and start them,
 // fill the pools and draw the first layouts); every other frame is steady, the first one after a
@@ -28,17 +28,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "engine/physics/PhysicsBlockPool.h"
+#include "tests/alloc/AllocationCounter.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
-
 // Where allocations come from: with REBOUND_ALLOC_SITES set, BM_AutoplayAllocations keeps the
 // call stack of every allocation in a frame and prints those of the steady frames that allocated
 // (module offsets; `addr2line -f -C -i -e build/default/bench/rebound_bench OFFSETS` names them).
@@ -54,8 +52,7 @@ int g_siteCount = 0;
 bool g_recordSites = false;
 thread_local bool t_inRecord = false;
 
-void Count(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+void RecordSite(std::size_t n) {
     if (!g_recordSites || t_inRecord || g_siteCount >= kMaxSites) return;
     t_inRecord = true;  // backtrace may allocate the first time it runs
     Site& s = g_sites[g_siteCount++];
@@ -83,49 +80,15 @@ void PrintSites(long long frame) {
 // requests are counted too, and apart, by the pool's observer.
 std::atomic<long long> g_physicsAllocations{0};
 void CountPhysicsHeapRequest(std::size_t n) {
-    Count(n);
+    alloccount::Count(n);
     g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 [[maybe_unused]] const bool g_physicsCounted = [] {
     rb::PhysicsBlockPool::SetHeapObserver(CountPhysicsHeapRequest);
+    alloccount::SetObserver(RecordSite);
     return true;
 }();
 }  // namespace
-
-void* operator new(std::size_t n) {
-    Count(n);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    Count(n);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    Count(n);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -200,12 +163,12 @@ BENCHMARK(BM_LevelFrame)
 
 // One frame with its allocations counted (and, with REBOUND_ALLOC_SITES, their call stacks kept).
 long long CountedFrame(rb::World& w, bool sites) {
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = alloccount::Allocations();
     g_siteCount = 0;
     g_recordSites = sites;
     w.Frame(1.0 / 60.0);
     g_recordSites = false;
-    return g_allocations.load(std::memory_order_relaxed) - before;
+    return alloccount::Allocations() - before;
 }
 
 void BM_AutoplayAllocations(benchmark::State& state) {

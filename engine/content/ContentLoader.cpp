@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/content/TemplatePrefab.h"
+#include "engine/content/WorldBoundsCheck.h"
 
 namespace rb {
 namespace fs = std::filesystem;
@@ -321,10 +322,40 @@ GameObject* ContentLoader::BuildObject(const nlohmann::json& d, Transform* paren
         return nullptr;
     }
     const auto placed = d.find("template");
+    const std::size_t first = out.size();
     GameObject* obj = placed != d.end() ? PlaceTemplate(d, *placed, parent, out, ctx, templateDepth)
                                         : BuildPlainObject(d, parent, out, ctx);
+    // Placed where it finally stands once its parents are built: in the file being staged.
+    if (obj && templateDepth == m_boundsDepth && !ctx.failed())
+        CheckBounds(out, first, placed != d.end(), ctx);
     if (obj) BuildChildren(d, *obj, out, ctx, templateDepth);
     return obj;
+}
+
+// The objects one description added: a plain object, or a placed template's whole tree (its root
+// first). The first of them past the bound is refused.
+void ContentLoader::CheckBounds(const StagedObjects& out, std::size_t first, bool placement,
+                                LoadContext& ctx) const {
+    const Transform& root = out[first]->transform();
+    for (std::size_t i = first; i < out.size(); ++i) {
+        BoundsProblem problem;
+        if (CheckWorldBounds(*out[i], problem)) continue;
+        // A placement's own keys name its root's pose; its components come from the template.
+        const bool ownKey = i == first && (!placement || problem.key.rfind("components/", 0) != 0);
+        if (ownKey && !problem.key.empty()) {
+            const std::size_t slash = problem.key.find('/');  // "components/2": two segments
+            if (slash == std::string::npos) return ctx.ErrorAt(problem.key, problem.reason);
+            const auto at = ctx.At(problem.key.substr(0, slash));
+            return ctx.ErrorAt(problem.key.substr(slash + 1), problem.reason);
+        }
+        if (ownKey) return ctx.Error(problem.reason);
+        std::string inner;
+        for (const Transform* t = &out[i]->transform(); t && t != &root; t = t->parent())
+            inner = t->gameObject().name + (inner.empty() ? "" : "/" + inner);
+        return ctx.Error(
+            (inner.empty() ? std::string("the template's root") : "the template's object \"" + inner + "\"") +
+            ": " + problem.reason);
+    }
 }
 
 GameObject* ContentLoader::PlaceTemplate(const nlohmann::json& d, const nlohmann::json& ref,
@@ -554,7 +585,10 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
     }
     LoadContext ctx(*this, path);
     StagedObjects built;
+    const int boundsDepth = m_boundsDepth;
+    if (outermost) m_boundsDepth = templateDepth;
     BuildObject(*doc, nullptr, built, ctx, templateDepth);
+    m_boundsDepth = boundsDepth;
     if (!ctx.failed() && !built.empty()) {
         ctx.SetRoots({built.front().get()}, true);
         ctx.RunDeferred();
@@ -614,6 +648,8 @@ bool ContentLoader::StageSceneDocument(const std::string& file, const nlohmann::
     std::vector<GameObject*> roots;
     m_origins.clear();
     m_stagingScene = true;
+    const int boundsDepth = m_boundsDepth;
+    m_boundsDepth = 0;
     {
         const auto at = ctx.At("objects");
         for (std::size_t i = 0; i < doc["objects"].size(); ++i) {
@@ -621,6 +657,7 @@ bool ContentLoader::StageSceneDocument(const std::string& file, const nlohmann::
             if (GameObject* r = BuildObject(doc["objects"][i], nullptr, built, ctx, 0)) roots.push_back(r);
         }
     }
+    m_boundsDepth = boundsDepth;
     ctx.SetRoots(roots, false);
     if (!ctx.failed()) ctx.RunDeferred();
     if (ctx.failed()) error = ctx.errors().front();

@@ -112,6 +112,7 @@ class ContentLoader final : public SceneSource {
     void ReadComponent(const nlohmann::json& desc, GameObject& obj, LoadContext& ctx);
     void BuildChildren(const nlohmann::json& desc, GameObject& obj, StagedObjects& out, LoadContext& ctx,
                        int templateDepth);
+    void CheckBounds(const StagedObjects& out, std::size_t first, bool placement, LoadContext& ctx) const;
 
     std::string m_root;  // canonical content folder
     const Registries& m_registries;
@@ -146,6 +147,9 @@ class ContentLoader final : public SceneSource {
     };
     std::map<const Component*, Origin> m_origins;
     bool m_stagingScene = false;
+    // The template depth of the file being staged: its objects are checked against the world's
+    // bound where they finally stand (those of a template it places, at the placement).
+    int m_boundsDepth = -1;
 };
 
 }  // namespace rb

@@ -22,6 +22,7 @@ class World;
 class Collider;
 struct Collision;
 class PoolUser;
+struct Vector3;
 
 // A dense number for each concrete class seen at run time (1, 2, ...), given the first time an
 // object of it asks. Shared by every polymorphic base that casts with TypeCast.
@@ -111,6 +112,10 @@ class Component : public Object {
 
     // The registered type name, for messages and the trace.
     virtual const char* TypeName() const { return "Component"; }
+
+    // The box the component's shape fills in its object's local space before the object's scale
+    // (centre and half extents); false when it has no shape. The world's bound applies to it.
+    virtual bool LocalBounds(Vector3& /*center*/, Vector3& /*half*/) const { return false; }
 
     // Contact hooks, called after each physics step for this object's colliders (and, for a
     // body, the colliders attached to it).

@@ -22,6 +22,7 @@ World::~World() {
     m_routines.StopAll();
     // Every object goes through OnDisable and OnDestroy, as at a scene load, while the systems
     // still stand: components that registered themselves somewhere take themselves out.
+    WalkSystems([this](WorldSystem& s) { s.SceneUnloading(*this); });
     std::vector<Ref<GameObject>> roots;
     for (const auto& o : m_objects)
         if (!o->transform().parent()) roots.emplace_back(o.get());
@@ -79,7 +80,12 @@ void World::AddLive(StagedObjects objects) {
     for (GameObject* o : added)
         for (std::size_t i = 0; i < o->m_components.size(); ++i) AdoptComponent(*o->m_components[i]);
     // Each active object, in hierarchy order: Awake then OnEnable for each enabled component.
+    std::size_t done = 0;
     for (GameObject* o : added) {
+        if ((++done & 255) == 0 && m_config.stopRequested && m_config.stopRequested()) {
+            m_loadAbandoned = true;  // the rest stays asleep; the world is torn down as it is
+            return;
+        }
         if (o->m_destroying || !o->activeInHierarchy()) continue;
         for (std::size_t i = 0; i < o->m_components.size(); ++i) EnableComponent(*o->m_components[i]);
     }
@@ -344,6 +350,10 @@ void World::DoSceneLoad(int index) {
     DestroyPending();
     m_activeScene = index;
     AddLive(std::move(staged));
+    if (m_loadAbandoned) {
+        Log("the load of scene " + std::to_string(index) + " was abandoned: the run is ending");
+        return;
+    }
     WalkSystems([this](WorldSystem& s) { s.SceneLoaded(*this); });
     if (m_trace.enabled()) m_trace.Event("scene_loaded", {{"index", index}, {"name", activeSceneName()}});
     const auto subs = m_sceneLoaded;
@@ -440,6 +450,7 @@ void World::Frame(double realDeltaSeconds) {
         const int index = m_pendingLoad;
         m_pendingLoad = -1;
         DoSceneLoad(index);
+        if (m_loadAbandoned) return;
     }
     RunStarts();
 

@@ -85,6 +85,9 @@ struct WorldConfig {
     TimeSettings time{};
     std::uint64_t seed = 1;
     bool echoLog = false;  // log lines also go to the console
+    // Asked now and then while a scene's objects go live: true means the run is ending (a signal
+    // came), and the load is abandoned where it stands, its scene never announced.
+    bool (*stopRequested)() = nullptr;
 };
 
 class World {
@@ -127,6 +130,8 @@ class World {
     int activeSceneIndex() const { return m_activeScene; }
     std::string activeSceneName() const;
     bool loadPending() const { return m_pendingLoad >= 0; }
+    // A load was abandoned because the run is ending; frames do nothing more.
+    bool loadAbandoned() const { return m_loadAbandoned; }
     using SceneLoadedFn = std::function<void(int buildIndex)>;
     int SubscribeSceneLoaded(SceneLoadedFn fn);
     void UnsubscribeSceneLoaded(int token);
@@ -221,6 +226,7 @@ class World {
     SceneSource* m_sceneSource = nullptr;
     int m_activeScene = -1;
     int m_pendingLoad = -1;
+    bool m_loadAbandoned = false;
     Time m_time;
     Input m_input;
     SettingsStore m_settings;

@@ -17,4 +17,10 @@ btCollisionShape* BoxCollider::CreateShape(Vector3 scale) const {
     return box;
 }
 
+bool BoxCollider::LocalBounds(Vector3& c, Vector3& half) const {
+    c = center;
+    half = {std::fabs(size->x) * 0.5f, std::fabs(size->y) * 0.5f, std::fabs(size->z) * 0.5f};
+    return true;
+}
+
 }  // namespace rb

@@ -13,6 +13,7 @@ class BoxCollider final : public Collider {
 
     ColliderField<Vector3> size{this, {1, 1, 1}};
     btCollisionShape* CreateShape(Vector3 scale) const override;
+    bool LocalBounds(Vector3& center, Vector3& half) const override;
 };
 
 }  // namespace rb

@@ -19,4 +19,13 @@ btCollisionShape* CapsuleCollider::CreateShape(Vector3 scale) const {
     return new btCapsuleShape(r, cylinder);
 }
 
+bool CapsuleCollider::LocalBounds(Vector3& c, Vector3& half) const {
+    c = center;
+    const float r = static_cast<float>(radius);
+    const int axis = static_cast<int>(direction);
+    half = {r, r, r};
+    (axis == 0 ? half.x : axis == 2 ? half.z : half.y) = std::max(r, static_cast<float>(height) * 0.5f);
+    return true;
+}
+
 }  // namespace rb

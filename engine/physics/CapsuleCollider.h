@@ -16,6 +16,7 @@ class CapsuleCollider final : public Collider {
     ColliderField<CheckedFloat<0>> height{this, 2.0f};
     ColliderField<CheckedInt<0, 2>> direction{this, 1};
     btCollisionShape* CreateShape(Vector3 scale) const override;
+    bool LocalBounds(Vector3& center, Vector3& half) const override;
 };
 
 }  // namespace rb

@@ -64,6 +64,7 @@ class Collider : public Component {
 
     PhysicsWorld* m_physics = nullptr;
     int m_index = -1;        // slot in the world's collider list
+    int m_riderIndex = -1;   // slot in the world's list of standalone colliders on a body
     std::uint32_t m_id = 0;  // registration order in its world: the stable event order
     Rigidbody* m_attached = nullptr;
     btCollisionShape* m_shape = nullptr;

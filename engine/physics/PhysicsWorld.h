@@ -61,12 +61,13 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
 
     // WorldSystem
     void FixedStep(World& world, float step) override;
+    void SceneUnloading(World& world) override;
     void ComponentAdopted(Component& c) override;
     void ComponentReleased(Component& c) override;
 
     // Counts, for tools and tests.
-    std::size_t bodyCount() const { return m_bodies.size(); }
-    std::size_t colliderCount() const { return m_colliders.size(); }
+    std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
+    std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
 
     // Used by Rigidbody and Collider.
     void AddBody(Rigidbody& body);
@@ -103,18 +104,30 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     };
 
     void RefreshAttachments();
+    // Membership kept linear in the number of bodies and colliders (PhysicsMembership.cpp).
+    void QueueReattach(Collider& c);
+    void MarkShapeDirty(Rigidbody& body);
+    void QueueSubtree(Rigidbody& body);
+    void CompactLists();
+    static void SortedAttached(Rigidbody& body, std::vector<Collider*>& out);
     void FlushStructure() const;
+
+  public:
     // Bounds in the world, for waking what lies around a change.
     struct Bounds {
         Vector3 min, max;
         bool empty = true;
         void Add(const btCollisionObject* o);  // its broadphase bounds, when it is in the world
     };
+
+  private:
     void WakeAll();
+    void FinishUnload();
     void WakeAround(const Bounds& b);
     Rigidbody* FindBody(const Collider& c) const;
     void AttachCollider(Collider& c, Rigidbody* body);
     void DetachCollider(Collider& c);
+    bool ShapeWithinWorld(Collider& c);
     void RebuildBody(Rigidbody& body);
     void SyncIn(float step);
     void ApplyMatrixChange();
@@ -131,7 +144,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void DiffTouches();
     void DeliverEvents();
     void DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA);
-    Collider* ColliderById(std::uint32_t id) const;
+    Collider* ColliderById(std::uint32_t id);
 
     std::unique_ptr<BulletState> m_bullet;
     Vector3 m_gravity{0.0f, -9.81f, 0.0f};
@@ -143,10 +156,16 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::vector<Collider*> m_colliders;
     std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
     std::uint32_t m_nextId = 1;
-    bool m_attachmentsDirty = false;
+    // Removed entries are left as holes and squeezed out in one pass before the lists are read.
+    std::size_t m_bodyHoles = 0, m_colliderHoles = 0, m_riderHoles = 0;
+    // Colliders whose body may have changed, and bodies whose compound must be rebuilt; weak, so
+    // a collider or body that goes meanwhile is simply passed over.
+    std::vector<Ref<Collider>> m_reattach, m_reattaching;
+    std::vector<Ref<Rigidbody>> m_dirtyBodies, m_rebuilding;
+    std::vector<Collider*> m_detaching;  // a removed body's colliders, in registration order
     // What the next step syncs: colliders whose fields were written, transforms that moved.
     std::vector<Collider*> m_editedColliders;
-    std::vector<Transform*> m_movedTransforms;
+    std::vector<Ref<GameObject>> m_movedTransforms;  // the objects of the transforms
     std::vector<Collider*> m_syncing;
     int m_rebalance = 0;
 

@@ -31,7 +31,9 @@ std::size_t CollidersBelow(const Transform& t) {
 
 void Rigidbody::OnAdopted() {
     // Room for every collider that may join this body's compound.
-    m_childColliders.reserve(CollidersBelow(transform()));
+    const std::size_t below = CollidersBelow(transform());
+    m_childColliders.reserve(below);
+    m_attached.reserve(below);
 }
 
 void Rigidbody::OnEnable() {

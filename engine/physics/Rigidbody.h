@@ -130,14 +130,16 @@ class Rigidbody final : public Component {
     Vector3 m_moveTarget;
     Quaternion m_rotationTarget;
     bool m_shapeDirty = true;
+    bool m_dirtyListed = false;  // in the world's list of bodies to rebuild
     bool m_childMoved = false;
     Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved
                              // relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
+    std::vector<Collider*> m_attached;        // every collider attached to it, solid or trigger
     Vector3 m_frozenPosition;                 // pose at the start of the step, for frozen axes
     Quaternion m_frozenRotation;
     Vector3 m_appliedScale;  // of the transform when the compound was built
-    // What the step need not redo (see PhysicsWorld.cpp): asleep with its predicted pose taken;
+    // What the step need not redo (see BulletState::StepWorld): asleep with its predicted pose taken;
     // kinematic with its velocities last saved standing still and untouched since.
     bool m_restPredicted = false;
     bool m_kinematicAtRest = false;

@@ -13,6 +13,7 @@ class SphereCollider final : public Collider {
 
     ColliderField<CheckedFloat<0>> radius{this, 0.5f};
     btCollisionShape* CreateShape(Vector3 scale) const override;
+    bool LocalBounds(Vector3& center, Vector3& half) const override;
 };
 
 }  // namespace rb

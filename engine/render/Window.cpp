@@ -7,6 +7,18 @@
 
 #include "engine/render/DriverAllocations.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit walks every thread's dynamic thread-local blocks as the sanitizer noted
+// them from __tls_get_addr. Once the GL driver's libraries have made and dropped theirs, a note
+// now and then names memory that is gone, and the check's tracer dies reading it: a SIGABRT after
+// a window run whose tests all passed, about one run in fifty under load. Without the notes the
+// check still scans each thread's stack, registers and static thread-local storage, where all of
+// ours lives.
+extern "C" const char* __lsan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace rb {
 
 Window::~Window() {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "tests/engine/AllocationCounter.h"
+#include "tests/alloc/AllocationCounter.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ TEST(CoreAllocation, ASteadyFrameAllocatesNothing) {
         spinners.push_back(world.CreateObject("S", &parent->transform())->AddComponent<Spinner>());
     }
     for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);  // warm up: starts, first waits
-    const long long before = testalloc::Allocations();
+    const long long before = alloccount::Allocations();
     ASSERT_GT(before, 0) << "the counter sees the set-up";
     for (int i = 0; i < 300; ++i) world.Frame(1.0 / 60);
-    EXPECT_EQ(testalloc::Allocations() - before, 0);
+    EXPECT_EQ(alloccount::Allocations() - before, 0);
     EXPECT_GT(spinners.front()->laps, 10) << "the routines did go round";
 }
 

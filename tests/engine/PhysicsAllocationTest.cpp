@@ -10,7 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsBlockPool.h"
 #include "engine/sensors/RangeSensor.h"
-#include "tests/engine/AllocationCounter.h"
+#include "tests/alloc/AllocationCounter.h"
 #include "tests/engine/PhysicsFixture.h"
 
 namespace {
@@ -53,10 +53,10 @@ class Counting {
     Counting()
         : m_blocks(PhysicsBlockPool::blockAllocations()),
           m_heap(g_heapRequests),
-          m_ours(testalloc::Allocations()) {}
+          m_ours(alloccount::Allocations()) {}
     Counts Now() const {
         return {PhysicsBlockPool::blockAllocations() - m_blocks, g_heapRequests - m_heap,
-                testalloc::Allocations() - m_ours};
+                alloccount::Allocations() - m_ours};
     }
 
   private:

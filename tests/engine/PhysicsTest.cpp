@@ -466,7 +466,8 @@ TEST_F(PhysicsTest, CastsNameTheChildColliderOfABody) {
 TEST_F(PhysicsTest, CastsMeetEachShapeWhereItsGeometrySays) {
     physics.SetGravity({});
     const Quaternion turn = Quaternion::Euler(0, 30, 0);
-    const Vector3 boxAt{0, 0, 0}, sphereAt{100, 0, 0}, capsuleAt{200, 0, 0}, bodyAt{300, 0, 0};
+    const Vector3 boxAt{0, 0, 0}, sphereAt{100, 0, 0}, capsuleAt{200, 0, 0}, bodyAt{300, 0, 0},
+        uprightAt{400, 0, 0};
     Box("box", boxAt, {2, 2, 2})->transform().SetRotation(turn);
     GameObject* sphere = world.CreateObject("sphere");
     sphere->transform().SetPosition(sphereAt);
@@ -477,6 +478,9 @@ TEST_F(PhysicsTest, CastsMeetEachShapeWhereItsGeometrySays) {
     k->radius = 0.5f;
     k->height = 3.0f;
     k->direction = 0;
+    GameObject* upright = world.CreateObject("upright capsule");  // along y, radius 0.5
+    upright->transform().SetPosition(uprightAt);
+    upright->AddComponent<CapsuleCollider>()->radius = 0.5f;
     GameObject* root = world.CreateObject("body");
     root->transform().SetPosition(bodyAt);
     root->transform().SetRotation(Quaternion::Euler(0, 90, 0));
@@ -515,6 +519,11 @@ TEST_F(PhysicsTest, CastsMeetEachShapeWhereItsGeometrySays) {
          3 - (0.96f + std::sqrt(0.0841f - 0.0784f)), turn * Vector3{0.260337f, 0, 0.965517f},
          onBox({0.970413f, 0, 0.998621f})},
         {"sweep, beside the box", onBox({3, 0, 1.26f}), boxIn, 0.25f, nullptr},
+        {"sweep, box face off its middle", onBox({3, 0.5f, 0.5f}), boxIn, 0.25f, "box", 1.75f,
+         turn * Vector3{1, 0, 0}, onBox({1, 0.5f, 0.5f})},
+        // Towards the box's side but climbing out of its reach before getting there.
+        {"sweep, diagonally past the box", onBox({3, 0, 0}), turn * Vector3{-1, 1, 0}.Normalized(), 0.25f,
+         nullptr},
         // ... and the corner rounded the same way about (0.96, 0.96, 0.96).
         {"sweep, box corner", onBox({3, 1.1f, 1.1f}), boxIn, 0.25f, "box", 3 - (0.96f + std::sqrt(0.0449f)),
          turn * Vector3{0.730676f, 0.482759f, 0.482759f}, onBox({0.989227f, 0.979310f, 0.979310f})},
@@ -593,6 +602,22 @@ TEST_F(PhysicsTest, CastsMeetEachShapeWhereItsGeometrySays) {
          {0.8f, 0.584997f, 0.133333f},
          capsuleAt + Vector3{1.4f, 0.292499f, 0.066667f}},
         {"sweep, beside the capsule", capsuleAt + Vector3{0.5f, 3, 0.76f}, down, 0.25f, nullptr},
+        {"sweep starting in touch with the capsule's side",
+         capsuleAt + Vector3{0, 0.6f, 0},
+         down,
+         0.25f,
+         "capsule",
+         0,
+         {0, 1, 0},
+         capsuleAt + Vector3{0, 0.5f, 0}},
+        {"sweep starting in touch with an upright capsule",
+         uprightAt + Vector3{0.6f, 0, 0},
+         {-1, 0, 0},
+         0.25f,
+         "upright capsule",
+         0,
+         {1, 0, 0},
+         uprightAt + Vector3{0.5f, 0, 0}},
         {"sweep, just on the capsule",
          capsuleAt + Vector3{0.5f, 3, 0.74f},
          down,

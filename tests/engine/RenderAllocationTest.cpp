@@ -19,7 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
-#include "tests/engine/AllocationCounter.h"
+#include "tests/alloc/AllocationCounter.h"
 
 // Every allocation of this test program is counted (tests/engine/AllocationCounter.cpp); the
 // tests read the count around frames. Under AddressSanitizer the driver's own allocations make
@@ -71,12 +71,12 @@ void SkipWithoutCounting() {
 }
 
 long AllocationsOver(rb::World& world, int frames, rb::Text* animated) {
-    const long long before = testalloc::Allocations();
+    const long long before = alloccount::Allocations();
     for (int i = 0; i < frames; ++i) {
         if (animated) animated->SetVerticesDirty();  // a label rebuilt every frame (SetDirty)
         world.Frame(1.0 / 60.0);
     }
-    return static_cast<long>(testalloc::Allocations() - before);
+    return static_cast<long>(alloccount::Allocations() - before);
 }
 
 TEST(RenderAllocationTest, AHeadlessFrameAllocatesNothingOnceWarm) {

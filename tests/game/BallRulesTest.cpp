@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Random.h"
@@ -64,8 +65,8 @@ struct Rules {
         if (!script.empty()) run.Script(script);
         run.Frames(1);
         brain = run.Brain();
-        jump = run.world->FindObjectOfType<BB_rigidbodyJump>();
-        fly = run.world->FindObjectOfType<BB_rigidbodyFly>();
+        jump = run.world().FindObjectOfType<BB_rigidbodyJump>();
+        fly = run.world().FindObjectOfType<BB_rigidbodyFly>();
         gd = jump ? jump->gd.Get() : nullptr;
         body = run.Body();
     }
@@ -97,7 +98,7 @@ TEST(BallRules, TheShadowLiesOnTheGroundUnderTheBall) {
     Rules r(kBall, "0.1 press 270 300\n");
     ASSERT_TRUE(r.Ok());
     rb::GameObject* shadow = nullptr;
-    for (const auto& o : r.run.world->objects())
+    for (const auto& o : r.run.world().objects())
         if (o->name == "Shadow" && o->transform().IsChildOf(r.body->transform())) shadow = o.get();
     ASSERT_NE(shadow, nullptr) << "the ball template carries its shadow";
     float lowest = 1e9f, highest = -1e9f, ballHighest = -1e9f;
@@ -153,7 +154,7 @@ TEST(BallRules, ALongFallWaitsForTheLandingOnce) {
     ASSERT_TRUE(r.jump->isPicked);
     r.brain->SetState(BasketBallStates::NormalMode);
     r.run.Frames(1);
-    const std::size_t before = r.run.world->routines().Count();
+    const std::size_t before = r.run.world().routines().Count();
     const rb::Vector3 at = r.body->transform().position();
     r.body->transform().SetPosition({at.x, at.y + 60.0f, at.z});
     r.body->SetVelocity({0, 0, 0});
@@ -161,8 +162,8 @@ TEST(BallRules, ALongFallWaitsForTheLandingOnce) {
     double airborne = 0;
     for (int f = 0; f < 4 * 60 && (f < 10 || !r.gd->isGrounded()); ++f) {
         r.run.Frames(1);
-        airborne += PlayRun::kFrame;
-        most = std::max(most, r.run.world->routines().Count());
+        airborne += r.run.frame();
+        most = std::max(most, r.run.world().routines().Count());
     }
     EXPECT_GT(airborne, 1.5) << "a fall long enough to switch the limiter off";
     EXPECT_LE(most, before + 1) << before;
@@ -323,7 +324,7 @@ TEST(BallRules, AFallIntoTheWaterSplashesAndTheCameraStopsAboveIt) {
     EXPECT_EQ(r.run.FirstEndScreen()->name, "GameLost");
     double splashAt = -1;
     rb::Vector3 splashPos;
-    for (const auto& e : r.run.events)
+    for (const auto& e : r.run.events())
         if (e["event"] == "feedback" && e["list"] == "WaterDeath.SplashFeedback") {
             splashAt = e["t"];
             splashPos = {e["position"][0], e["position"][1], e["position"][2]};
@@ -332,14 +333,14 @@ TEST(BallRules, AFallIntoTheWaterSplashesAndTheCameraStopsAboveIt) {
     EXPECT_GT(splashPos.z, 110.0f) << "where the ball went in";
     EXPECT_NEAR(splashPos.y, -5.5f, 1.0f);
     int heard = 0, felt = 0;
-    for (const auto& e : r.run.events) {
+    for (const auto& e : r.run.events()) {
         if (e["t"] != splashAt) continue;
         heard += e["event"] == "sound" && e["name"] == "lose";
         felt += e["event"] == "haptic" && e["pattern"] == "Failure";
     }
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(felt, 1);
-    rb::Camera* cam = rb::Camera::main(*r.run.world);
+    rb::Camera* cam = rb::Camera::main(r.run.world());
     ASSERT_NE(cam, nullptr);
     const rb::Vector3 stopped = cam->transform().position();
     r.run.For(2.0);
@@ -385,7 +386,7 @@ TEST(BallRules, TheLevelLetsOnlyItsDirectChildrenChoose) {
         run.Frames(2);
         Obstacle_Multi* d = nullptr;
         Obstacle_Multi* g = nullptr;
-        for (const auto& o : run.world->objects()) {
+        for (const auto& o : run.world().objects()) {
             if (o->name == "Direct") d = o->GetComponent<Obstacle_Multi>();
             if (o->name == "Deep") g = o->GetComponent<Obstacle_Multi>();
         }
@@ -419,7 +420,7 @@ TEST(BallRules, FloatingTextsShowWhereTheyAreAsked) {
     const rb::Vector3 shown = small->lastText()->transform().position();
     EXPECT_NEAR((shown - (at + im->spawnOffset)).Magnitude(), 0.0f, 1e-3f);
 
-    rb::Camera* cam = rb::Camera::main(*r.run.world);
+    rb::Camera* cam = rb::Camera::main(r.run.world());
     ASSERT_NE(cam, nullptr);
     const rb::Vector3 returned = im->SetSpawPos();
     im->SpawnBigText(false, "WOW!");

@@ -55,25 +55,25 @@ TEST(PlacedEffects, OnLevelOneEveryBurstLeavesWhereItsEffectPlays) {
     std::size_t seen = 0;
     // The sparkle, as the camera frames it in the frame it leaves.
     auto watch = [&] {
-        for (; seen < run.events.size(); ++seen)
-            if (run.events[seen]["event"] == "burst" && run.events[seen]["object"] == "Sparkle/Burst")
-                if (rb::Camera* cam = rb::Camera::main(*run.world))
-                    sparkleOnScreen = cam->WorldToScreenPoint(At(run.events[seen]["position"]));
+        for (; seen < run.events().size(); ++seen)
+            if (run.events()[seen]["event"] == "burst" && run.events()[seen]["object"] == "Sparkle/Burst")
+                if (rb::Camera* cam = rb::Camera::main(run.world()))
+                    sparkleOnScreen = cam->WorldToScreenPoint(At(run.events()[seen]["position"]));
         return false;
     };
     ASSERT_TRUE(run.Until([&] { return watch() || run.EndScreenShown(); }, 90));
     ASSERT_EQ(run.FirstEndScreen()->name, "GameCompleted");
     run.For(0.3);
 
-    for (const auto& b : Bursts(run.events, ""))
+    for (const auto& b : Bursts(run.events(), ""))
         EXPECT_GT(At(b["position"]).Magnitude(), 1.0f) << "a burst left from the origin: " << b.dump();
 
     // The dunk: the sparkle at the hoop's rim, in the moment of the dunk, in view.
-    const json* dunk = First(run.events, "feedback", "Pickup_BBHoop.DunkedFB");
+    const json* dunk = First(run.events(), "feedback", "Pickup_BBHoop.DunkedFB");
     ASSERT_TRUE(dunk);
-    const auto sparkles = Bursts(run.events, "Sparkle/");
+    const auto sparkles = Bursts(run.events(), "Sparkle/");
     ASSERT_EQ(sparkles.size(), 1u);
-    const rb::Vector3 hoop = run.world->Find("Hoop3_1")->transform().position();
+    const rb::Vector3 hoop = run.world().Find("Hoop3_1")->transform().position();
     ExpectNear(At(sparkles[0]["position"]), hoop + rb::Vector3{0, 2.5f, 0.2f}, 0.01f, "the sparkle");
     EXPECT_NEAR(sparkles[0]["t"].get<double>(), (*dunk)["t"].get<double>(), 0.02);
     EXPECT_GT(sparkleOnScreen.z, 1.0f) << "in front of the camera";
@@ -82,17 +82,17 @@ TEST(PlacedEffects, OnLevelOneEveryBurstLeavesWhereItsEffectPlays) {
         << "on the screen at (" << sparkleOnScreen.x << ", " << sparkleOnScreen.y << ")";
 
     // The teammate's burst at the ball, where the pick-up played.
-    const json* picked = First(run.events, "feedback", "FXManager.FB_StackPickUp");
+    const json* picked = First(run.events(), "feedback", "FXManager.FB_StackPickUp");
     ASSERT_TRUE(picked);
-    const auto pickBursts = Bursts(run.events, "Burst/");
+    const auto pickBursts = Bursts(run.events(), "Burst/");
     ASSERT_EQ(pickBursts.size(), 1u);
     ExpectNear(At(pickBursts[0]["position"]), At((*picked)["position"]), 0.002f, "the pick-up burst");
 
     // The finish: its pooled confetti, four bursts, above and past the end marker.
-    const json* finished = First(run.events, "feedback", "LevelEndTrigger.LevelCompletedFeedback");
+    const json* finished = First(run.events(), "feedback", "LevelEndTrigger.LevelCompletedFeedback");
     ASSERT_TRUE(finished);
-    const rb::Vector3 marker = run.world->Find("EndMarker")->transform().position();
-    const auto confetti = Bursts(run.events, "Confetti/");
+    const rb::Vector3 marker = run.world().Find("EndMarker")->transform().position();
+    const auto confetti = Bursts(run.events(), "Confetti/");
     ASSERT_EQ(confetti.size(), 4u);
     for (const auto& c : confetti) {
         ExpectNear(At(c["position"]), marker + rb::Vector3{0, 2, 2}, 0.01f, c["object"].get<std::string>());
@@ -107,14 +107,14 @@ TEST(PlacedEffects, TheBigEscapeTextHoldsOnePlaceOnTheScreen) {
     playtest::PlayRun run(content, 7, 7);
     run.Autoplay();
     auto shown = [&] {
-        return First(run.events, "feedback", "InteractivityManager.FB_BigTextSpawn") != nullptr;
+        return First(run.events(), "feedback", "InteractivityManager.FB_BigTextSpawn") != nullptr;
     };
     ASSERT_TRUE(run.Until(shown, 40)) << "no big text on level 7";
     game::InteractivityManager* im = game::InteractivityManager::im.Get();
     ASSERT_TRUE(im && im->BigText);
     rb::Ref<rb::GameObject> text = im->BigText->lastText();
     ASSERT_TRUE(text);
-    rb::Camera* cam = rb::Camera::main(*run.world);
+    rb::Camera* cam = rb::Camera::main(run.world());
     ASSERT_TRUE(cam);
     const rb::Vector3 camAtStart = cam->transform().position();
     std::vector<rb::Vector3> screen;
@@ -187,10 +187,10 @@ TEST(PlacedEffects, ARecolouredBurstShowsAtTheBallInItsColourForItsTime) {
         std::vector<json> bursts;
         while (world.time().time() < 10) {
             world.Frame(1.0 / 60);
-            if (!played) played = First(run.events, "feedback", c.label);
+            if (!played) played = First(run.events(), "feedback", c.label);
             if (played) {
                 bursts.clear();
-                for (const auto& b : Bursts(run.events, "Burst/"))
+                for (const auto& b : Bursts(run.events(), "Burst/"))
                     if (b["t"].get<double>() >= (*played)["t"].get<double>()) bursts.push_back(b);
                 if (!bursts.empty()) break;
             }

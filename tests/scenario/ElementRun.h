@@ -1,6 +1,6 @@
 // A small real scene for the level elements: the shipped templates on a short track with the
-// shipped ball, rig and game manager, run in-process headless with an input script and real
-// physics; the trace and the objects are read back.
+// shipped ball, rig and game manager, run in-process headless (app::LevelRun) with an input script
+// and real physics; the trace and the objects are read back.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/App.h"
+#include "app/LevelRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/ball/BasketBallBrain.h"
@@ -89,7 +89,7 @@ inline json Place(const std::string& templ, const std::string& name, double x, d
     return o;
 }
 
-// One in-process run of a scene over a copy of the shipped content.
+// One in-process run of a scene (app::LevelRun) over a copy of the shipped content.
 class ElementRun {
   public:
     // `extra` files are written into the content folder (name, text) before the run opens.
@@ -107,32 +107,27 @@ class ElementRun {
             << R"({"scenes": ["scenes/empty.json", "scenes/test.json"]})";
         std::ofstream(dir / "content" / "scenes" / "empty.json") << R"({"objects": []})";
         std::ofstream(dir / "content" / "scenes" / "test.json") << scene.dump(1);
-        std::ofstream(dir / "input.txt") << input;
         for (const auto& [name, text] : extra) std::ofstream(dir / "content" / name) << text;
-        app::Options o;
-        o.headless = true;
-        o.scene = 1;
-        o.seed = seed;
-        o.contentDir = (dir / "content").string();
-        o.dataDir = (dir / "data").string();
-        o.inputFile = (dir / "input.txt").string();
-        std::string error;
-        ok = app::OpenSession(o, session, error) == 0;
-        openError = error;
+        m_content = std::make_unique<app::LevelContent>((dir / "content").string());
+        m_run = std::make_unique<app::LevelRun>(
+            *m_content, app::LevelRunSetup{.scene = 1, .seed = seed, .script = input});
+        ok = m_run->ok();
+        openError = m_run->error();
         if (expectOpen) {
-            EXPECT_TRUE(ok) << error;
+            EXPECT_TRUE(ok) << openError;
         }
-        if (ok) session.world->trace().SetListener([this](const json& e) { events.push_back(e); });
     }
     ~ElementRun() {
-        session.world.reset();
+        m_run.reset();
+        m_content.reset();
         fs::remove_all(dir);
     }
-    rb::World& world() { return *session.world; }
+    rb::World& world() { return m_run->world(); }
+    app::LevelRun& run() { return *m_run; }
     // Runs to game time `t`, calling `each` after every frame.
     void Until(double t, const std::function<void()>& each = {}) {
         while (ok && world().time().time() < t) {
-            world().Frame(1.0 / 60);
+            m_run->Frames(1);
             if (each) each();
         }
     }
@@ -143,10 +138,11 @@ class ElementRun {
     }
     game::BasketBallBrain* ball() { return Find<game::BasketBallBrain>("Ball"); }
     rb::Vector3 BallAt() { return ball()->transform().position(); }
+    const std::vector<json>& events() const { return m_run->events(); }  // every event so far
     std::vector<json> Events(const std::string& name, const std::string& key = {},
                              const std::string& value = {}) const {
         std::vector<json> out;
-        for (const auto& e : events)
+        for (const auto& e : m_run->events())
             if (e["event"] == name && (key.empty() || (e.contains(key) && e[key] == value))) out.push_back(e);
         return out;
     }
@@ -158,10 +154,12 @@ class ElementRun {
 
     static inline bool expectOpen = true;  // cleared by a test that expects bad content
     fs::path dir;
-    app::Session session;
     bool ok = false;
     std::string openError;
-    std::vector<json> events;
+
+  private:
+    std::unique_ptr<app::LevelContent> m_content;
+    std::unique_ptr<app::LevelRun> m_run;
 };
 
 // START on the menu (shown at 0.5 s), then hold: only a press made in play drives the ball.

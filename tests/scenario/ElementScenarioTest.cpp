@@ -150,8 +150,7 @@ TEST(ElementScenario, TheHoopsPlusTenWaitsForTheEndOfThePhysicsStep) {
         json event;
         bool firstOn = false, restOff = false;  // the hoop's colliders then
     } dunk, text;
-    run.session.world->trace().SetListener([&](const json& e) {
-        run.events.push_back(e);
+    run.run().Listen([&](const json& e) {
         Seen* seen = e["event"] != "feedback"                                ? nullptr
                      : e["list"] == "Pickup_BBHoop.DunkedFB"                 ? &dunk
                      : e["list"] == "InteractivityManager.FB_SmallTextSpawn" ? &text

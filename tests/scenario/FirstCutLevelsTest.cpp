@@ -3,6 +3,8 @@
 // ever came. Now it bounces on or falls, and an end screen shows.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/scenario/PlayedLevel.h"
 
 namespace {

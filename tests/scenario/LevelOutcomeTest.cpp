@@ -103,7 +103,7 @@ TEST(LevelOutcome, AWonLevelStaysWonAndContinueAdvances) {
         ASSERT_EQ(shown->name, "GameCompleted") << "the built-in player wins level " << level;
         const double won = r.Now();
         const float endZ = r.EndZ();
-        const double real = r.world->time().unscaledTime();
+        const double real = r.world().time().unscaledTime();
         std::ostringstream s;
         s << Fmt(real + 0.2) << " release\n"
           << Fmt(real + 0.4) << " press 270 300\n"
@@ -113,21 +113,21 @@ TEST(LevelOutcome, AWonLevelStaysWonAndContinueAdvances) {
         r.For(10.0);
         EXPECT_GT(r.BallPosition().z, endZ + 5.0f) << "level " << level << ": forced on past the gate";
         r.Until([&] { return r.Count("analytics", "name", "level_finished") > 0; }, 25.0);
-        for (const auto& e : r.events)
+        for (const auto& e : r.events())
             if (e["event"] == "screen" && e["t"].get<double>() > won) {
                 EXPECT_FALSE(e["name"] == "GameLost" && e["shown"] == true)
                     << "level " << level << ": lost at " << e["t"] << " after the win at " << won;
             }
         EXPECT_GT(r.BallPosition().y, -1.0f) << "level " << level << ": the ball is still on the track";
         bool finished = false;
-        for (const auto& e : r.events)
+        for (const auto& e : r.events())
             if (e["event"] == "analytics" && e["name"] == "level_finished") finished = e["completed"] == true;
         EXPECT_TRUE(finished) << "level " << level << ": continue reports a completed level";
         r.Frames(3);
         // The next level is loaded; after the last one a level drawn from the re-entry range, which
         // may be this one again.
         int loaded = -1;
-        for (const auto& e : r.events)
+        for (const auto& e : r.events())
             if (e["event"] == "scene_loaded" && e["t"].get<double>() > won) loaded = e["index"];
         const std::vector<int> levels = content.Levels();
         if (level != levels.back())

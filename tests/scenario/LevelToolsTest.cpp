@@ -68,6 +68,20 @@ TEST(LevelTools, ASeedVariesTheBuiltInPlayersRun) {
     }
 }
 
+// check-levels --frame-rate N plays its levels in frames of 1/N s of game time.
+TEST(LevelTools, ALevelRunPlaysInFramesOfItsFrameRate) {
+    for (const int rate : {30, 60}) {
+        app::LevelRunRequest req{.contentDir = (fs::path(REBOUND_SOURCE_DIR) / "content").string(),
+                                 .scene = 1,
+                                 .limitSeconds = 3,
+                                 .frameRate = rate,
+                                 .recordPath = true};
+        const app::LevelRunResult r = app::PlayLevel(req);
+        ASSERT_EQ(r.end, app::LevelRunResult::End::TimedOut) << rate << ": " << r.error;
+        EXPECT_NEAR(static_cast<double>(r.path.size()) / r.seconds, rate, 0.05 * rate) << "frames a second";
+    }
+}
+
 TEST(LevelTools, MapWritesAPictureOfTheLevel) {
     const fs::path png = fs::temp_directory_path() / ("rebound-map-" + std::to_string(::getpid()) + ".png");
     const Result r = Rebound("map 2 --out " + png.string());

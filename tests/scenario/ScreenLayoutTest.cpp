@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
@@ -40,7 +41,7 @@ TEST(ScreenLayout, TheInterfaceStaysOnEveryScreenShape) {
         po.audio = false;
         po.samples = 1;
         PlayRun r(content, 1, 1, po);
-        ASSERT_TRUE(r.presentation.ok) << what << ": " << r.presentation.error;
+        ASSERT_TRUE(r.presentation().ok) << what << ": " << r.presentation().error;
         r.Script("0.1 press 270 300\n");
         r.For(3.0);  // under way: the distance bar shows
         game::UIManager* ui = game::UIManager::UIMInstance.Get();
@@ -48,7 +49,7 @@ TEST(ScreenLayout, TheInterfaceStaysOnEveryScreenShape) {
         ui->OnLoad_GameCompletedUI();
         r.For(1.0);
         std::vector<rb::ColorVertex> triangles;
-        r.presentation.ui->AppendTriangles(triangles);
+        r.presentation().ui->AppendTriangles(triangles);
         ASSERT_GT(triangles.size(), 100u) << what << ": the title, the bar and the button are drawn";
         float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
         for (const rb::ColorVertex& v : triangles) {
@@ -63,9 +64,9 @@ TEST(ScreenLayout, TheInterfaceStaysOnEveryScreenShape) {
         EXPECT_GE(minY, -kSlack) << what << ": something is cut off at the bottom";
         EXPECT_LE(maxY, s.h + kSlack) << what << ": something is cut off at the top";
         const char* out = std::getenv("REBOUND_SCREENSHOT_DIR");
-        if (out && r.presentation.renderer) {
+        if (out && r.presentation().renderer) {
             std::string error;
-            EXPECT_TRUE(rb::SaveScreenshot(r.presentation.renderer->backend(),
+            EXPECT_TRUE(rb::SaveScreenshot(r.presentation().renderer->backend(),
                                            (fs::path(out) / ("layout-" + what + ".png")).string(), error))
                 << error;
         }
