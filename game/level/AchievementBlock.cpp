@@ -7,6 +7,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/level/LevelEndMechanic.h"
+#include "game/effects/FXManager.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void AchievementBlock::OnTriggerEnter(rb::Collider& other) {
 void AchievementBlock::PlayerEntered() {
     if (!lem) lem = GetComponentInParent<LevelEndMechanic>();
     if (LevelEndMechanic* row = lem.Get()) row->LastEnteredBlock(KeyIndex);
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_ScoreBlock(transform().position());
     if (world().trace().enabled())
         world().trace().Event("block",
                               {{"object", gameObject().name}, {"phase", "entered"}, {"key", KeyIndex}});
