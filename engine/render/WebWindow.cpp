@@ -140,7 +140,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
     attrs.stencil = EM_FALSE;
-    attrs.antialias = EM_FALSE;             // the renderer resolves its own samples
+    attrs.antialias = EM_FALSE;              // the renderer resolves its own samples
     attrs.preserveDrawingBuffer = EM_FALSE;  // a copy a frame on phones; captures read the page
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) {

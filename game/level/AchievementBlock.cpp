@@ -6,8 +6,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/level/LevelEndMechanic.h"
 #include "game/effects/FXManager.h"
+#include "game/level/LevelEndMechanic.h"
 
 namespace game {
 

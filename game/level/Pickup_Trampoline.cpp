@@ -6,8 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ball/BasketBallBrain.h"
-#include "game/movement/PlayerMovementController.h"
 #include "game/effects/FXManager.h"
+#include "game/movement/PlayerMovementController.h"
 
 namespace game {
 

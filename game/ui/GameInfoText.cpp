@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/feedback/ProgressBar.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
-#include "engine/core/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/level/LevelEndMechanic.h"
 #include "game/level/SOLevelEndSettings.h"

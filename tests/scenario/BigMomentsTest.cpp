@@ -26,10 +26,10 @@ struct Moment {
 // What a trace line is, as a moment, or nullptr.
 const Moment* MomentOf(const nlohmann::json& e) {
     static const Moment moments[] = {
-        {"flight", "phase", "launch", "launch", true},   {"flight", "phase", "end", "land", true},
+        {"flight", "phase", "launch", "launch", true},      {"flight", "phase", "end", "land", true},
         {"trampoline", "phase", "takeoff", "spring", true}, {"trampoline", "phase", "kick", "spring", true},
-        {"wall", "phase", "exploded", "crash", true},    {"floor", "phase", "hit", "dip", false},
-        {"animation", "trigger", "Dive", "dive", true},   {"stack", "phase", "dead", "ouch", true},
+        {"wall", "phase", "exploded", "crash", true},       {"floor", "phase", "hit", "dip", false},
+        {"animation", "trigger", "Dive", "dive", true},     {"stack", "phase", "dead", "ouch", true},
         {"block", "phase", "entered", "block", true},
     };
     for (const Moment& m : moments)

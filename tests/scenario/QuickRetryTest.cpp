@@ -38,7 +38,8 @@ TEST(QuickRetry, RetryAfterALossAndRestartFromThePausePanelLoadTheLevelAgain) {
         r.For(1.5);
         EXPECT_EQ(Loads(r, 3), 2) << "RETRY loads the level again";
         int menus = 0;
-        for (const auto& e : r.events) menus += e["event"] == "screen" && e["name"] == "MainMenu" && e["shown"] == true;
+        for (const auto& e : r.events)
+            menus += e["event"] == "screen" && e["name"] == "MainMenu" && e["shown"] == true;
         EXPECT_EQ(menus, 2) << "the menu comes up after the load";
     }
     {

@@ -8,13 +8,13 @@
 #include <cstdlib>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Screenshot.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ui/PauseUI.h"
 #include "game/ui/UIManager.h"
@@ -95,7 +95,8 @@ Box Glyphs(const rb::Text& t) {
     s.alignment = t.alignment;
     rb::LayoutText(rb::Font::Default(), t.text(), s, layout->rect(), rb::Color32{}, mesh);
     Box b;
-    for (const rb::UIVertex& v : mesh.vertices()) b.Add(layout->toCanvas().Apply({v.position.x, v.position.y}));
+    for (const rb::UIVertex& v : mesh.vertices())
+        b.Add(layout->toCanvas().Apply({v.position.x, v.position.y}));
     return b;
 }
 
@@ -151,7 +152,8 @@ TEST(ScreenLayout, EveryScreenOfEveryLevelFitsASmallPhoneAndLeavesTheTitleClear)
             for (const auto& o : r.world->objects()) {
                 if (!o->activeInHierarchy() || !o->GetComponent<rb::Button>()) continue;
                 const auto* l = o->GetComponent<rb::RectLayout>();
-                if (l && Area(*l).Overlaps(t)) ADD_FAILURE() << what << ": " << o->name << " covers the level's title";
+                if (l && Area(*l).Overlaps(t))
+                    ADD_FAILURE() << what << ": " << o->name << " covers the level's title";
             }
         }
     }

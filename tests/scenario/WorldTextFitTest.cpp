@@ -38,7 +38,8 @@ Box OnScreen(const rb::Camera& cam, const rb::WorldText& t) {
         ly = std::min(ly, v.position.y), hy = std::max(hy, v.position.y);
     }
     const float size = t.size * t.transform().lossyScale().y;
-    const rb::Vector3 o = t.transform().position(), right = cam.transform().right(), up = cam.transform().up();
+    const rb::Vector3 o = t.transform().position(), right = cam.transform().right(),
+                      up = cam.transform().up();
     Box b{1e9f, -1e9f, 1e9f, -1e9f, cam.WorldToScreenPoint(o).z};
     for (const float x : {lx, hx})
         for (const float y : {ly, hy}) {
@@ -81,8 +82,8 @@ TEST(WorldTextFit, SignsAndBlockTitlesFitANarrowScreen) {
                 if (Under(o, "Sign") && b.depth > ballDepth) {
                     ++signsSeen;
                     if ((b.x0 < 0 || b.x1 > 300) && signFaults++ < 3)
-                        ADD_FAILURE() << "level " << level << ": the sign '" << t->text << "' at t " << r.Now()
-                                      << " spans x " << b.x0 << " to " << b.x1 << " of 300";
+                        ADD_FAILURE() << "level " << level << ": the sign '" << t->text << "' at t "
+                                      << r.Now() << " spans x " << b.x0 << " to " << b.x1 << " of 300";
                 }
                 if (Under(o, "TitleHolder")) titles.push_back(b);
             }
