@@ -84,6 +84,36 @@ std::vector<SoundClip> SynthesizeClips(int sampleRate, bool withSamples) {
         s.Tone(o, 0.36f, 0.5f, 1047, 1047, 0.4f, 4, 0.25f);
     });
     add("click", [&](std::vector<float>& o) { s.Tone(o, 0, 0.03f, 1800, 1200, 0.3f, 90); });
+    // The big moments of a run: each its own shape, so they tell apart by ear.
+    add("launch", [&](std::vector<float>& o) {
+        s.NoiseBurst(o, 0.5f, 0.45f, 0.5f);
+        s.Tone(o, 0, 0.45f, 220, 880, 0.35f, 3);
+    });
+    add("land", [&](std::vector<float>& o) {
+        s.Tone(o, 0, 0.3f, 110, 45, 0.9f, 12);
+        s.NoiseBurst(o, 0.12f, 0.4f, 1.0f);
+    });
+    add("spring", [&](std::vector<float>& o) {
+        s.Tone(o, 0, 0.12f, 200, 520, 0.5f, 6);
+        s.Tone(o, 0.1f, 0.25f, 520, 700, 0.35f, 9);
+    });
+    add("crash", [&](std::vector<float>& o) {
+        s.NoiseBurst(o, 0.35f, 0.9f, 0.25f);
+        s.Tone(o, 0, 0.2f, 90, 50, 0.6f, 15);
+    });
+    add("dip", [&](std::vector<float>& o) { s.Tone(o, 0, 0.14f, 330, 250, 0.4f, 20); });
+    add("dive", [&](std::vector<float>& o) {
+        s.NoiseBurst(o, 0.3f, 0.4f, 1.5f);
+        s.Tone(o, 0, 0.3f, 700, 300, 0.3f, 6, 0.4f);
+    });
+    add("ouch", [&](std::vector<float>& o) {
+        s.Tone(o, 0, 0.12f, 440, 415, 0.4f, 8, 0.3f);
+        s.Tone(o, 0.12f, 0.25f, 311, 247, 0.4f, 7, 0.3f);
+    });
+    add("block", [&](std::vector<float>& o) {
+        s.Tone(o, 0, 0.35f, 784, 784, 0.3f, 7);
+        s.Tone(o, 0.05f, 0.35f, 1175, 1175, 0.25f, 8);
+    });
     for (auto& c : clips)
         for (float& x : c.samples) x = x > 1 ? 1 : (x < -1 ? -1 : x);
     return clips;

@@ -1,5 +1,6 @@
 // A sound as mono float samples, and the game's clips synthesised at start-up (no audio files):
-// bounce, pop, whoosh, dunk, coin, lose, win, click.
+// bounce, pop, whoosh, dunk, coin, lose, win, click, and the big moments' launch, land, spring,
+// crash, dip, dive, ouch, block.
 #pragma once
 
 #include <string>

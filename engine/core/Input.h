@@ -28,6 +28,9 @@ struct InputFrame {
     // The player left this frame: the window or page was hidden, minimised or lost focus, or its
     // drawing context was lost. A game in play pauses.
     bool playerLeft = false;
+    // Whether the player has a keyboard: natively there is one; in the browser a touch device
+    // without a fine pointer has none. Hints name keys only where there are keys.
+    bool keyboard = true;
 };
 
 class InputSource {
@@ -58,6 +61,7 @@ class Input {
     const std::vector<std::string>& taps() const { return m_now.taps; }
     bool quitRequested() const { return m_now.quitRequested; }
     bool playerLeft() const { return m_now.playerLeft; }
+    bool hasKeyboard() const { return m_now.keyboard; }
     Vector2 screenSize() const { return m_screenSize; }
     // The width that game motion is measured against: a drag across the same share of any screen
     // moves the same distance (the phone's pixel density plays no part).

@@ -149,6 +149,10 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     emscripten_webgl_make_context_current(ctx);
     m_gl = reinterpret_cast<void*>(static_cast<intptr_t>(ctx));
+    // A phone or tablet: a coarse pointer and no fine one (a laptop with a touch screen keeps its keys).
+    m_input.keyboard = !EM_ASM_INT({
+        return matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches ? 1 : 0;
+    });
     emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, WebEvents::Touch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, WebEvents::Touch);
     emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, WebEvents::Touch);

@@ -23,6 +23,7 @@ void WindowInput::Poll(InputFrame& frame, double) {
     frame.taps = in.taps;
     frame.quitRequested = m_window.closeRequested();
     frame.playerLeft = in.playerLeft;
+    frame.keyboard = in.keyboard;
     m_window.ClearFrameEvents();
 }
 

@@ -92,6 +92,7 @@ void BB_rigidbodyFly::FlyBall() {
 }
 
 void BB_rigidbodyFly::Phase(const char* name) {
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_FlightPhase(name, transform().position());
     if (world().trace().enabled())
         world().trace().Event("flight", {{"phase", name}, {"z", transform().position().z}});
 }

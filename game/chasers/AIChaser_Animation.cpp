@@ -21,6 +21,7 @@ void AIChaser_Animation::Anim_Move() {
 
 void AIChaser_Animation::Anim_Dive() {
     Trigger("Dive");
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_AIDive(transform().position());
 }
 
 void AIChaser_Animation::Anim_Die() {

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/effects/FXManager.h"
 #include "game/level/LevelEndMechanic.h"
 
 namespace game {
@@ -14,6 +15,12 @@ void AchievementBlock::SetData(rb::Color Mat, const std::string& DisplayText, in
                                LevelEndMechanic* Endbrain) {
     if (Mesh) Mesh->SetColor(Mat);
     if (TitleDisplay) TitleDisplay->SetText(DisplayText);
+    if (rb::WorldText* title = TitleDisplay.Get(); title && title->transform().parent()) {
+        rb::Transform& holder = *title->transform().parent();
+        // A pooled block is given its data again: step from where its place puts it, not from the last.
+        if (!m_holderRestKnown) m_holderRest = holder.localPosition(), m_holderRestKnown = true;
+        holder.SetLocalPosition(m_holderRest + TitleStep * static_cast<float>(Key));
+    }
     KeyIndex = Key;
     lem = Endbrain;
 }
@@ -25,6 +32,7 @@ void AchievementBlock::OnTriggerEnter(rb::Collider& other) {
 void AchievementBlock::PlayerEntered() {
     if (!lem) lem = GetComponentInParent<LevelEndMechanic>();
     if (LevelEndMechanic* row = lem.Get()) row->LastEnteredBlock(KeyIndex);
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_ScoreBlock(transform().position());
     if (world().trace().enabled())
         world().trace().Event("block",
                               {{"object", gameObject().name}, {"phase", "entered"}, {"key", KeyIndex}});
@@ -35,9 +43,10 @@ void AchievementBlock::doBlockFX() {
         rb::Transform& t = title->transform();
         rb::TweenSystem& tweens = rb::TweenSystem::Of(world());
         tweens.LocalRotate(t, rb::Vector3::Zero(), 0.5f).SetEase(rb::Ease::OutQuad);
+        // A celebration within the title's own step of the ladder: it never grows over its neighbours.
         tweens.ShakeScale(t, 0.3f, {0.2f, 0.2f, 0.2f}, 10, 10, true).SetDelay(0.4f);
-        tweens.Scale(t, {2, 2, 2}, 0.4f).SetDelay(0.9f).SetEase(rb::Ease::OutBack);
-        tweens.LocalMoveY(t, 4.0f, 0.5f, false).SetEase(rb::Ease::OutBack);
+        tweens.Scale(t, {1.3f, 1.3f, 1.3f}, 0.4f).SetDelay(0.9f).SetEase(rb::Ease::OutBack);
+        tweens.LocalMoveY(t, 0.3f, 0.5f, false).SetEase(rb::Ease::OutBack);
     }
     rb::ObjectPool& pool = rb::ObjectPool::Of(world());
     const rb::Vector3 p = transform().position();

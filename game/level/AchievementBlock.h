@@ -29,6 +29,9 @@ class AchievementBlock : public rb::Component, public rb::PoolUser {
     rb::Ref<rb::WorldText> TitleDisplay;
     rb::Ref<LevelEndMechanic> lem;
     std::shared_ptr<const rb::Prefab> Confetti;
+    // The title's holder moves by this for each place in the row: a rising ladder of titles, so
+    // that far titles seen along the row never cover each other.
+    rb::Vector3 TitleStep = rb::Vector3::Zero();
 
     void SetData(rb::Color Mat, const std::string& DisplayText, int Key, LevelEndMechanic* Endbrain);
     void PlayerEntered();
@@ -38,6 +41,10 @@ class AchievementBlock : public rb::Component, public rb::PoolUser {
     const char* TypeName() const override { return "AchievementBlock"; }
 
     void PoolNeeds(std::vector<Need>& out) const override;
+
+  private:
+    rb::Vector3 m_holderRest;
+    bool m_holderRestKnown = false;
 };
 
 }  // namespace game

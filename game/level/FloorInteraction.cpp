@@ -4,6 +4,7 @@
 #include "engine/fx/ObjectPool.h"
 #include "engine/physics/Collision.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/effects/FXManager.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void FloorInteraction::SRHitEffects() {
     const rb::Vector3 at = FXSPawnPos ? FXSPawnPos->transform().position() : transform().position();
     if (rb::GameObject* fx = pool.Spawn(FloorHitFXPrefab, at, rb::Quaternion::Identity(), &transform()))
         pool.Despawn(fx, 2.0f);
+    if (FXManager* hub = FXManager::fx.Get()) hub->FX_TileDip(at);
     if (world().trace().enabled())
         world().trace().Event("floor", {{"object", gameObject().name}, {"phase", "hit"}});
 }

@@ -85,6 +85,7 @@ void RegisterLevelTypes(rb::Registries& r) {
         .Field("lvlEndWall", &AchievementBlock::lvlEndWall)
         .Field("TitleDisplay", &AchievementBlock::TitleDisplay)
         .Field("Confetti", &AchievementBlock::Confetti)
+        .Field("TitleStep", &AchievementBlock::TitleStep)
         .Operation("PlayerEntered", &AchievementBlock::PlayerEntered)
         .Operation("doBlockFX", &AchievementBlock::doBlockFX);
     c.Register<LevelEndWall>("LevelEndWall");

@@ -4,6 +4,7 @@
 #include "engine/fx/Blast.h"
 #include "engine/fx/Fracture.h"
 #include "engine/fx/ObjectPool.h"
+#include "game/effects/FXManager.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void ObstacleExplosion::ExplodeWall() {
     rb::ObjectPool& pool = rb::ObjectPool::Of(world());
     if (rb::GameObject* debris = pool.Spawn(DebrisFXPrefab, at, rb::Quaternion::Identity(), &transform()))
         pool.Despawn(debris, 3.0f);
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_WallBreak(at);
     if (world().trace().enabled())
         world().trace().Event("wall", {{"object", gameObject().name}, {"phase", "exploded"}});
 }

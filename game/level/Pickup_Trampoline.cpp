@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ball/BasketBallBrain.h"
+#include "game/effects/FXManager.h"
 #include "game/movement/PlayerMovementController.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void Pickup_Trampoline::PerformJump() {
     if (!ball) return;
     if (!isControlled) {
         if (ball->pmc) ball->pmc->ApplyImpulse(UnControlledJumpForce);
+        if (FXManager* fx = FXManager::fx.Get()) fx->FX_TrampolineTakeoff(transform().position());
         if (world().trace().enabled())
             world().trace().Event("trampoline", {{"object", gameObject().name}, {"phase", "kick"}});
         return;
@@ -38,6 +40,7 @@ void Pickup_Trampoline::PerformJump() {
     oldState = ball->ActiveState;
     m_open = true;
     ++m_jump;
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_TrampolineTakeoff(transform().position());
     if (world().trace().enabled())
         world().trace().Event(
             "trampoline",

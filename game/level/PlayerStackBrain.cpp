@@ -8,6 +8,7 @@
 #include "game/ball/BasketBallBrain.h"
 #include "game/camera/Wex_SmoothFollower.h"
 #include "game/chasers/AIChaser_Brain.h"
+#include "game/effects/FXManager.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void PlayerStackBrain::KillStack() {
     if (rb) rb->AddForce({0, 10, -10}, ::rb::ForceMode::VelocityChange);
     if (BasketBallBrain* ball = CurrentBall.Get()) ball->SetState(BasketBallStates::NormalMode);
     gameObject().tag = "Dead";
+    if (FXManager* fx = FXManager::fx.Get()) fx->FX_StackDeath(transform().position());
     if (world().trace().enabled())
         world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "dead"}});
 }

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/feedback/ProgressBar.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/level/LevelEndMechanic.h"
+#include "game/level/SOLevelEndSettings.h"
 
 namespace game {
 
@@ -34,6 +37,15 @@ void GameInfoText::Compose(std::string& out) const {
             value = std::to_string(static_cast<int>(std::floor(f * 100.0f)));
             break;
         }
+        case GameInfo::Multiplier: {
+            const LevelEndMechanic* row = hasWorld() ? world().FindObjectOfType<LevelEndMechanic>() : nullptr;
+            const SOLevelEndSettings* settings = row ? row->LevelEndSettings.get() : nullptr;
+            if (!settings) return;
+            const auto v = settings->LevelEndValues.find(row->lastEnteredBlockInt);
+            if (v == settings->LevelEndValues.end()) return;
+            value = v->second.title;
+            break;
+        }
     }
     out.assign(format);
     if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, value);
@@ -43,6 +55,7 @@ void GameInfoText::Refresh() {
     const GameManager* gm = GameManager::GameManagerInstance.Get();
     m_level = gm ? gm->CurrentLevel : 0;
     m_finished = gm && gm->finishedLastLevel;
+    m_block = Block();
     if (auto* t = GetComponent<rb::Text>()) {
         Compose(m_text);
         t->SetText(m_text);
@@ -60,10 +73,18 @@ void GameInfoText::OnEnable() {
     Refresh();
 }
 
+int GameInfoText::Block() const {
+    if (info != GameInfo::Multiplier) return -1;
+    const LevelEndMechanic* row = world().FindObjectOfType<LevelEndMechanic>();
+    return row ? row->lastEnteredBlockInt : -1;
+}
+
 void GameInfoText::Update() {
     if (info == GameInfo::DistancePercent) return;  // the moment the label came up
     const GameManager* gm = GameManager::GameManagerInstance.Get();
-    if ((gm ? gm->CurrentLevel : 0) != m_level || (gm && gm->finishedLastLevel) != m_finished) Refresh();
+    if ((gm ? gm->CurrentLevel : 0) != m_level || (gm && gm->finishedLastLevel) != m_finished ||
+        Block() != m_block)
+        Refresh();
 }
 
 }  // namespace game

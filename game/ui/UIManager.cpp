@@ -116,6 +116,11 @@ void UIManager::ButtonPress_OnLoad_GameCompletedFinish() {
 }
 
 void UIManager::ButtonPress_OnLoad_GameLostFinish() {
+    RestartLevel();
+}
+
+void UIManager::RestartLevel() {
+    // From the pause panel the play is given up: reported as not completed, as a loss is.
     LevelFinished(false);
     DeactivateAllUI(-1, -1);
     if (gm) gm->RestartLevel();

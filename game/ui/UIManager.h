@@ -36,6 +36,7 @@ class UIManager : public rb::Component {
     void OnLoad_GameLostUI();
     void ButtonPress_OnLoad_GameCompletedFinish();
     void ButtonPress_OnLoad_GameLostFinish();
+    void RestartLevel();  // the pause panel's RESTART: this level again from its start
     void SetHaptics(bool Enable);
     void SetSound(bool Enable);
 

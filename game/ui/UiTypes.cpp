@@ -7,6 +7,7 @@
 #include "game/ui/EndGameUIs.h"
 #include "game/ui/GameInfoText.h"
 #include "game/ui/InGameUI.h"
+#include "game/ui/KeysOnly.h"
 #include "game/ui/MainMenuUI.h"
 #include "game/ui/PauseUI.h"
 #include "game/ui/SettingsUI.h"
@@ -34,8 +35,10 @@ void RegisterUiTypes(rb::Registries& r) {
         .Operation("ButtonPress_OnLoad_GameCompletedFinish",
                    &UIManager::ButtonPress_OnLoad_GameCompletedFinish)
         .Operation("ButtonPress_OnLoad_GameLostFinish", &UIManager::ButtonPress_OnLoad_GameLostFinish)
+        .Operation("RestartLevel", &UIManager::RestartLevel)
         .Operation("SetHaptics", &UIManager::SetHaptics)
         .Operation("SetSound", &UIManager::SetSound);
+    c.Register<KeysOnly>("KeysOnly").Field("m_graphic", &KeysOnly::m_graphic);
     c.Register<MainMenuUI>("MainMenuUI")
         .Field("MainMenuContentsHolder", &MainMenuUI::MainMenuContentsHolder)
         .Field("EnableMMenuFeedback", &MainMenuUI::EnableMMenuFeedback)

@@ -15,7 +15,9 @@ using testing_support::Traced;
 
 TEST(AudioTest, EveryGameSoundIsSynthesisedAtStart) {
     const auto clips = rb::SynthesizeClips();
-    const std::vector<std::string> names{"bounce", "pop", "whoosh", "dunk", "coin", "lose", "win", "click"};
+    const std::vector<std::string> names{"bounce", "pop",   "whoosh", "dunk", "coin",   "lose",
+                                         "win",    "click", "launch", "land", "spring", "crash",
+                                         "dip",    "dive",  "ouch",   "block"};
     ASSERT_EQ(clips.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(clips[i].name, names[i]);

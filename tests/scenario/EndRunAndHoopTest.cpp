@@ -119,12 +119,12 @@ TEST(EndRunCelebration, EachBlockThrowsConfettiAtItsSidesGrowsItsTitleAndTheRowK
     EXPECT_TRUE(outAfter295);
     EXPECT_TRUE(outAfter305) << "the confetti goes back to the pool 3 s after the celebration";
 
-    // The title: shaken back to its size by 0.7 s, grown to twice it from 0.9 s to 1.3 s, risen to
-    // 4 and turned upright.
-    const rb::Vector3 one{1, 1, 1}, two{2, 2, 2};
+    // The title: shaken back to its size by 0.7 s, grown to 1.3 times it from 0.9 s to 1.3 s, risen
+    // 0.3 (within its step of the titles' ladder) and turned upright.
+    const rb::Vector3 one{1, 1, 1}, grown{1.3f, 1.3f, 1.3f};
     EXPECT_TRUE(Near(titleScale[0.8], one, 1e-3f)) << titleScale[0.8].x;
-    EXPECT_TRUE(Near(titleScale[1.45], two, 1e-3f)) << titleScale[1.45].x;
-    EXPECT_NEAR(titleAtTop.y, 4.0f, 1e-3f);
+    EXPECT_TRUE(Near(titleScale[1.45], grown, 1e-3f)) << titleScale[1.45].x;
+    EXPECT_NEAR(titleAtTop.y, 0.3f, 1e-3f);
     EXPECT_NEAR(std::remainder(titleTurn.z, 360.0f), 0.0f, 0.01f);
 
     // The highest block entered is kept: the player entering block 3 afterwards changes nothing.

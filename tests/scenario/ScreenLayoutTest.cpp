@@ -11,7 +11,13 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/PauseUI.h"
 #include "game/ui/UIManager.h"
 #include "tests/scenario/PlayedLevel.h"
 
@@ -69,6 +75,87 @@ TEST(ScreenLayout, TheInterfaceStaysOnEveryScreenShape) {
             EXPECT_TRUE(rb::SaveScreenshot(r.presentation().renderer->backend(),
                                            (fs::path(out) / ("layout-" + what + ".png")).string(), error))
                 << error;
+        }
+    }
+}
+
+struct Box {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    void Add(rb::Vector2 p) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The glyphs of a label, in canvas units.
+Box Glyphs(const rb::Text& t) {
+    const auto* layout = t.gameObject().GetComponent<rb::RectLayout>();
+    rb::VertexList mesh;
+    rb::TextLayoutSettings s;
+    s.fontSize = t.fontSize;
+    s.alignment = t.alignment;
+    rb::LayoutText(rb::Font::Default(), t.text(), s, layout->rect(), rb::Color32{}, mesh);
+    Box b;
+    for (const rb::UIVertex& v : mesh.vertices())
+        b.Add(layout->toCanvas().Apply({v.position.x, v.position.y}));
+    return b;
+}
+
+Box Area(const rb::RectLayout& l) {
+    const rb::Rect& r = l.rect();
+    Box b;
+    for (const float x : {r.xMin(), r.xMax()})
+        for (const float y : {r.yMin(), r.yMax()}) b.Add(l.toCanvas().Apply({x, y}));
+    return b;
+}
+
+// On a small phone every screen of every level stays on the screen, and no control covers the
+// level's title.
+TEST(ScreenLayout, EveryScreenOfEveryLevelFitsASmallPhoneAndLeavesTheTitleClear) {
+    Content content;
+    constexpr int kW = 300, kH = 533;
+    for (const int level : content.Levels()) {
+        rb::PresentationOptions po;
+        po.width = kW;
+        po.height = kH;
+        po.headless = true;
+        po.audio = false;
+        PlayRun r(content, level, 1, po);
+        r.For(1.0);  // the menu is up
+        game::UIManager* ui = game::UIManager::UIMInstance.Get();
+        ASSERT_NE(ui, nullptr);
+        rb::GameObject* title = r.world().Find("LevelTitle");
+        ASSERT_NE(title, nullptr) << "level " << level;
+        const std::vector<std::pair<std::string, std::function<void()>>> screens = {
+            {"menu", [] {}},
+            {"settings", [&] { ui->OnLoad_SettingsUI(); }},
+            {"playing", [&] { ui->ButtonPress_OnLoad_StartGameUI(); }},
+            {"pause", [&] { ui->UI_PauseUI->StartPause(); }},
+            {"won", [&] { ui->OnLoad_GameCompletedUI(); }},
+            {"lost", [&] { ui->OnLoad_GameLostUI(); }},
+        };
+        for (const auto& [name, show] : screens) {
+            const std::string what = "level " + std::to_string(level) + ", " + name;
+            show();
+            r.For(1.0);
+            std::vector<rb::ColorVertex> triangles;
+            r.presentation().ui->AppendTriangles(triangles);
+            for (const rb::ColorVertex& v : triangles) {
+                const bool on = v.position.x >= -0.5f && v.position.x <= kW + 0.5f && v.position.y >= -0.5f &&
+                                v.position.y <= kH + 0.5f;
+                if (!on) {
+                    ADD_FAILURE() << what << ": something is drawn off the screen at " << v.position.x << ", "
+                                  << v.position.y;
+                    break;
+                }
+            }
+            const Box t = Glyphs(*title->GetComponent<rb::Text>());
+            for (const auto& o : r.world().objects()) {
+                if (!o->activeInHierarchy() || !o->GetComponent<rb::Button>()) continue;
+                const auto* l = o->GetComponent<rb::RectLayout>();
+                if (l && Area(*l).Overlaps(t))
+                    ADD_FAILURE() << what << ": " << o->name << " covers the level's title";
+            }
         }
     }
 }
