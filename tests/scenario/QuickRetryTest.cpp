@@ -24,7 +24,7 @@ TEST(QuickRetry, RetryAfterALossAndRestartFromThePausePanelLoadTheLevelAgain) {
     Content content;
     {
         PlayRun r(content, 3);
-        r.Script("0.8 press 270 300\n");  // held into the first danger
+        r.Script("0.55 tap StartButton\n0.8 press 270 300\n");  // held into the first danger
         ASSERT_TRUE(r.Until([&] { return r.EndScreenShown(); }, 60));
         ASSERT_EQ(r.FirstEndScreen()->name, "GameLost");
         rb::GameObject* lost = r.world().Find("GameLost");
