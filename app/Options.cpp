@@ -154,8 +154,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seconds = s;
         } else if (a == "--frame-rate") {
             if (!value(a, v)) return false;
-            if (!ParseInt(v, 5, 240, n))
-                return error = "--frame-rate needs frames a second from 5 to 240, got '" + v + "'", false;
+            if (!whole(a, v, 5, 240, "frames a second", n)) return false;
             o.frameRate = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(a, v)) return false;
