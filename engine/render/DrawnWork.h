@@ -23,6 +23,8 @@ class DrawnOnlyWork {
   public:
     static constexpr int kRecheckFrames = 15;
     bool Due(World& world, const Transform& t);
+    // False once Due found that this world draws nothing: skipped work need not be caught up.
+    bool mayDraw() const { return m_drawn != Drawn::No; }
 
   private:
     int m_recheckIn = 0;
