@@ -1,13 +1,13 @@
 #include "app/App.h"
 
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "app/CheckLevels.h"
 #include "app/HotReload.h"
@@ -180,7 +180,8 @@ void RecordPassedCheck(Session& s, const std::string& dataDir) {
     if (s.contentCheckedBefore || s.contentFingerprint.empty()) return;
     std::string error;
     if (!rb::CheckRecord::Write(dataDir, s.checkingProgram, s.contentFingerprint, error))
-        std::fprintf(stderr, "rebound: the content check is not recorded (the next launch checks again): %s\n",
+        std::fprintf(stderr,
+                     "rebound: the content check is not recorded (the next launch checks again): %s\n",
                      error.c_str());
 }
 
@@ -352,8 +353,7 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
                 std::this_thread::sleep_until(last + std::chrono::duration<double>(fixedFrame));
             }
             const auto now = std::chrono::steady_clock::now();
-            const double dt =
-                o.frameRate ? fixedFrame : std::chrono::duration<double>(now - last).count();
+            const double dt = o.frameRate ? fixedFrame : std::chrono::duration<double>(now - last).count();
             last = now;
             w.input().SetScreenSize(window->drawableSize());
             w.Frame(dt);

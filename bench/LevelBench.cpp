@@ -138,13 +138,13 @@ const std::string kContent = std::string(REBOUND_SOURCE_DIR) + "/content";
 // `repeat` times and `defenders` more defenders; the shipped folder for 1 and 0. Empty on failure.
 std::string GeneratedContent(int repeat, int defenders) {
     if (repeat <= 1 && defenders <= 0) return kContent;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("rebound-bench-level-r" + std::to_string(repeat) + "-d" + std::to_string(defenders));
+    const fs::path dir = fs::temp_directory_path() / ("rebound-bench-level-r" + std::to_string(repeat) +
+                                                      "-d" + std::to_string(defenders));
     fs::remove_all(dir);
     fs::copy(kContent, dir, fs::copy_options::recursive);
-    const std::string cmd = "python3 '" + std::string(REBOUND_SOURCE_DIR) + "/scripts/generate-levels' --out '" +
-                            dir.string() + "' --level 1 --repeat " + std::to_string(repeat) + " --defenders " +
-                            std::to_string(defenders);
+    const std::string cmd = "python3 '" + std::string(REBOUND_SOURCE_DIR) +
+                            "/scripts/generate-levels' --out '" + dir.string() + "' --level 1 --repeat " +
+                            std::to_string(repeat) + " --defenders " + std::to_string(defenders);
     return std::system(cmd.c_str()) == 0 ? dir.string() : std::string();
 }
 

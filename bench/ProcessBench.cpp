@@ -67,10 +67,10 @@ double TimeProcess(benchmark::State& state, std::vector<std::string> args, bool 
 
 // `rebound --headless --autoplay --seed 1 --scene N --seconds S`.
 double TimeRuns(benchmark::State& state, int scene, const char* seconds, bool keepData = false) {
-    return TimeProcess(state,
-                       {"--headless", "--autoplay", "--seed", "1", "--scene", std::to_string(scene), "--seconds",
-                        seconds},
-                       keepData);
+    return TimeProcess(
+        state,
+        {"--headless", "--autoplay", "--seed", "1", "--scene", std::to_string(scene), "--seconds", seconds},
+        keepData);
 }
 
 void BM_HeadlessProcess(benchmark::State& state) {
@@ -99,7 +99,8 @@ BENCHMARK(BM_HeadlessStartup)
 
 // From the process's start to its first frame drawn, read back and written as a PNG (and the exit).
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::string png = (std::filesystem::temp_directory_path() / "rebound-bench-first-frame.png").string();
+    const std::string png =
+        (std::filesystem::temp_directory_path() / "rebound-bench-first-frame.png").string();
     TimeProcess(state, {"--headless", "--seed", "1", "--scene", "1", "--screenshot", png, "--at", "0"},
                 state.range(0) != 0);
 }

@@ -27,7 +27,8 @@ void Focus::Refresh() {
     if (m_cameras)
         if (VirtualCamera* v = m_cameras->activeCamera(); v && v->follow.Get()) m_target = v->follow;
     m_pointCount = 0;
-    if (GameObject* t = m_target.Get(); t && !t->isDestroying()) m_points[m_pointCount++] = t->transform().position();
+    if (GameObject* t = m_target.Get(); t && !t->isDestroying())
+        m_points[m_pointCount++] = t->transform().position();
     m_sight = 0;
     if (Camera* cam = Camera::main(m_world)) {
         m_camera = cam->transform().position();

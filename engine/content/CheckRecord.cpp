@@ -31,7 +31,8 @@ struct Digest {
     }
     void Word(std::uint64_t w) {
         a = Mix(a ^ w) + 0x9e3779b97f4a7c15ull;
-        b = ((b + w * 0xff51afd7ed558ccdull) << 31 | (b + w * 0xff51afd7ed558ccdull) >> 33) * 0xc4ceb9fe1a85ec53ull;
+        b = ((b + w * 0xff51afd7ed558ccdull) << 31 | (b + w * 0xff51afd7ed558ccdull) >> 33) *
+            0xc4ceb9fe1a85ec53ull;
     }
     void Bytes(const char* p, std::size_t n) {
         Word(n);
@@ -91,7 +92,8 @@ std::string CheckRecord::Fingerprint(const std::string& contentDir) {
     return d.Hex();
 }
 
-bool CheckRecord::Matches(const std::string& dataDir, const std::string& program, const std::string& fingerprint) {
+bool CheckRecord::Matches(const std::string& dataDir, const std::string& program,
+                          const std::string& fingerprint) {
     if (fingerprint.empty() || program.empty() || dataDir.empty()) return false;
     std::ifstream in(RecordPath(dataDir), std::ios::binary);
     if (!in) return false;
@@ -102,8 +104,8 @@ bool CheckRecord::Matches(const std::string& dataDir, const std::string& program
     return got == want;
 }
 
-bool CheckRecord::Write(const std::string& dataDir, const std::string& program, const std::string& fingerprint,
-                        std::string& error) {
+bool CheckRecord::Write(const std::string& dataDir, const std::string& program,
+                        const std::string& fingerprint, std::string& error) {
     if (fingerprint.empty() || program.empty() || dataDir.empty()) return error = "nothing to record", false;
     std::error_code ec;
     fs::create_directories(dataDir, ec);

@@ -16,7 +16,8 @@ struct CheckRecord {
     // The fingerprint of the content folder's files (32 hex digits); empty when it cannot be read.
     static std::string Fingerprint(const std::string& contentDir);
     // True when `dataDir` holds a record of a passed check of content `fingerprint` by `program`.
-    static bool Matches(const std::string& dataDir, const std::string& program, const std::string& fingerprint);
+    static bool Matches(const std::string& dataDir, const std::string& program,
+                        const std::string& fingerprint);
     // Records a passed check; false with the reason when it cannot be written (the next launch
     // then checks again).
     static bool Write(const std::string& dataDir, const std::string& program, const std::string& fingerprint,

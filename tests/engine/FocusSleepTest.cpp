@@ -51,8 +51,12 @@ struct Track {
         sensor = s->AddComponent<RangeSensor>();
         sensor->sensorRange = 3.0f;
         sensor->detectsOnLayers = LayerMask::Layer(kPlayerLayer);
-        sensor->detectedListener = [this](GameObject& g) { log.push_back(std::to_string(tick) + " detected " + g.name); };
-        sensor->lostDetectionListener = [this](GameObject& g) { log.push_back(std::to_string(tick) + " lost " + g.name); };
+        sensor->detectedListener = [this](GameObject& g) {
+            log.push_back(std::to_string(tick) + " detected " + g.name);
+        };
+        sensor->lostDetectionListener = [this](GameObject& g) {
+            log.push_back(std::to_string(tick) + " lost " + g.name);
+        };
     }
 
     void Play(const std::vector<float>& zs) {
@@ -155,8 +159,8 @@ TEST(FocusSleep, PropsTurnOnlyWhereTheirTurnIsSeenOrMovesAColliderAndCatchUp) {
     EXPECT_NEAR(Yaw(drawn.carrying), 50.0f, 0.5f);
     drawn.far->transform().SetPosition({0, 0, 20});
     drawn.Frames(1);
-    EXPECT_NEAR(Quaternion::Angle(drawn.far->transform().rotation(), drawn.near->transform().rotation()), 0.0f,
-                0.1f)
+    EXPECT_NEAR(Quaternion::Angle(drawn.far->transform().rotation(), drawn.near->transform().rotation()),
+                0.0f, 0.1f)
         << "once seen it stands where it would have turned to";
 }
 

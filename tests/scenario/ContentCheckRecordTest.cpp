@@ -32,8 +32,9 @@ class ContentCheckRecord : public ::testing::Test {
     Launch Start() {
         const fs::path trace = m_dir / "trace.jsonl";
         fs::remove(trace);
-        const program::Result r = program::Run("--headless --autoplay --seconds 0 --content " + content.string() +
-                                               " --data-dir " + data.string() + " --trace " + trace.string());
+        const program::Result r =
+            program::Run("--headless --autoplay --seconds 0 --content " + content.string() + " --data-dir " +
+                         data.string() + " --trace " + trace.string());
         return {r.code, r.output, program::ReadFile(trace).find("\"content_check\"") != std::string::npos};
     }
     // Replaces the first `from` in a content file with `to`.
@@ -90,8 +91,10 @@ TEST_F(ContentCheckRecord, ADamagedOrForeignRecordIsIgnored) {
         {"garbage", "\x01\x02 not a record"},
         {"empty", ""},
         {"cut short", good.substr(0, good.size() / 2)},
-        {"another program", good.substr(0, good.find("program ")) + "program 0.0.1 12 34\n" + line("content")},
-        {"other content", good.substr(0, good.find("content ")) + "content 00000000000000000000000000000000\n"},
+        {"another program",
+         good.substr(0, good.find("program ")) + "program 0.0.1 12 34\n" + line("content")},
+        {"other content",
+         good.substr(0, good.find("content ")) + "content 00000000000000000000000000000000\n"},
         {"more after it", good + "content 00000000000000000000000000000000\n"},
     };
     for (const auto& c : cases) {
@@ -99,7 +102,8 @@ TEST_F(ContentCheckRecord, ADamagedOrForeignRecordIsIgnored) {
         Launch l = Start();
         EXPECT_EQ(l.code, 0) << c.what << ":\n" << l.output;
         EXPECT_FALSE(l.skipped) << c.what;
-        EXPECT_EQ(program::ReadFile(data / "content-check"), good) << c.what << ": the passed check is recorded again";
+        EXPECT_EQ(program::ReadFile(data / "content-check"), good)
+            << c.what << ": the passed check is recorded again";
     }
 }
 
