@@ -18,12 +18,24 @@ namespace {
 
 constexpr int kPlayerLayer = 8;
 
-// A player the test moves by hand, a sensor waiting for it far down the track and, when `focused`,
-// a camera that follows the player (without one nothing is known to sleep against).
-struct Track {
+// A world with physics and the main camera, drawn (the null backend keeping its draws) or not.
+struct Scene {
     World world;
     PhysicsWorld& physics = *InstallPhysics(world);
     Presentation presentation;
+    Camera* camera = nullptr;
+
+    void Present(bool draws) {
+        presentation = InstallPresentation(world, {.recordHeadlessDraws = draws});
+        GameObject* cam = world.CreateObject("MainCamera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<Camera>();
+    }
+};
+
+// A player the test moves by hand, a sensor waiting for it far down the track and, when `focused`,
+// a camera that follows the player (without one nothing is known to sleep against).
+struct Track : Scene {
     GameObject* player = nullptr;
     RangeSensor* sensor = nullptr;
     std::vector<std::string> log;
@@ -31,12 +43,7 @@ struct Track {
 
     explicit Track(bool focused) {
         physics.SetGravity({});
-        if (focused) {
-            presentation = InstallPresentation(world, {});
-            GameObject* cam = world.CreateObject("MainCamera");
-            cam->tag = "MainCamera";
-            cam->AddComponent<Camera>();
-        }
+        if (focused) Present(false);
         player = world.CreateObject("player");
         player->layer = kPlayerLayer;
         player->AddComponent<SphereCollider>()->radius = 0.5f;
@@ -110,18 +117,14 @@ TEST(FocusSleep, ASensorAwayFromThePlayerLeavesOtherThingsForWhenThePlayerComes)
 
 // A prop turning beside the camera, one beyond the camera's far plane, and one whose child is a
 // collider: picture or play.
-struct Props {
-    World world;
-    PhysicsWorld& physics = *InstallPhysics(world);
-    Presentation presentation;
+struct Props : Scene {
     Rotator* near = nullptr;
     Rotator* far = nullptr;
     Rotator* carrying = nullptr;
 
-    explicit Props(bool draws) : presentation(InstallPresentation(world, {.recordHeadlessDraws = draws})) {
-        GameObject* cam = world.CreateObject("MainCamera");
-        cam->tag = "MainCamera";
-        cam->AddComponent<Camera>()->farClipPlane = 300;
+    explicit Props(bool draws) {
+        Present(draws);
+        camera->farClipPlane = 300;
         near = Spinner("near", {0, 0, 10});
         far = Spinner("far", {0, 0, 500});
         carrying = Spinner("carrying", {0, 0, 500});
