@@ -37,7 +37,11 @@ void Fracture::Prepare() {
 }
 
 void Fracture::Update() {
-    if (!m_prepared || m_gone || fragmentLife <= 0) return;
+    if (!m_prepared) return;
+    if (m_gone || fragmentLife <= 0) {
+        Component::Update();  // nothing more to do: off the frame's list
+        return;
+    }
     m_age += world().time().deltaTime();
     if (m_age < fragmentLife) return;
     const float left = fragmentFade > 0 ? 1.0f - (m_age - fragmentLife) / fragmentFade : 0.0f;
