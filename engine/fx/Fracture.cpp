@@ -47,13 +47,20 @@ void Fracture::Update() {
     const float left = fragmentFade > 0 ? 1.0f - (m_age - fragmentLife) / fragmentFade : 0.0f;
     const std::vector<Transform*>& fragments = transform().children();
     const std::size_t n = std::min(fragments.size(), m_scales.size());
+    if (!m_fading) {
+        // Out of play before they shrink: a collider shrinking under the ball would push it.
+        m_fading = true;
+        for (std::size_t i = 0; i < n; ++i)
+            for (const auto& c : fragments[i]->gameObject().components())
+                if (TypeCast<Collider>(c.get()) || TypeCast<Rigidbody>(c.get())) c->SetEnabled(false);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         if (left > 0) {
             fragments[i]->SetLocalScale(m_scales[i] * left);
             continue;
         }
-        fragments[i]->gameObject().SetActive(false);  // its body and collider leave the world
-        fragments[i]->SetLocalScale(m_scales[i]);     // whole again, should anything show it
+        fragments[i]->gameObject().SetActive(false);
+        fragments[i]->SetLocalScale(m_scales[i]);  // whole again, should anything show it
     }
     m_gone = left <= 0;
 }

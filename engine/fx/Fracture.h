@@ -1,9 +1,9 @@
 // A wall made of fragment children. Prepare turns each fragment into a loose physical body, so a
 // blast can throw them. The bodies and box colliders the fragments lack are added as soon as the
 // wall is in a world (kinematic until Prepare), so that the break itself builds nothing.
-// Fragments are debris, not play: `fragmentLife` seconds after the break they shrink away over
-// `fragmentFade` seconds and go (their objects made inactive, so their bodies and colliders leave
-// the simulation); a life of 0 keeps them.
+// Fragments are debris, not play: `fragmentLife` seconds after the break their bodies and
+// colliders leave the simulation, and they shrink away over `fragmentFade` seconds and go (their
+// objects made inactive); a life of 0 keeps them.
 #pragma once
 
 #include <vector>
@@ -33,6 +33,7 @@ class Fracture : public Component {
   private:
     void Equip();  // adds what the fragments lack
     bool m_prepared = false;
+    bool m_fading = false;
     bool m_gone = false;
     float m_age = 0;                // since the break
     std::vector<Vector3> m_scales;  // the fragments' own scales, for the shrink

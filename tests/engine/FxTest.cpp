@@ -68,18 +68,19 @@ TEST_F(FxTest, FracturePreparesLooseFragmentsAndTheBlastThrowsThemAway) {
     EXPECT_EQ(far->GetComponent<Rigidbody>()->velocity(), Vector3(0, 0, 0));
 }
 
-TEST_F(FxTest, FragmentsShrinkAwayAndLeaveTheSimulationAfterTheirLife) {
+TEST_F(FxTest, FragmentsLeaveTheSimulationAndShrinkAwayAfterTheirLife) {
     const struct {
         float life, fade;
         float at;      // seconds after the break
         float scale;   // of each fragment then
         bool inWorld;  // its collider still found by physics
+        bool shown;    // its object still active
     } cases[] = {
-        {1.0f, 0.5f, 0.9f, 1.0f, true},   // within its life: untouched
-        {1.0f, 0.5f, 1.25f, 0.5f, true},  // half way through the fade
-        {1.0f, 0.5f, 1.6f, 1.0f, false},  // gone: inactive, its own scale back
-        {1.0f, 0.0f, 1.1f, 1.0f, false},  // no fade: gone at once
-        {0.0f, 0.5f, 30.0f, 1.0f, true},  // a life of 0 keeps them
+        {1.0f, 0.5f, 0.9f, 1.0f, true, true},    // within its life: untouched
+        {1.0f, 0.5f, 1.25f, 0.5f, false, true},  // half way through the fade, out of play
+        {1.0f, 0.5f, 1.6f, 1.0f, false, false},  // gone: inactive, its own scale back
+        {1.0f, 0.0f, 1.1f, 1.0f, false, false},  // no fade: gone at once
+        {0.0f, 0.5f, 30.0f, 1.0f, true, true},   // a life of 0 keeps them
     };
     for (const auto& c : cases) {
         World w;
@@ -98,7 +99,7 @@ TEST_F(FxTest, FragmentsShrinkAwayAndLeaveTheSimulationAfterTheirLife) {
         const std::string what = "life " + std::to_string(c.life) + ", fade " + std::to_string(c.fade) +
                                  ", at " + std::to_string(c.at);
         EXPECT_NEAR(piece->transform().localScale().x, c.scale, 0.05f) << what;
-        EXPECT_EQ(piece->activeSelf(), c.inWorld) << what;
+        EXPECT_EQ(piece->activeSelf(), c.shown) << what;
         std::vector<Collider*> found;
         physics.OverlapSphere({0, 0, 5}, 1.0f, LayerMask::Everything(), found);
         EXPECT_EQ(found.size(), c.inWorld ? 1u : 0u) << what;
