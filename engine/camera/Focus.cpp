@@ -20,10 +20,7 @@ void Focus::Refresh() {
     m_frame = time.frameCount();
     m_inStep = time.inFixedTimeStep();
     m_stepTime = time.fixedTime();
-    if (!m_lookedForCameras) {
-        m_cameras = m_world.GetSystem<CameraSystem>();
-        m_lookedForCameras = true;
-    }
+    if (!m_cameras) m_cameras = m_world.GetSystem<CameraSystem>();  // installed after the focus, maybe
     if (m_cameras)
         if (VirtualCamera* v = m_cameras->activeCamera(); v && v->follow.Get()) m_target = v->follow;
     m_pointCount = 0;

@@ -37,7 +37,6 @@ class Focus final : public WorldSystem {
 
     World& m_world;
     CameraSystem* m_cameras = nullptr;
-    bool m_lookedForCameras = false;
     Ref<GameObject> m_target;  // the last object the live virtual camera followed
     std::int64_t m_frame = -1;
     double m_stepTime = -1;
