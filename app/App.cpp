@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "app/LevelMap.h"
 #include "app/Narrator.h"
 #include "app/Snapshots.h"
+#include "engine/content/CheckRecord.h"
 #include "engine/core/InputScript.h"
 #include "engine/install/EngineSetup.h"
 #include "engine/install/Presentation.h"
@@ -129,16 +131,52 @@ std::string BadContent(const rb::ContentLoader& content, const std::vector<rb::C
 }
 }  // namespace
 
+// The program that checks content: its version and, natively, its build (the executable's size
+// and time), so that a rebuilt program, whose rules may differ, checks again. Empty: unknown.
+std::string CheckingProgram() {
+    std::string id = REBOUND_VERSION;
+#ifdef __EMSCRIPTEN__
+    id += std::string(" ") + __DATE__ + " " + __TIME__;
+#else
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto size = fs::file_size(exe, ec);
+    if (ec) return {};
+    const auto time = fs::last_write_time(exe, ec);
+    if (ec) return {};
+    id += " " + std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+#endif
+    return id;
+}
+
+void RecordPassedCheck(Session& s, const std::string& dataDir) {
+    if (s.contentCheckedBefore || s.contentFingerprint.empty()) return;
+    std::string error;
+    if (!rb::CheckRecord::Write(dataDir, s.checkingProgram, s.contentFingerprint, error))
+        std::fprintf(stderr,
+                     "rebound: the content check is not recorded (the next launch checks again): %s\n",
+                     error.c_str());
+}
+
 int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesidePlay) {
     RegisterAllTypes(s.registries);
     s.content = std::make_unique<rb::ContentLoader>(o.contentDir, s.registries);
+    const std::string dataDir = DataDir(o);
     // Every file is checked before the run goes past its first scene, so it never meets bad
     // content midway. The first scene's staged objects are kept from the check for its load.
+    // Content that passed a whole check before, byte for byte, has only its first scene built.
+    s.contentFingerprint = rb::CheckRecord::Fingerprint(o.contentDir);
+    s.checkingProgram = CheckingProgram();
+    s.contentCheckedBefore = rb::CheckRecord::Matches(dataDir, s.checkingProgram, s.contentFingerprint);
+    if (s.contentCheckedBefore) s.content->TrustCheckedBefore();
     std::vector<rb::ContentError> errors;
     if (!s.content->BeginCheck(errors, o.scene >= 0 ? o.scene : 0, checkBesidePlay)) {
         error = BadContent(*s.content, errors);
         return 2;
     }
+    if (!checkBesidePlay) RecordPassedCheck(s, dataDir);  // the check was whole
     if (o.scene >= s.content->SceneCount()) {
         error = "no scene " + std::to_string(o.scene) + " in the build (it has 0 to " +
                 std::to_string(s.content->SceneCount() - 1) + ")";
@@ -155,7 +193,6 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
 
     if (!o.traceFile.empty() && !w.trace().Open(o.traceFile, error)) return 1;
     std::string report;
-    const std::string dataDir = DataDir(o);
     if (!w.settings().Open(dataDir, report)) {
         error = report;
         return 1;
@@ -207,6 +244,8 @@ int OpenSession(const Options& o, Session& s, std::string& error, bool checkBesi
     if (!o.snapshots.empty()) w.AddSystem(std::make_unique<Snapshots>(o.snapshots, o.snapshotEvery));
     if (s.presentation.window) w.input().SetScreenSize(s.presentation.window->drawableSize());
     w.trace().Event("run_started", {{"seed", w.random().seed()}, {"headless", o.headless}});
+    if (s.contentCheckedBefore)
+        w.trace().Event("content_check", {{"skipped", true}, {"content", s.contentFingerprint}});
     if (s.presentation.samples > 0) w.trace().Event("renderer", {{"samples", s.presentation.samples}});
     if (w.settings().recovered())
         w.trace().Event("settings_recovered",
@@ -316,6 +355,8 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
     }
     if (std::vector<rb::ContentError> errors; !s.content->FinishCheck(errors))
         code = Fail(2, BadContent(*s.content, errors));
+    else
+        RecordPassedCheck(s, DataDir(o));
     return code;
 }
 

@@ -25,7 +25,16 @@ struct Session {
     std::unique_ptr<rb::World> world;
     rb::Presentation presentation;
     Notice notice;  // a line over the game about the player's progress
+    // The content's fingerprint and the checking program, for the record of a passed check; and
+    // whether a record said this content passed before (then only the first scene was checked).
+    std::string contentFingerprint;
+    std::string checkingProgram;
+    bool contentCheckedBefore = false;
 };
+
+// Keeps the record of a whole content check that passed in the data folder (unless one said so
+// already at the start): the next launch of the same content skips the check of the other scenes.
+void RecordPassedCheck(Session& session, const std::string& dataDir);
 
 // Builds a session for a play run. Returns 0, or the exit code with the message in `error`.
 // The content check is whole before it returns unless `checkBesidePlay`: then only the first

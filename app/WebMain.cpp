@@ -57,7 +57,7 @@ WebGame* g_game = nullptr;
 
 long long StorageStamp() {
     long long s = 0;
-    for (const char* f : {"/data/settings.json", "/data/analytics.jsonl"}) {
+    for (const char* f : {"/data/settings.json", "/data/analytics.jsonl", "/data/content-check"}) {
         struct stat st {};
         if (::stat(f, &st) == 0) s += static_cast<long long>(st.st_mtime) * 1000003 + st.st_size;
     }

@@ -1,10 +1,11 @@
 // What a frame of play costs as a level grows, and what the whole game allocates while it plays.
 //
 // BM_LevelFrame: level 1 played headless by the built-in player, the per-frame wall time over
-// 30 s of game time from the start. The level's track (floors, kerbs, ramps) is also copied
-// `copies - 1` times past its end, so the copies are there for every system (colliders, meshes)
-// but the play is the same: 1 is the shipped level, 10 a level ten times longer, 46 about 1,000
-// objects. Compare the counters (best_ms_per_frame: the fastest of the runs) between the arguments.
+// 30 s of game time from the start, on levels written by scripts/generate-levels: its layout laid
+// end to end `repeat` times (a level really that much longer: every obstacle, wall, sign, hoop
+// and defender of it repeated, scenery along all of it) with `defenders` more defenders spread
+// along its flat floor. Compare the counters (best_ms_per_frame: the fastest of the runs) between
+// the arguments; 1/0 is the shipped level.
 //
 // BM_AutoplayAllocations: 120 s of the game from the boot scene, as `rebound --headless --autoplay
 // --seed 1` runs it, with every heap allocation counted by the replaced operator new (tests/alloc) (and
@@ -96,31 +97,18 @@ namespace fs = std::filesystem;
 
 const std::string kContent = std::string(REBOUND_SOURCE_DIR) + "/content";
 
-// A copy of the content folder whose level 1 has its track repeated `copies` times.
-std::string LongerContent(int copies) {
-    if (copies <= 1) return kContent;
-    const fs::path dir = fs::temp_directory_path() / ("rebound-bench-level-x" + std::to_string(copies));
+// A copy of the content folder whose level 1 is written by the generator with its layout repeated
+// `repeat` times and `defenders` more defenders; the shipped folder for 1 and 0. Empty on failure.
+std::string GeneratedContent(int repeat, int defenders) {
+    if (repeat <= 1 && defenders <= 0) return kContent;
+    const fs::path dir = fs::temp_directory_path() / ("rebound-bench-level-r" + std::to_string(repeat) +
+                                                      "-d" + std::to_string(defenders));
     fs::remove_all(dir);
     fs::copy(kContent, dir, fs::copy_options::recursive);
-    std::ifstream in(dir / "scenes" / "level01.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    in.close();
-    for (auto& o : scene["objects"]) {
-        if (o.value("name", "") != "Level") continue;
-        nlohmann::json& kids = o["children"];
-        const nlohmann::json track = kids;
-        for (int k = 1; k < copies; ++k)
-            for (const auto& piece : track) {
-                const std::string name = piece.value("name", "");
-                if (name.rfind("Floor", 0) != 0 && name.rfind("Ramp", 0) != 0) continue;
-                nlohmann::json copy = piece;
-                copy["name"] = name + "_" + std::to_string(k);
-                copy["position"][2] = copy["position"][2].get<double>() + 240.0 * k;
-                kids.push_back(copy);
-            }
-    }
-    std::ofstream(dir / "scenes" / "level01.json") << scene.dump();
-    return dir.string();
+    const std::string cmd = "python3 '" + std::string(REBOUND_SOURCE_DIR) +
+                            "/scripts/generate-levels' --out '" + dir.string() + "' --level 1 --repeat " +
+                            std::to_string(repeat) + " --defenders " + std::to_string(defenders);
+    return std::system(cmd.c_str()) == 0 ? dir.string() : std::string();
 }
 
 bool Open(app::Session& s, int scene, const std::string& content, benchmark::State& state) {
@@ -130,7 +118,12 @@ bool Open(app::Session& s, int scene, const std::string& content, benchmark::Sta
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-    const std::string content = LongerContent(static_cast<int>(state.range(0)));
+    const std::string content =
+        GeneratedContent(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (content.empty()) {
+        state.SkipWithError("scripts/generate-levels failed");
+        return;
+    }
     constexpr int kFrames = 30 * 60;
     double seconds = 0, best = 1e9;
     long long frames = 0;
@@ -153,10 +146,13 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["best_ms_per_frame"] = best;  // the least disturbed run, on a shared machine
 }
 BENCHMARK(BM_LevelFrame)
-    ->ArgName("copies")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(46)
+    ->ArgNames({"repeat", "defenders"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({10, 0})
+    ->Args({30, 0})
+    ->Args({1, 4})
+    ->Args({1, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(7);

@@ -817,7 +817,9 @@ bool ContentLoader::BeginCheck(std::vector<ContentError>& errors, int keepScene,
     check.found.resize(m_scenes.size());
     const bool keeps = keepScene >= 0 && keepScene < SceneCount();
     check.keepScene = keeps ? keepScene : -1;
-    const std::size_t others = m_scenes.size() - (keeps ? 1 : 0);
+    const std::size_t others = m_checkedBefore ? 0 : m_scenes.size() - (keeps ? 1 : 0);
+    if (m_checkedBefore) check.next = m_scenes.size();  // nothing left for CheckOthers
+    m_checkedBefore = false;
     // Beside play the workers do it all; before it this thread helps once its own scene is built.
     const std::size_t workers = std::min(CheckWorkers() + (besidePlay ? 1 : 0), others);
     check.caller = std::this_thread::get_id();

@@ -44,6 +44,9 @@ class ContentLoader final : public SceneSource {
     // FinishCheck waits for the rest; false with the errors. Beside play, any load of a scene other
     // than the kept one waits for the check first and, once that check failed, every load is refused.
     bool BeginCheck(std::vector<ContentError>& errors, int keepScene, bool besidePlay);
+    // The content is known to have passed a whole check before (CheckRecord): the next BeginCheck
+    // reads the build and builds the kept scene only.
+    void TrustCheckedBefore() { m_checkedBefore = true; }
     bool FinishCheck(std::vector<ContentError>& errors);
     // True once a check beside play is known to have failed (known once something waited for it).
     bool checkFailed() const { return m_checkFailed; }
@@ -133,6 +136,7 @@ class ContentLoader final : public SceneSource {
     std::unique_ptr<PendingCheck> m_check;    // a check whose workers may still run
     std::vector<ContentError> m_checkErrors;  // of the last finished check
     bool m_checkFailed = false;
+    bool m_checkedBefore = false;
     int m_keptScene = -1;  // the build index whose staged objects ValidateAll kept
     StagedObjects m_kept;
     std::vector<std::string> m_assetStack;                // assets being loaded, to refuse cycles

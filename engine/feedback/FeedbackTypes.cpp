@@ -85,6 +85,8 @@ void RegisterFeedbackTypes(Registries& r) {
     r.components.Register<Fracture>("Fracture")
         .Field("fragmentMass", &Fracture::fragmentMass)
         .Field("fragmentSize", &Fracture::fragmentSize)
+        .Field("fragmentLife", &Fracture::fragmentLife)
+        .Field("fragmentFade", &Fracture::fragmentFade)
         .Operation("Prepare", &Fracture::Prepare);
     r.components.Register<Blast>("Blast")
         .Field("radius", &Blast::radius)

@@ -1,5 +1,6 @@
 #include "engine/install/EngineSetup.h"
 
+#include "engine/camera/Focus.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/feedback/FeedbackTypes.h"
 #include "engine/fx/ObjectPool.h"
@@ -23,6 +24,7 @@ void InstallEngineSystems(World& world) {
     InstallPhysics(world);
     InstallTweens(world);
     ObjectPool::Of(world);
+    Focus::Of(world);  // up front: joining it in play would allocate
 }
 
 }  // namespace rb

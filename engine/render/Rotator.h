@@ -1,9 +1,12 @@
 // Turns its object at a steady rate (degrees per second about its local axes): spinning props,
-// and the orbiting comet of the demo scene that shows a trail.
+// and the orbiting comet of the demo scene that shows a trail. A prop that turns nothing physics
+// watches is picture only: it rests when nothing is drawn or it is out of the camera's sight, and
+// catches up the turn it missed once it is seen again.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/DrawnWork.h"
 
 namespace rb {
 
@@ -14,6 +17,10 @@ class Rotator : public Component {
 
   protected:
     void Update() override;
+
+  private:
+    DrawnOnlyWork m_work;
+    double m_missed = 0;  // seconds of turn owed while resting
 };
 
 }  // namespace rb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/Focus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -32,13 +33,15 @@ bool RangeSensor::IsDetected(const GameObject& o) const {
                        [&o](const Ref<GameObject>& r) { return r.Get() == &o; });
 }
 
+float RangeSensor::Reach() const {
+    const Vector3 s = transform().lossyScale();
+    return sensorRange * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
 void RangeSensor::Pulse() {
     PhysicsWorld* physics = hasWorld() ? world().GetSystem<PhysicsWorld>() : nullptr;
     if (!physics) return;
-    const Vector3 s = transform().lossyScale();
-    const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    physics->OverlapSphere(transform().position(), sensorRange * scale, detectsOnLayers, m_overlaps,
-                           detectsTriggers);
+    physics->OverlapSphere(transform().position(), Reach(), detectsOnLayers, m_overlaps, detectsTriggers);
     const Rigidbody* own = GetComponentInParent<Rigidbody>();
     m_found.clear();
     for (Collider* c : m_overlaps) {
@@ -104,7 +107,12 @@ std::vector<GameObject*> RangeSensor::GetDetectedByTag(std::string_view tag) con
 }
 
 void RangeSensor::FixedUpdate() {
-    if (updateMode == SensorUpdateMode::EachPhysicsStep) Pulse();
+    if (updateMode != SensorUpdateMode::EachPhysicsStep) return;
+    // Asleep while it holds nothing and the player is out of its reach: there is nothing to lose,
+    // and what it waits for comes with the player.
+    if (!m_focus) m_focus = &Focus::Of(world());
+    if (m_detected.empty() && !m_focus->Near(transform().position(), Reach())) return;
+    Pulse();
 }
 
 void RangeSensor::OnDisable() {

@@ -1,7 +1,9 @@
 // A range sensor: the objects whose colliders lie within `sensorRange` of the sensor's position
 // on `detectsOnLayers`. Objects are kept in detection order; each newly detected one raises
 // onDetected, each lost one onLostDetection (bindings from content, plus code listeners). It
-// re-tests every physics step, or only when pulsed.
+// re-tests every physics step, or only when pulsed. Each step's test sleeps while nothing is
+// detected and the world's focus (the camera and what it follows) is beyond the sensor's reach
+// and Focus::kMargin: things away from the player are found once the player comes near.
 #pragma once
 
 #include <functional>
@@ -17,6 +19,7 @@
 namespace rb {
 
 class Collider;
+class Focus;
 
 enum class SensorUpdateMode { EachPhysicsStep, Manual };
 template <>
@@ -57,6 +60,7 @@ class RangeSensor : public Component {
 
   private:
     bool Accepts(const GameObject& o) const;
+    float Reach() const;  // the range in world units
 
     std::vector<Ref<GameObject>> m_detected;
     std::vector<Ref<GameObject>> m_found;       // scratch of the current test
@@ -64,6 +68,7 @@ class RangeSensor : public Component {
     std::vector<Ref<GameObject>> m_changed;     // scratch
     std::vector<Ref<GameObject>> m_firingList;  // the changes whose events are being raised
     bool m_firing = false;
+    Focus* m_focus = nullptr;  // the world's, found on the first step
 };
 
 }  // namespace rb

@@ -8,6 +8,7 @@
 #include "engine/fx/Ragdoll.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace rb {
@@ -65,6 +66,44 @@ TEST_F(FxTest, FracturePreparesLooseFragmentsAndTheBlastThrowsThemAway) {
     EXPECT_LT(left->GetComponent<Rigidbody>()->velocity().x, -4.0f);
     EXPECT_GT(right->GetComponent<Rigidbody>()->velocity().x, 4.0f);
     EXPECT_EQ(far->GetComponent<Rigidbody>()->velocity(), Vector3(0, 0, 0));
+}
+
+TEST_F(FxTest, FragmentsLeaveTheSimulationAndShrinkAwayAfterTheirLife) {
+    const struct {
+        float life, fade;
+        float at;      // seconds after the break
+        float scale;   // of each fragment then
+        bool inWorld;  // its collider still found by physics
+        bool shown;    // its object still active
+    } cases[] = {
+        {1.0f, 0.5f, 0.9f, 1.0f, true, true},    // within its life: untouched
+        {1.0f, 0.5f, 1.25f, 0.5f, false, true},  // half way through the fade, out of play
+        {1.0f, 0.5f, 1.6f, 1.0f, false, false},  // gone: inactive, its own scale back
+        {1.0f, 0.0f, 1.1f, 1.0f, false, false},  // no fade: gone at once
+        {0.0f, 0.5f, 30.0f, 1.0f, true, true},   // a life of 0 keeps them
+    };
+    for (const auto& c : cases) {
+        World w;
+        PhysicsWorld& physics = *InstallPhysics(w);
+        physics.SetGravity({});
+        GameObject* wall = w.CreateObject("Wall");
+        auto* fracture = wall->AddComponent<Fracture>();
+        fracture->fragmentLife = c.life;
+        fracture->fragmentFade = c.fade;
+        GameObject* piece = w.CreateObject("Piece", &wall->transform());
+        piece->transform().SetLocalPosition({0, 0, 5});
+        w.Frame(1.0 / 60);
+        fracture->Prepare();
+        const int frames = static_cast<int>(c.at * 60 + 0.5f);
+        for (int i = 0; i < frames; ++i) w.Frame(1.0 / 60);
+        const std::string what = "life " + std::to_string(c.life) + ", fade " + std::to_string(c.fade) +
+                                 ", at " + std::to_string(c.at);
+        EXPECT_NEAR(piece->transform().localScale().x, c.scale, 0.05f) << what;
+        EXPECT_EQ(piece->activeSelf(), c.shown) << what;
+        std::vector<Collider*> found;
+        physics.OverlapSphere({0, 0, 5}, 1.0f, LayerMask::Everything(), found);
+        EXPECT_EQ(found.size(), c.inWorld ? 1u : 0u) << what;
+    }
 }
 
 TEST_F(FxTest, RagdollDropsIntoItsPhysicalDeadState) {

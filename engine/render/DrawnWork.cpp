@@ -1,0 +1,35 @@
+#include "engine/render/DrawnWork.h"
+
+#include "engine/camera/Focus.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+namespace rb {
+
+bool NothingDrawn(World& world) {
+    Renderer* r = world.GetSystem<Renderer>();
+    return r && r->backend().gathers() == RenderBackend::Gather::Nothing;
+}
+
+bool MovesOnlyWhatIsDrawn(const Transform& t) {
+    if (t.watcher()) return false;
+    for (const Transform* c : t.children())
+        if (!MovesOnlyWhatIsDrawn(*c)) return false;
+    return true;
+}
+
+bool DrawnOnlyWork::Due(World& world, const Transform& t) {
+    if (m_drawn == Drawn::Unknown) {
+        m_drawn = NothingDrawn(world) ? Drawn::No : Drawn::Yes;
+        m_focus = &Focus::Of(world);
+    }
+    if (m_drawn == Drawn::Yes && m_focus->InSight(t.position())) return true;
+    if (--m_recheckIn <= 0) {
+        m_onlyDrawn = MovesOnlyWhatIsDrawn(t);
+        m_recheckIn = kRecheckFrames;
+    }
+    return !m_onlyDrawn;
+}
+
+}  // namespace rb
