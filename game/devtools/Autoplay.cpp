@@ -24,8 +24,8 @@ constexpr float kTwoPi = 6.2831853f;
 
 const std::vector<Skill>& SkillBands() {
     static const std::vector<Skill> bands = {
-        {"novice", 0.30f, 0.9f, 1.6f, false},
-        {"casual", 0.22f, 0.6f, 1.1f, false},
+        {"novice", 0.26f, 0.7f, 1.3f, false},
+        {"casual", 0.2f, 0.55f, 1.0f, true},
         {"middle", 0.15f, 0.4f, 0.7f, true},
         {"skilled", 0.09f, 0.25f, 0.4f, true},
         {"expert", 0.04f, 0.1f, 0.15f, true},
