@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -69,6 +70,28 @@ TEST(Crowd, ASkillBandLosesLevelsThePerfectPlayerWins) {
     }
     // The bands are graded: the weakest wins no more than the strongest over the same seeds.
     EXPECT_LE(Play(9, Band("novice"), kSeeds).wins, Play(9, Band("expert"), kSeeds).wins);
+}
+
+// Each way of playing worse, alone, loses a level the perfect player wins, to the danger it
+// should: a misjudged landing falls in the water, a wandering aim hits an obstacle, a player who
+// never flicks is caught.
+TEST(Crowd, EachFlawAloneLosesToItsDanger) {
+    const struct {
+        game::Skill skill;
+        int scene;
+        const char* cause;
+    } cases[] = {
+        {{"slow", 0.3f, 0, 0, true}, 2, "caught"},
+        {{"wandering", 0, 0.9f, 0, true}, 4, "obstacle"},
+        {{"misjudging", 0, 0, 1.6f, true}, 9, "water"},
+        {{"no flick", 0, 0, 0, false}, 4, "caught"},
+    };
+    for (const auto& c : cases) {
+        const Played p = Play(c.scene, c.skill, 4);
+        EXPECT_LT(p.wins, 4) << c.skill.name << " on scene " << c.scene;
+        EXPECT_NE(std::find(p.causes.begin(), p.causes.end(), c.cause), p.causes.end())
+            << c.skill.name << " on scene " << c.scene << " lost, but never to " << c.cause;
+    }
 }
 
 // One run at a time: the game's managers are the first live ones of the thread.
