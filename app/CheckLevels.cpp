@@ -103,7 +103,8 @@ void PrintCrowd(const std::vector<std::pair<int, std::string>>& levels, const st
     const auto& bands = game::SkillBands();
     std::printf("\ncrowd: %d simulated players a level (", players);
     for (std::size_t b = 0; b < bands.size(); ++b)
-        std::printf("%s%s %d", b ? ", " : "", bands[b].name, Tally(runs, levels[0].first, static_cast<int>(b)).players);
+        std::printf("%s%s %d", b ? ", " : "", bands[b].name,
+                    Tally(runs, levels[0].first, static_cast<int>(b)).players);
     std::printf("; seeds 1.. in each band): win share, mean time to win\n%-5s %-9s", "level", "scene");
     for (const game::Skill& b : bands) std::printf(" %12s", b.name);
     std::printf("   lost: water obstacle caught other\n");
@@ -251,7 +252,8 @@ int RunCheckLevels(const Options& o) {
         }
         PrintCrowd(levels, runs, o.checkPlayers);
         if (!o.reportFile.empty()) {
-            if (!rb::WriteFileWhole(o.reportFile, ReportHtml(report, runs, o.analyticsFiles.empty() ? nullptr : &funnel),
+            if (!rb::WriteFileWhole(o.reportFile,
+                                    ReportHtml(report, runs, o.analyticsFiles.empty() ? nullptr : &funnel),
                                     error)) {
                 std::fprintf(stderr, "rebound: cannot write the report: %s\n", error.c_str());
                 return 1;

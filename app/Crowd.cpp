@@ -45,8 +45,8 @@ bool ReadLine(const std::string& line, std::vector<CrowdRun>& runs) {
     std::size_t index = 0;
     int end = 0;
     CrowdRun got;
-    if (!(in >> index >> end >> got.seconds >> got.x >> got.z >> got.cause) || index >= runs.size() || end < 0 ||
-        end > static_cast<int>(LevelRunResult::End::Failed))
+    if (!(in >> index >> end >> got.seconds >> got.x >> got.z >> got.cause) || index >= runs.size() ||
+        end < 0 || end > static_cast<int>(LevelRunResult::End::Failed))
         return false;
     CrowdRun& r = runs[index];
     r.end = static_cast<LevelRunResult::End>(end);
@@ -90,7 +90,8 @@ bool PlayCrowd(const std::string& contentDir, int frameRate, int workers, std::v
             ::close(pipeFds[0]);
             for (const Worker& other : crew)
                 if (other.fd >= 0) ::close(other.fd);
-            for (std::size_t i = static_cast<std::size_t>(w); i < runs.size(); i += static_cast<std::size_t>(workers)) {
+            for (std::size_t i = static_cast<std::size_t>(w); i < runs.size();
+                 i += static_cast<std::size_t>(workers)) {
                 const CrowdRun& plan = runs[i];
                 LevelRunRequest req{.contentDir = contentDir,
                                     .scene = plan.scene,
@@ -144,8 +145,8 @@ bool PlayCrowd(const std::string& contentDir, int frameRate, int workers, std::v
     for (Worker& c : crew) {
         if (c.fd >= 0) ::close(c.fd);
         int status = 0;
-        if (c.pid > 0 && ::waitpid(c.pid, &status, 0) == c.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0) &&
-            error.empty())
+        if (c.pid > 0 && ::waitpid(c.pid, &status, 0) == c.pid &&
+            !(WIFEXITED(status) && WEXITSTATUS(status) == 0) && error.empty())
             error = "a crowd worker died (" +
                     (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                          : "exit " + std::to_string(WEXITSTATUS(status))) +

@@ -62,9 +62,9 @@ LevelGeometry ReadGeometry(const rb::World& w) {
             for (const auto& c : obj->components())
                 if (std::string(c->TypeName()) == k.type) g.marks.push_back({TreeFootprint(*obj), &k});
     }
-    std::stable_sort(g.pieces.begin(), g.pieces.end(), [](const LevelGeometry::Piece& a, const LevelGeometry::Piece& b) {
-        return a.at.top < b.at.top;
-    });
+    std::stable_sort(
+        g.pieces.begin(), g.pieces.end(),
+        [](const LevelGeometry::Piece& a, const LevelGeometry::Piece& b) { return a.at.top < b.at.top; });
     return g;
 }
 

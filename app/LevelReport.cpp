@@ -18,12 +18,23 @@ std::string Esc(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -71,12 +82,13 @@ std::string Marker(const Cause& c, float px, float py, const std::string& tip) {
         shape = "<rect x=\"" + F("%.1f", px - 4) + "\" y=\"" + F("%.1f", py - 4) +
                 "\" width=\"8\" height=\"8\"" + fill + ">";
     else if (std::string(c.name) == "caught")
-        shape = "<polygon points=\"" + F("%.1f", px) + "," + F("%.1f", py - 5) + " " + F("%.1f", px + 5) + "," +
-                F("%.1f", py + 4) + " " + F("%.1f", px - 5) + "," + F("%.1f", py + 4) + "\"" + fill + ">";
+        shape = "<polygon points=\"" + F("%.1f", px) + "," + F("%.1f", py - 5) + " " + F("%.1f", px + 5) +
+                "," + F("%.1f", py + 4) + " " + F("%.1f", px - 5) + "," + F("%.1f", py + 4) + "\"" + fill +
+                ">";
     else
-        shape = "<polygon points=\"" + F("%.1f", px) + "," + F("%.1f", py - 5) + " " + F("%.1f", px + 5) + "," +
-                F("%.1f", py) + " " + F("%.1f", px) + "," + F("%.1f", py + 5) + " " + F("%.1f", px - 5) + "," +
-                F("%.1f", py) + "\"" + fill + ">";
+        shape = "<polygon points=\"" + F("%.1f", px) + "," + F("%.1f", py - 5) + " " + F("%.1f", px + 5) +
+                "," + F("%.1f", py) + " " + F("%.1f", px) + "," + F("%.1f", py + 5) + " " +
+                F("%.1f", px - 5) + "," + F("%.1f", py) + "\"" + fill + ">";
     const std::string close = shape.substr(1, shape.find(' ') - 1);
     return shape + "<title>" + Esc(tip) + "</title></" + close + ">";
 }
@@ -103,14 +115,15 @@ std::string WinBars(const std::vector<CrowdRun>& runs, int scene) {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const BandFigures f = Tally(runs, scene, static_cast<int>(b));
         const float y = 4 + kRow * static_cast<float>(b);
-        s += "<text x=\"0\" y=\"" + F("%.0f", y + 14) + "\" font-size=\"12\">" + Esc(bands[b].name) + "</text>";
+        s += "<text x=\"0\" y=\"" + F("%.0f", y + 14) + "\" font-size=\"12\">" + Esc(bands[b].name) +
+             "</text>";
         s += "<rect x=\"" + F("%.0f", kLabel) + "\" y=\"" + F("%.0f", y) + "\" width=\"" + F("%.0f", kBar) +
              "\" height=\"16\" fill=\"#eee\"/>";
         s += "<rect x=\"" + F("%.0f", kLabel) + "\" y=\"" + F("%.0f", y) + "\" width=\"" +
              F("%.1f", kBar * f.WinShare()) + "\" height=\"16\" fill=\"#2a9d8f\"/>";
-        s += "<text x=\"" + F("%.0f", kLabel + kBar + 8) + "\" y=\"" + F("%.0f", y + 13) + "\" font-size=\"12\">" +
-             Percent(f.WinShare()) + " (" + std::to_string(f.wins) + "/" + std::to_string(f.players) +
-             ")</text>";
+        s += "<text x=\"" + F("%.0f", kLabel + kBar + 8) + "\" y=\"" + F("%.0f", y + 13) +
+             "\" font-size=\"12\">" + Percent(f.WinShare()) + " (" + std::to_string(f.wins) + "/" +
+             std::to_string(f.players) + ")</text>";
     }
     return s + "</svg>";
 }
@@ -123,8 +136,8 @@ std::string BandTable(const std::vector<CrowdRun>& runs, int scene) {
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const BandFigures f = Tally(runs, scene, static_cast<int>(b));
         s += "<tr><td>" + Esc(bands[b].name) + "</td><td>" + std::to_string(f.players) + "</td><td>" +
-             Percent(f.WinShare()) + "</td><td>" + (f.wins ? F("%.1f s", f.winSeconds) : "&#8212;") + "</td><td>" +
-             std::to_string(f.water) + "</td><td>" + std::to_string(f.obstacle) + "</td><td>" +
+             Percent(f.WinShare()) + "</td><td>" + (f.wins ? F("%.1f s", f.winSeconds) : "&#8212;") +
+             "</td><td>" + std::to_string(f.water) + "</td><td>" + std::to_string(f.obstacle) + "</td><td>" +
              std::to_string(f.caught) + "</td><td>" + std::to_string(f.other) + "</td></tr>";
     }
     return s + "</table>";
@@ -146,7 +159,9 @@ std::string MapSvg(const ReportLevel& level, const std::vector<CrowdRun>& runs) 
                     F("%.0f", height) + "\">";
     auto rowOf = [&](float z) { return std::clamp(static_cast<int>((z - zMin) / kRowUnits), 0, rows - 1); };
     auto px = [&](float z, int row) { return kMargin + (z - zMin - row * kRowUnits) * kPx; };
-    auto py = [&](float x, int row) { return 4 + row * rowHeight + (std::clamp(x, xMin, xMax) - xMin) * kPx; };
+    auto py = [&](float x, int row) {
+        return 4 + row * rowHeight + (std::clamp(x, xMin, xMax) - xMin) * kPx;
+    };
     auto box = [&](const Footprint& f, const std::string& attrs) {
         std::string out;
         for (int r = 0; r < rows; ++r) {
@@ -162,7 +177,8 @@ std::string MapSvg(const ReportLevel& level, const std::vector<CrowdRun>& runs) 
     };
     for (int r = 0; r < rows; ++r) {
         s += "<rect x=\"" + F("%.0f", kMargin) + "\" y=\"" + F("%.1f", py(xMin, r)) + "\" width=\"" +
-             F("%.0f", kRowUnits * kPx) + "\" height=\"" + F("%.1f", (xMax - xMin) * kPx) + "\" fill=\"#96c3eb\"/>";
+             F("%.0f", kRowUnits * kPx) + "\" height=\"" + F("%.1f", (xMax - xMin) * kPx) +
+             "\" fill=\"#96c3eb\"/>";
         s += "<text x=\"2\" y=\"" + F("%.1f", py(xMax, r) + 14) + "\" font-size=\"10\" fill=\"#555\">z " +
              F("%.0f", zMin + r * kRowUnits) + "</text>";
     }
@@ -210,8 +226,8 @@ std::string MapSvg(const ReportLevel& level, const std::vector<CrowdRun>& runs) 
         if (placed[i] < 0) continue;
         const LabelBox& b = labels[static_cast<std::size_t>(placed[i])];
         s += "<rect class=\"label\" x=\"" + F("%.1f", b.x) + "\" y=\"" + F("%.1f", b.y) + "\" width=\"" +
-             F("%.0f", b.w) + "\" height=\"" + F("%.0f", b.h) + "\" fill=\"#fff\" fill-opacity=\"0.85\" stroke=\"" +
-             counted[i]->cause->colour + "\"/>";
+             F("%.0f", b.w) + "\" height=\"" + F("%.0f", b.h) +
+             "\" fill=\"#fff\" fill-opacity=\"0.85\" stroke=\"" + counted[i]->cause->colour + "\"/>";
         s += "<text x=\"" + F("%.1f", b.x + b.w / 2) + "\" y=\"" + F("%.1f", b.y + 10.5f) +
              "\" font-size=\"10\" text-anchor=\"middle\" fill=\"" + counted[i]->cause->colour + "\">&#215;" +
              std::to_string(counted[i]->count) + "</text>";
@@ -223,8 +239,8 @@ std::string KindLegend() {
     std::string s = "<p class=\"kinds\">";
     for (const MapKind& k : MapKinds())
         if (std::string(k.type) != "WaterDeath")
-            s += "<span style=\"border:2px solid " + Hex(k.colour) + ";color:" + Hex(k.colour) + "\">" + k.label +
-                 "</span> ";
+            s += "<span style=\"border:2px solid " + Hex(k.colour) + ";color:" + Hex(k.colour) + "\">" +
+                 k.label + "</span> ";
     return s + "</p>";
 }
 
@@ -265,8 +281,8 @@ std::string FunnelSection(const Funnel& funnel, const std::vector<ReportLevel>& 
         }
         s += "<tr><td>" + Esc(step.level) + "</td><td>" + std::to_string(step.started) + "</td><td>" +
              std::to_string(step.finished) + "</td><td>" +
-             (step.started ? Percent(static_cast<double>(step.finished) / step.started) : "&#8212;") + "</td><td>" +
-             crowdLevel + "</td><td>" + crowdShare + "</td></tr>";
+             (step.started ? Percent(static_cast<double>(step.finished) / step.started) : "&#8212;") +
+             "</td><td>" + crowdLevel + "</td><td>" + crowdShare + "</td></tr>";
     }
     return s + "</table></section>";
 }
@@ -326,27 +342,34 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
     return true;
 }
 
-std::vector<LabelBox> PlaceLabels(const std::vector<LabelBox>& anchors, float w, float h, const LabelBox& area,
-                                  std::vector<int>& placed) {
+std::vector<LabelBox> PlaceLabels(const std::vector<LabelBox>& anchors, float w, float h,
+                                  const LabelBox& area, std::vector<int>& placed) {
     std::vector<LabelBox> out;
     placed.assign(anchors.size(), -1);
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const LabelBox& a = anchors[i];
         const float cx = a.x + a.w / 2, cy = a.y + a.h / 2;
         // Right, left, above, below, then the corners, then the same a step further out.
-        const float spots[][2] = {{a.w / 2 + 2, -h / 2},      {-a.w / 2 - 2 - w, -h / 2}, {-w / 2, -a.h / 2 - 2 - h},
-                                  {-w / 2, a.h / 2 + 2},      {a.w / 2 + 2, -a.h / 2 - h}, {a.w / 2 + 2, a.h / 2},
-                                  {-a.w / 2 - 2 - w, -a.h / 2 - h}, {-a.w / 2 - 2 - w, a.h / 2}};
+        const float spots[][2] = {{a.w / 2 + 2, -h / 2},
+                                  {-a.w / 2 - 2 - w, -h / 2},
+                                  {-w / 2, -a.h / 2 - 2 - h},
+                                  {-w / 2, a.h / 2 + 2},
+                                  {a.w / 2 + 2, -a.h / 2 - h},
+                                  {a.w / 2 + 2, a.h / 2},
+                                  {-a.w / 2 - 2 - w, -a.h / 2 - h},
+                                  {-a.w / 2 - 2 - w, a.h / 2}};
         for (int ring = 0; ring < 3 && placed[i] < 0; ++ring)
             for (const auto& spot : spots) {
                 const float push = ring * 14.0f;
                 const float dx = spot[0] + (spot[0] >= 0 ? push : -push), dy = spot[1];
                 const LabelBox b{cx + dx, cy + dy, w, h};
-                if (b.x < area.x || b.y < area.y || b.x + b.w > area.x + area.w || b.y + b.h > area.y + area.h)
+                if (b.x < area.x || b.y < area.y || b.x + b.w > area.x + area.w ||
+                    b.y + b.h > area.y + area.h)
                     continue;
                 const bool free =
                     std::none_of(out.begin(), out.end(), [&](const LabelBox& o) { return o.Overlaps(b); }) &&
-                    std::none_of(anchors.begin(), anchors.end(), [&](const LabelBox& o) { return o.Overlaps(b); });
+                    std::none_of(anchors.begin(), anchors.end(),
+                                 [&](const LabelBox& o) { return o.Overlaps(b); });
                 if (!free) continue;
                 placed[i] = static_cast<int>(out.size());
                 out.push_back(b);
@@ -359,15 +382,19 @@ std::vector<LabelBox> PlaceLabels(const std::vector<LabelBox>& anchors, float w,
 std::string ReportHtml(const std::vector<ReportLevel>& levels, const std::vector<CrowdRun>& runs,
                        const Funnel* funnel) {
     std::string s =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Rebound: the crowd's levels</title>"
-        "<style>body{font-family:sans-serif;margin:16px;color:#222}table{border-collapse:collapse;margin:6px 0}"
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Rebound: the crowd's "
+        "levels</title>"
+        "<style>body{font-family:sans-serif;margin:16px;color:#222}table{border-collapse:collapse;margin:6px "
+        "0}"
         "td,th{border:1px solid #ccc;padding:2px 8px;text-align:right}th{background:#f3f3f3}"
         "td:first-child{text-align:left}section{margin:18px 0;border-top:2px solid #888}"
-        ".kinds span{padding:0 4px;margin-right:4px;font-size:12px}.map{display:block}</style></head><body>\n";
+        ".kinds span{padding:0 "
+        "4px;margin-right:4px;font-size:12px}.map{display:block}</style></head><body>\n";
     int players = 0;
     for (const CrowdRun& r : runs) players += r.scene == (levels.empty() ? -1 : levels[0].scene) ? 1 : 0;
-    s += "<h1>The crowd's levels</h1><p>" + std::to_string(players) + " simulated players a level, spread over " +
-         std::to_string(game::SkillBands().size()) + " skill bands; the share of each band that wins:</p>";
+    s += "<h1>The crowd's levels</h1><p>" + std::to_string(players) +
+         " simulated players a level, spread over " + std::to_string(game::SkillBands().size()) +
+         " skill bands; the share of each band that wins:</p>";
     s += Overview(levels, runs);
     s += "<p>On the maps the level runs from left to right in rows of 120 units (the player's left at the "
          "top of a row); each lost player is a marker where the ball was, a count beside a heap of them.</p>";

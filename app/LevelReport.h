@@ -41,8 +41,8 @@ struct LabelBox {
 // Places a w × h label beside each anchor, at the first of a few spots round it that stays inside
 // `area` and overlaps neither a label placed before nor any anchor; an anchor with no free spot
 // gets none (index -1 in `placed`). Returns the boxes placed, `placed[i]` the one of anchor i.
-std::vector<LabelBox> PlaceLabels(const std::vector<LabelBox>& anchors, float w, float h, const LabelBox& area,
-                                  std::vector<int>& placed);
+std::vector<LabelBox> PlaceLabels(const std::vector<LabelBox>& anchors, float w, float h,
+                                  const LabelBox& area, std::vector<int>& placed);
 
 std::string ReportHtml(const std::vector<ReportLevel>& levels, const std::vector<CrowdRun>& runs,
                        const Funnel* funnel);

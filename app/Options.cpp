@@ -196,7 +196,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, v)) return false;
             o.analyticsFiles.push_back(v);
             // Files up to the next option.
-            while (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) o.analyticsFiles.push_back(args[++i]);
+            while (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)
+                o.analyticsFiles.push_back(args[++i]);
         } else if (a == "--out") {
             if (!value(a, o.mapOut)) return false;
         } else if (a == "--screenshot") {
@@ -231,13 +232,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (positional[0] == "check-levels") {
         if (positional.size() != 1)
-            return error = "check-levels takes no arguments but --seeds N, --frame-rate N, --players N, "
-                           "--report FILE.html and --analytics FILE...",
+            return error =
+                       "check-levels takes no arguments but --seeds N, --frame-rate N, --players N, "
+                       "--report FILE.html and --analytics FILE...",
                    false;
         if ((!o.reportFile.empty() || !o.analyticsFiles.empty()) && o.checkPlayers == 0)
             return error = "--report and --analytics need a crowd: add --players N", false;
         if (!o.analyticsFiles.empty() && o.reportFile.empty())
-            return error = "--analytics shows the real players beside the crowd in the report: add --report FILE.html",
+            return error =
+                       "--analytics shows the real players beside the crowd in the report: add --report "
+                       "FILE.html",
                    false;
         o.command = Command::CheckLevels;
         return true;

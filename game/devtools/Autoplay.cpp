@@ -24,10 +24,8 @@ constexpr float kTwoPi = 6.2831853f;
 
 const std::vector<Skill>& SkillBands() {
     static const std::vector<Skill> bands = {
-        {"novice", 0.26f, 0.7f, 1.3f, false},
-        {"casual", 0.2f, 0.55f, 1.0f, true},
-        {"middle", 0.15f, 0.4f, 0.7f, true},
-        {"skilled", 0.09f, 0.25f, 0.4f, true},
+        {"novice", 0.26f, 0.7f, 1.3f, false}, {"casual", 0.2f, 0.55f, 1.0f, true},
+        {"middle", 0.15f, 0.4f, 0.7f, true},  {"skilled", 0.09f, 0.25f, 0.4f, true},
         {"expert", 0.04f, 0.1f, 0.15f, true},
     };
     return bands;
@@ -38,7 +36,7 @@ AutoplayInput::AutoplayInput(rb::World& world, const Skill& skill)
       m_skill(skill),
       m_skillRng(world.random().seed() * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull),
       m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
-    m_seen.reserve(512);  // a reaction of 0.5 s at 240 frames a second, twice over
+    m_seen.reserve(512);    // a reaction of 0.5 s at 240 frames a second, twice over
     m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
     // A frame asks about at most 2 + 3 × 17 landings and 15 lanes.
     m_floorAnswers.reserve(64);
@@ -345,8 +343,8 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
     // (The regrip, which casts nothing, is asked first.)
     const Decision acted = Delayed({realTime,
-                                    GameStarted() && !NeedsRegrip(targetX, ball.x, screen) && ShouldHold(look) &&
-                                        !BrakesForAGapAhead(look),
+                                    GameStarted() && !NeedsRegrip(targetX, ball.x, screen) &&
+                                        ShouldHold(look) && !BrakesForAGapAhead(look),
                                     escaping, targetX});
     targetX = acted.targetX;
     if (!acted.hold) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +16,7 @@
 #include "app/Crowd.h"
 #include "app/LevelReport.h"
 #include "app/LevelRun.h"
+#include "tests/scenario/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,8 @@ TEST(Crowd, ThePerfectSkillPlaysAsTheBuiltInPlayer) {
 
 // Well-formed XML: every tag closed in order, attributes quoted, '&' only in an entity, no stray '<'.
 std::string XmlProblem(const std::string& xml) {
-    static const std::regex tag(R"(^<(/?)([A-Za-z][-A-Za-z0-9_:]*)((?:\s+[A-Za-z_:][-A-Za-z0-9_:.]*="[^"<]*")*)\s*(/?)>)");
+    static const std::regex tag(
+        R"(^<(/?)([A-Za-z][-A-Za-z0-9_:]*)((?:\s+[A-Za-z_:][-A-Za-z0-9_:.]*="[^"<]*")*)\s*(/?)>)");
     static const std::regex entity(R"(^&(?:[a-z]+|#[0-9]+);)");
     std::vector<std::string> open;
     for (std::size_t i = 0; i < xml.size();) {
@@ -154,6 +156,14 @@ std::vector<std::string> Svgs(const std::string& html) {
         out.push_back(html.substr(a, b + 6 - a));
     }
     return out;
+}
+
+int Sections(const std::string& html) {
+    int n = 0;
+    for (std::size_t a = html.find("<section class=\"level\""); a != std::string::npos;
+         a = html.find("<section class=\"level\"", a + 1))
+        ++n;
+    return n;
 }
 
 app::ReportLevel FixtureLevel(int scene, const std::string& name) {
@@ -199,19 +209,16 @@ std::vector<app::LabelBox> LabelBoxes(const std::string& svg) {
 }
 
 TEST(CrowdReport, OneSectionALevelWellFormedSvgAndLabelsApart) {
-    const std::vector<app::ReportLevel> levels = {FixtureLevel(1, "level01"), FixtureLevel(2, "odd <name> & co")};
+    const std::vector<app::ReportLevel> levels = {FixtureLevel(1, "level01"),
+                                                  FixtureLevel(2, "odd <name> & co")};
     std::vector<app::CrowdRun> runs = FixtureRuns(1);
     for (app::CrowdRun r : FixtureRuns(2)) runs.push_back((r.scene = 2, r));
     const std::string html = app::ReportHtml(levels, runs, nullptr);
 
-    int sections = 0;
-    for (std::size_t a = html.find("<section class=\"level\""); a != std::string::npos;
-         a = html.find("<section class=\"level\"", a + 1))
-        ++sections;
-    EXPECT_EQ(sections, 2);
+    EXPECT_EQ(Sections(html), 2);
     EXPECT_NE(html.find("odd &lt;name&gt; &amp; co"), std::string::npos);
     EXPECT_EQ(html.find("<name>"), std::string::npos);
-    EXPECT_EQ(html.find("http://") , html.find("http://www.w3.org/2000/svg")) << "nothing fetched";
+    EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg")) << "nothing fetched";
 
     const std::vector<std::string> svgs = Svgs(html);
     ASSERT_GE(svgs.size(), 5u);  // the legend, and a bar chart and a map a level
@@ -228,7 +235,8 @@ TEST(CrowdReport, OneSectionALevelWellFormedSvgAndLabelsApart) {
     // Every loss is a marker on its level's map: 32 of the 40 players a level lost.
     const std::string map = svgs[2].find("class=\"map\"") != std::string::npos ? svgs[2] : svgs.back();
     int markers = 0;
-    for (std::size_t a = map.find("<title>"); a != std::string::npos; a = map.find("<title>", a + 1)) ++markers;
+    for (std::size_t a = map.find("<title>"); a != std::string::npos; a = map.find("<title>", a + 1))
+        ++markers;
     EXPECT_EQ(markers, 32);
 }
 
@@ -285,8 +293,8 @@ TEST(CrowdReport, AnalyticsFilesGiveTheFunnel) {
     EXPECT_EQ(f.steps[1].started, 1);
     EXPECT_EQ(f.steps[1].finished, 0);
 
-    const std::string html = app::ReportHtml({FixtureLevel(1, "level01"), FixtureLevel(2, "level02")},
-                                             FixtureRuns(1), &f);
+    const std::string html =
+        app::ReportHtml({FixtureLevel(1, "level01"), FixtureLevel(2, "level02")}, FixtureRuns(1), &f);
     EXPECT_NE(html.find("<tr><td>0</td><td>3</td><td>2</td><td>67%</td><td>level01</td>"), std::string::npos)
         << html.substr(html.find("class=\"funnel\""), 900);
     fs::remove(a);
@@ -302,7 +310,8 @@ TEST(CrowdReport, ABadAnalyticsLineIsRefusedWithFileAndLine) {
         {good + "\n\n[1,2]\n", ":3: not a JSON object"},
         {good + "\n{\"time\":3}\n", ":2: an event without a \"name\""},
         {R"({"completed":true,"name":"level_finished"})", ":1: level_finished before any level_started"},
-        {good + "\n{\"completed\":\"yes\",\"name\":\"level_finished\"}", ":2: level_finished without a true or false"},
+        {good + "\n{\"completed\":\"yes\",\"name\":\"level_finished\"}",
+         ":2: level_finished without a true or false"},
         {R"({"level":3,"name":"level_started"})", ":1: level_started without a \"level\" string"},
     };
     for (const auto& c : cases) {
@@ -321,42 +330,28 @@ TEST(CrowdReport, ABadAnalyticsLineIsRefusedWithFileAndLine) {
 
 // ---------------------------------------------------------------- the command
 
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
+using program::Result;
 Result Rebound(const std::string& args) {
-    const std::string cmd = std::string(REBOUND_BINARY) + " " + args + " 2>&1";
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return program::Run(args);
 }
 
 TEST(CrowdCommand, PlaysTheCrowdAndWritesTheReport) {
-    const fs::path report = fs::temp_directory_path() / ("crowd-test-" + std::to_string(::getpid()) + ".html");
+    const fs::path report =
+        fs::temp_directory_path() / ("crowd-test-" + std::to_string(::getpid()) + ".html");
     const fs::path analytics = Write("real.jsonl", R"({"level":"0","name":"level_started","time":1.0}
 {"completed":true,"name":"level_finished","score":0.0,"time":50.0}
 )");
-    const Result r = Rebound("check-levels --seeds 1 --players 5 --report " + report.string() + " --analytics " +
-                             analytics.string());
+    const Result r = Rebound("check-levels --seeds 1 --players 5 --report " + report.string() +
+                             " --analytics " + analytics.string());
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("crowd: 5 simulated players a level (novice 1, casual 1, middle 1, skilled 1, expert 1"),
+    EXPECT_NE(r.output.find(
+                  "crowd: 5 simulated players a level (novice 1, casual 1, middle 1, skilled 1, expert 1"),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("lost: water obstacle caught"), std::string::npos) << r.output;
     std::ifstream in(report);
     const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int sections = 0;
-    for (std::size_t a = html.find("<section class=\"level\""); a != std::string::npos;
-         a = html.find("<section class=\"level\"", a + 1))
-        ++sections;
-    EXPECT_EQ(sections, 12);
+    EXPECT_EQ(Sections(html), 12);
     EXPECT_NE(html.find("class=\"funnel\""), std::string::npos);
     for (const std::string& svg : Svgs(html)) EXPECT_EQ(XmlProblem(svg), "") << svg.substr(0, 200);
     fs::remove(report);
@@ -365,7 +360,8 @@ TEST(CrowdCommand, PlaysTheCrowdAndWritesTheReport) {
     const Result refused = Rebound("check-levels --players 5 --report " + report.string() + " --analytics " +
                                    analytics.string() + " " + bad.string());
     EXPECT_EQ(refused.code, 2);
-    EXPECT_NE(refused.output.find(bad.string() + ":2: not a JSON object"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find(bad.string() + ":2: not a JSON object"), std::string::npos)
+        << refused.output;
     EXPECT_FALSE(fs::exists(report)) << "nothing played, nothing written";
     for (const char* args : {"check-levels --report x.html", "check-levels --players 4 --analytics a.jsonl",
                              "--players 4", "check-levels --players 0"}) {
