@@ -14,8 +14,13 @@
 #include <sys/syscall.h>
 #endif
 
+#include <thread>
+
 #include "app/App.h"
+#include "app/Crowd.h"
+#include "app/LevelReport.h"
 #include "app/LevelRun.h"
+#include "engine/core/FileWrite.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -91,6 +96,36 @@ std::string Careless(const LevelRunResult& r) {
     return text;
 }
 
+// The crowd's table: a level a row, each band's win share and mean time to win, and the losses by
+// cause over all bands.
+void PrintCrowd(const std::vector<std::pair<int, std::string>>& levels, const std::vector<CrowdRun>& runs,
+                int players) {
+    const auto& bands = game::SkillBands();
+    std::printf("\ncrowd: %d simulated players a level (", players);
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        std::printf("%s%s %d", b ? ", " : "", bands[b].name,
+                    Tally(runs, levels[0].first, static_cast<int>(b)).players);
+    std::printf("; seeds 1.. in each band): win share, mean time to win\n%-5s %-9s", "level", "scene");
+    for (const game::Skill& b : bands) std::printf(" %12s", b.name);
+    std::printf("   lost: water obstacle caught other\n");
+    for (const auto& [index, name] : levels) {
+        std::printf("%-5d %-9s", index, name.c_str());
+        BandFigures all;
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const BandFigures f = Tally(runs, index, static_cast<int>(b));
+            char cell[32];
+            if (f.wins)
+                std::snprintf(cell, sizeof cell, "%3.0f%% %5.1fs", 100 * f.WinShare(), f.winSeconds);
+            else
+                std::snprintf(cell, sizeof cell, "%3.0f%%      -", 100 * f.WinShare());
+            std::printf(" %12s", cell);
+            all.water += f.water, all.obstacle += f.obstacle, all.caught += f.caught, all.other += f.other;
+        }
+        std::printf("   %11d %8d %6d %5d\n", all.water, all.obstacle, all.caught, all.other);
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 ScratchArea::ScratchArea() {
@@ -144,6 +179,13 @@ int RunCheckLevels(const Options& o) {
         std::fprintf(stderr, "rebound: no level scenes (named levelNN) in %s\n", o.contentDir.c_str());
         return 2;
     }
+    Funnel funnel;
+    for (const std::string& file : o.analyticsFiles)
+        if (!ReadAnalytics(file, funnel, error)) {
+            std::fprintf(stderr, "rebound: %s\n", error.c_str());
+            return 2;
+        }
+    std::vector<ReportLevel> report;
     const int seeds = o.checkSeeds;
     std::printf("%-5s %-9s %-9s %8s %6s %8s %10s  %s\n", "level", "scene", "built-in", "time s", "hoops",
                 "escapes", "teammates", "careless player");
@@ -159,6 +201,10 @@ int RunCheckLevels(const Options& o) {
                                 .scene = index,
                                 .seed = static_cast<std::uint64_t>(seed),
                                 .frameRate = o.frameRate.value_or(60)};
+            if (seed == 1 && !o.reportFile.empty()) {
+                report.push_back({index, name, {}});
+                req.onLoaded = [&report](rb::World& w) { report.back().geometry = ReadGeometry(w); };
+            }
             const LevelRunResult r = PlayLevel(req);
             if (r.end == LevelRunResult::End::Failed) {
                 std::fprintf(stderr, "rebound: %s: %s\n", name.c_str(), r.error.c_str());
@@ -193,6 +239,27 @@ int RunCheckLevels(const Options& o) {
                     bad ? "   <-- problem" : "");
         if (!failure.empty()) std::printf("      built-in player lost on %s\n", failure.c_str());
         std::fflush(stdout);
+    }
+    // The crowd informs; it does not fail the check (a run that could not be played does).
+    if (o.checkPlayers > 0) {
+        std::vector<int> scenes;
+        for (const auto& level : levels) scenes.push_back(level.first);
+        std::vector<CrowdRun> runs = CrowdPlan(scenes, o.checkPlayers);
+        const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        if (!PlayCrowd(o.contentDir, o.frameRate.value_or(60), workers, runs, error)) {
+            std::fprintf(stderr, "rebound: the crowd: %s\n", error.c_str());
+            return 1;
+        }
+        PrintCrowd(levels, runs, o.checkPlayers);
+        if (!o.reportFile.empty()) {
+            if (!rb::WriteFileWhole(o.reportFile,
+                                    ReportHtml(report, runs, o.analyticsFiles.empty() ? nullptr : &funnel),
+                                    error)) {
+                std::fprintf(stderr, "rebound: cannot write the report: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("report written to %s\n", o.reportFile.c_str());
+        }
     }
     if (problems) {
         std::printf("%d level(s) with a problem: a level lost on a seed, or a careless win past level 2\n",

@@ -1,7 +1,8 @@
 // `rebound check-levels`: plays every level headless with the built-in player over several seeds
 // and once with a careless player (holds all the way, never steers), prints one row a level, and
 // fails when a level cannot be completed or when the careless player wins a level past the first
-// two.
+// two. With --players N it then plays each level with a crowd of N players of graded skill and
+// prints their figures (they inform, they never fail the check), and --report writes them as a page.
 #pragma once
 
 #include <string>

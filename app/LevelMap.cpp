@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CheckLevels.h"
+#include "app/LevelGeometry.h"
 #include "app/LevelRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -18,69 +19,6 @@
 namespace app {
 
 namespace {
-
-struct Footprint {
-    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f, top = -1e9f;
-    void Add(rb::Vector3 p) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-        top = std::max(top, p.y);
-    }
-    void Add(const Footprint& f) {
-        x0 = std::min(x0, f.x0), x1 = std::max(x1, f.x1);
-        z0 = std::min(z0, f.z0), z1 = std::max(z1, f.z1);
-        top = std::max(top, f.top);
-    }
-    bool empty() const { return x0 > x1; }
-};
-
-struct Piece {
-    Footprint at;
-    rb::Color32 colour;
-};
-
-struct Kind {
-    const char* type;
-    const char* label;
-    rb::Color32 colour;
-};
-
-// The element kinds a level maker looks for, by their component type.
-constexpr Kind kKinds[] = {
-    {"Pickup_BBHoop", "hoop", {235, 170, 0, 255}},
-    {"Pickup_Trampoline", "trampoline", {40, 170, 60, 255}},
-    {"Obstacle_Damager", "obstacle", {220, 40, 40, 255}},
-    {"Obstacle_Multi", "variant", {200, 60, 160, 255}},
-    {"ObstacleExplosion", "breakable", {160, 90, 40, 255}},
-    {"PlayerStackBrain", "teammate", {40, 110, 230, 255}},
-    {"AIChaser_Brain", "chaser", {120, 40, 200, 255}},
-    {"FloorInteraction", "tile", {0, 150, 150, 255}},
-    {"WaterDeath", "water", {30, 90, 200, 255}},
-    {"LevelEndTrigger", "end", {0, 0, 0, 255}},
-    {"AchievementBlock", "score", {250, 120, 0, 255}},
-    {"LevelEndWall", "wall", {110, 110, 110, 255}},
-};
-
-struct Mark {
-    Footprint at;
-    const Kind* kind;
-};
-
-Footprint MeshFootprint(const rb::Transform& t) {
-    Footprint f;
-    for (int i = 0; i < 8; ++i)
-        f.Add(t.TransformPoint({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f}));
-    return f;
-}
-
-// Everything drawn below an object, in its own and its children's meshes.
-Footprint TreeFootprint(const rb::GameObject& o) {
-    Footprint f;
-    if (o.GetComponent<rb::MeshRenderer>()) f.Add(MeshFootprint(o.transform()));
-    for (const rb::Transform* c : o.transform().children())
-        if (c->gameObject().activeSelf()) f.Add(TreeFootprint(c->gameObject()));
-    return f;
-}
 
 class Canvas2D {
   public:
@@ -148,26 +86,10 @@ class Canvas2D {
 }  // namespace
 
 int RunMap(const Options& o) {
-    std::vector<Piece> pieces;
-    std::vector<Mark> marks;
-    Footprint level;
+    LevelGeometry geometry;
     LevelRunRequest req{
         .contentDir = o.contentDir, .scene = o.mapScene, .seed = o.seed.value_or(1), .recordPath = true};
-    req.onLoaded = [&](rb::World& w) {
-        for (const auto& obj : w.objects()) {
-            if (!obj->activeInHierarchy()) continue;
-            if (const auto* mesh = obj->GetComponent<rb::MeshRenderer>()) {
-                const Footprint f = MeshFootprint(obj->transform());
-                pieces.push_back({f, mesh->color.ToColor32()});
-                // The track: solid pieces the ball can stand on, not the water or far scenery.
-                const auto* solid = obj->GetComponent<rb::Collider>();
-                if (solid && !solid->isTrigger && f.x1 - f.x0 < 40 && f.z1 - f.z0 < 400) level.Add(f);
-            }
-            for (const Kind& k : kKinds)
-                for (const auto& c : obj->components())
-                    if (std::string(c->TypeName()) == k.type) marks.push_back({TreeFootprint(*obj), &k});
-        }
-    };
+    req.onLoaded = [&](rb::World& w) { geometry = ReadGeometry(w); };
     LevelRunResult run;
     {
         const ScratchArea scratch;  // the run's data folder goes when it ends or is stopped
@@ -177,6 +99,7 @@ int RunMap(const Options& o) {
         std::fprintf(stderr, "rebound: %s\n", run.error.c_str());
         return run.error.rfind("bad content", 0) == 0 || run.error.rfind("no scene", 0) == 0 ? 2 : 1;
     }
+    Footprint& level = geometry.track;
     if (level.empty()) {
         // A scene that is no level (the boot scene, a menu): the argument is wrong, not the content.
         std::fprintf(stderr, "rebound: scene %d has no track to draw (map draws a level scene)\n",
@@ -216,11 +139,9 @@ int RunMap(const Options& o) {
         std::snprintf(at, sizeof at, "z %.0f", zMin + r * kRowUnits);
         c.Text(2, top + rowHeight - kMargin + 2, at, {90, 90, 90, 255}, 12);
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.at.top < b.at.top; });
-    for (const Piece& p : pieces)
+    for (const LevelGeometry::Piece& p : geometry.pieces)
         draw(p.at, [&](int x0, int y0, int x1, int y1) { c.Fill(x0, y0, x1, y1, p.colour); });
-    for (const Mark& m : marks) {
+    for (const LevelGeometry::Mark& m : geometry.marks) {
         if (std::string(m.kind->type) == "WaterDeath") continue;  // the water is the background
         draw(m.at, [&](int x0, int y0, int x1, int y1) {
             c.Outline(x0 - 2, y0 - 2, x1 + 2, y1 + 2, m.kind->colour);
@@ -242,7 +163,7 @@ int RunMap(const Options& o) {
     c.Text(kMargin, 10, title, {20, 20, 20, 255}, 18);
     int lx = kMargin;
     const int ly = kHeader + rows * rowHeight + 8;
-    for (const Kind& k : kKinds) {
+    for (const MapKind& k : MapKinds()) {
         if (std::string(k.type) == "WaterDeath") continue;
         c.Outline(lx, ly, lx + 14, ly + 14, k.colour);
         c.Text(lx + 18, ly, k.label, k.colour, 13);

@@ -84,7 +84,8 @@ std::vector<int> LevelContent::Levels() const {
 LevelRun::LevelRun(LevelContent& content, const LevelRunSetup& setup)
     : m_dataDir(MakeScratchDataDir()),
       m_frame(1.0 / std::max(1, setup.frameRate)),
-      m_keepEvents(setup.keepEvents) {
+      m_keepEvents(setup.keepEvents),
+      m_skill(setup.skill) {
     if (!content.ok()) {
         m_error = content.error();
         return;
@@ -135,7 +136,7 @@ LevelRun::~LevelRun() {
 
 void LevelRun::Play(Player player) {
     if (player == Player::BuiltIn)
-        m_world->input().SetSource(std::make_unique<game::AutoplayInput>(*m_world));
+        m_world->input().SetSource(std::make_unique<game::AutoplayInput>(*m_world, m_skill));
     if (player == Player::Careless)
         m_world->input().SetSource(std::make_unique<game::CarelessInput>(*m_world));
 }
@@ -205,6 +206,7 @@ LevelRunResult PlayLevel(const LevelRunRequest& request) {
     LevelRun run(content, {.scene = request.scene,
                            .seed = request.seed,
                            .player = request.player,
+                           .skill = request.skill,
                            .frameRate = request.frameRate,
                            .keepEvents = false});
     if (!run.ok()) {

@@ -21,6 +21,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Vector3.h"
 #include "engine/install/Presentation.h"
+#include "game/devtools/Autoplay.h"
 
 namespace rb {
 class World;
@@ -53,6 +54,7 @@ struct LevelRunSetup {
     int scene = 1;
     std::uint64_t seed = 1;
     Player player = Player::None;
+    game::Skill skill;                     // how well the built-in player plays (default: perfectly)
     std::string script;                    // an input script in the program's format, for Player::None
     int frameRate = 60;                    // frames of 1/frameRate s
     rb::PresentationOptions presentation;  // headless by default
@@ -105,6 +107,7 @@ class LevelRun {
     std::vector<nlohmann::json> m_events;
     std::function<void(const nlohmann::json&)> m_listener;
     bool m_keepEvents = true;
+    game::Skill m_skill;
     std::string m_error;
 };
 
@@ -127,6 +130,7 @@ struct LevelRunRequest {
     int scene = 1;
     std::uint64_t seed = 1;
     Player player = Player::BuiltIn;
+    game::Skill skill;          // the built-in player's (default: perfect)
     double limitSeconds = 240;  // a level still running then has soft-locked
     int frameRate = 60;         // frames of 1/frameRate s
     bool recordPath = false;

@@ -21,8 +21,10 @@ const char* UsageText() {
        rebound settings get KEY          print the stored value of KEY
        rebound settings set KEY VALUE    store the integer VALUE under KEY
        rebound settings clear            remove every stored value
-       rebound check-levels [--seeds N] [--frame-rate N]
-                                         play every level with the built-in and a careless player
+       rebound check-levels [--seeds N] [--frame-rate N] [--players N] [--report FILE.html]
+                            [--analytics FILE...]
+                                         play every level with the built-in and a careless player,
+                                         and with N simulated players of graded skill
        rebound map N --out FILE.png      draw level N from above, with the built-in player's path
 
 options:
@@ -184,6 +186,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, v)) return false;
             if (!whole(a, v, 1, 1000, "a count of seeds", n)) return false;
             o.checkSeeds = static_cast<int>(n);
+        } else if (a == "--players") {
+            if (!value(a, v)) return false;
+            if (!whole(a, v, 1, 10000, "a count of players", n)) return false;
+            o.checkPlayers = static_cast<int>(n);
+        } else if (a == "--report") {
+            if (!value(a, o.reportFile)) return false;
+        } else if (a == "--analytics") {
+            if (!value(a, v)) return false;
+            o.analyticsFiles.push_back(v);
+            // Files up to the next option.
+            while (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)
+                o.analyticsFiles.push_back(args[++i]);
         } else if (a == "--out") {
             if (!value(a, o.mapOut)) return false;
         } else if (a == "--screenshot") {
@@ -206,6 +220,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
     }
     if (o.command == Command::Help || o.command == Command::Version) return true;
+    if ((o.checkPlayers || !o.reportFile.empty() || !o.analyticsFiles.empty()) &&
+        (positional.empty() || positional[0] != "check-levels"))
+        return error = "--players, --report and --analytics go with check-levels", false;
     if (positional.empty()) return true;
     if (positional[0] == "validate") {
         o.command = Command::Validate;
@@ -215,7 +232,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (positional[0] == "check-levels") {
         if (positional.size() != 1)
-            return error = "check-levels takes no arguments but --seeds N and --frame-rate N", false;
+            return error =
+                       "check-levels takes no arguments but --seeds N, --frame-rate N, --players N, "
+                       "--report FILE.html and --analytics FILE...",
+                   false;
+        if ((!o.reportFile.empty() || !o.analyticsFiles.empty()) && o.checkPlayers == 0)
+            return error = "--report and --analytics need a crowd: add --players N", false;
+        if (!o.analyticsFiles.empty() && o.reportFile.empty())
+            return error =
+                       "--analytics shows the real players beside the crowd in the report: add --report "
+                       "FILE.html",
+                   false;
         o.command = Command::CheckLevels;
         return true;
     }

@@ -44,9 +44,12 @@ struct Options {
     double snapshotEvery = 0.1;
     std::string settingsKey;
     int settingsValue = 0;
-    int checkSeeds = 3;  // check-levels: seeds a level is played with
-    int mapScene = 1;    // map: the scene drawn
-    std::string mapOut;  // map: the PNG written
+    int checkSeeds = 3;                       // check-levels: seeds a level is played with
+    int checkPlayers = 0;                     // check-levels: simulated players a level (0: no crowd)
+    std::string reportFile;                   // check-levels: the crowd's HTML page
+    std::vector<std::string> analyticsFiles;  // check-levels: real players' analytics.jsonl files
+    int mapScene = 1;                         // map: the scene drawn
+    std::string mapOut;                       // map: the PNG written
 };
 
 // Parses argv; false with a message naming the bad argument.

@@ -22,8 +22,21 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 }
 
-AutoplayInput::AutoplayInput(rb::World& world)
-    : m_world(world), m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
+const std::vector<Skill>& SkillBands() {
+    static const std::vector<Skill> bands = {
+        {"novice", 0.26f, 0.7f, 1.3f, false}, {"casual", 0.2f, 0.55f, 1.0f, true},
+        {"middle", 0.15f, 0.4f, 0.7f, true},  {"skilled", 0.09f, 0.25f, 0.4f, true},
+        {"expert", 0.04f, 0.1f, 0.15f, true},
+    };
+    return bands;
+}
+
+AutoplayInput::AutoplayInput(rb::World& world, const Skill& skill)
+    : m_world(world),
+      m_skill(skill),
+      m_skillRng(world.random().seed() * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull),
+      m_rng(world.random().seed() * 0x9E3779B97F4A7C15ull + 0x5851F42D4C957F2Dull) {
+    m_seen.reserve(512);    // a reaction of 0.5 s at 240 frames a second, twice over
     m_chasers.reserve(64);  // a level's defenders, listed once a level without allocating
     // A frame asks about at most 2 + 3 × 17 landings and 15 lanes.
     m_floorAnswers.reserve(64);
@@ -125,10 +138,10 @@ bool AutoplayInput::ShouldHold(const Look& look) {
         const float t1 = (vmax - v0) / a;
         held = t1 >= t ? v0 * t + 0.5f * a * t * t : v0 * t1 + 0.5f * a * t1 * t1 + vmax * (t - t1);
     }
-    if (FloorAt(look, p.z + held)) return true;
+    if (FloorAt(look, p.z + held + m_landingError)) return true;
     const float d = std::max(0.1f, static_cast<float>(drive->deceleration));
     const float braked = v0 / d <= t ? v0 * v0 / (2.0f * d) : v0 * t - 0.5f * d * t * t;
-    return !FloorAt(look, p.z + braked);
+    return !FloorAt(look, p.z + braked + m_landingError);
 }
 
 bool AutoplayInput::GameStarted() {
@@ -184,7 +197,7 @@ void AutoplayInput::LandingZ(const Look& look, float brakeFor, int count, float*
                             : v * t1 + 0.5f * a * t1 * t1 + vmax * (held - t1);
             v = std::min(vmax, v + a * held);
         }
-        out[k] = z;
+        out[k] = z + m_landingError;
     }
 }
 
@@ -284,27 +297,57 @@ bool AutoplayInput::NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) 
            (targetX < ballX - 0.2f && m_pointerX < room);
 }
 
+void AutoplayInput::DrawErrors(double realTime) {
+    // An error holds for a while, as a person misjudges one bounce or one swerve, not each frame.
+    if (m_skill.steerNoise > 0 && realTime >= m_nextSteerError) {
+        m_steerError = m_skillRng.Range(-m_skill.steerNoise, m_skill.steerNoise);
+        m_nextSteerError = realTime + m_skillRng.Range(0.3f, 0.7f);
+    }
+    if (m_skill.letGoError > 0 && realTime >= m_nextLandingError) {
+        m_landingError = m_skillRng.Range(-m_skill.letGoError, m_skill.letGoError);
+        m_nextLandingError = realTime + m_skillRng.Range(0.5f, 0.9f);
+    }
+}
+
+AutoplayInput::Decision AutoplayInput::Delayed(const Decision& now) {
+    if (m_skill.reaction <= 0) return now;
+    if (m_seen.size() == m_seen.capacity()) m_seen.erase(m_seen.begin());
+    m_seen.push_back(now);
+    // The newest decision at least `reaction` old; until there is one, the oldest seen.
+    std::size_t use = 0;
+    while (use + 1 < m_seen.size() && m_seen[use + 1].at <= now.at - m_skill.reaction) ++use;
+    m_seen.erase(m_seen.begin(), m_seen.begin() + static_cast<std::ptrdiff_t>(use));
+    return m_seen.front();
+}
+
 void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     const rb::Vector2 screen = m_world.input().screenSize();
     if (m_pointerX < 0) m_pointerX = screen.x * 0.5f;
 
-    if (PressScreenButtons(frame, realTime)) return;
+    if (PressScreenButtons(frame, realTime)) {
+        m_seen.clear();
+        return;
+    }
+    DrawErrors(realTime);
 
     game::BasketBallBrain* brain = Ball();
     // A gentle sway across the track, a few pixels of drag a frame; a quick juke past a chaser.
     const rb::Vector3 ball = brain ? brain->transform().position() : rb::Vector3{};
     RefreshChasers(brain);
     float targetX = 1.2f * std::sin(static_cast<float>(realTime) * m_swayRate + m_swayPhase);
-    const bool escaping = brain && EscapeTarget(ball, brain->HasStack, targetX);
+    const bool escaping = brain && m_skill.flicks && EscapeTarget(ball, brain->HasStack, targetX);
     m_floorAnswers.clear();
     m_wayAnswers.clear();
     const Look look = LookAt(brain);
-    targetX = SteerAroundObstacles(look, targetX);  // an obstacle ahead comes before a chaser
+    targetX = SteerAroundObstacles(look, targetX) + m_steerError;  // an obstacle ahead comes before a chaser
     // A regrip also when steering around an obstacle: a finger stuck at the edge cannot swerve.
     // (The regrip, which casts nothing, is asked first.)
-    const bool hold = GameStarted() && !NeedsRegrip(targetX, ball.x, screen) && ShouldHold(look) &&
-                      !BrakesForAGapAhead(look);
-    if (!hold) {
+    const Decision acted = Delayed({realTime,
+                                    GameStarted() && !NeedsRegrip(targetX, ball.x, screen) &&
+                                        ShouldHold(look) && !BrakesForAGapAhead(look),
+                                    escaping, targetX});
+    targetX = acted.targetX;
+    if (!acted.hold) {
         // Let go, and come back to the middle of the screen for the next touch.
         frame.pointerHeld = false;
         m_pointerX = screen.x * 0.5f;
@@ -315,7 +358,8 @@ void AutoplayInput::Poll(rb::InputFrame& frame, double realTime) {
     // screen and at any frame rate.
     const float frame60 = m_world.time().deltaTime() / (1.0f / 60.0f);
     const float scale = screen.x / rb::Input::kReferenceWidth * (frame60 > 0 ? frame60 : 1.0f);
-    const float gain = (escaping ? 10.0f : 3.0f) * scale, maxDrag = (escaping ? 14.0f : 6.0f) * scale;
+    const float gain = (acted.escaping ? 10.0f : 3.0f) * scale,
+                maxDrag = (acted.escaping ? 14.0f : 6.0f) * scale;
     // The finger stays on the screen: a pointer past its edge would read as a fresh touch.
     m_pointerX = std::clamp(m_pointerX + std::clamp((targetX - ball.x) * gain, -maxDrag, maxDrag), 1.0f,
                             screen.x - 1.0f);

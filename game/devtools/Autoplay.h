@@ -24,9 +24,22 @@ class BasketBallBrain;
 class AIChaser_Brain;
 class PlayerMovementController;
 
+// How well the built-in player plays. The default is the perfect player: no delay, no error, and
+// it knows the flick past a defender. The errors are drawn from a random source of their own, so
+// the perfect player's choices (and the game's draws) are those of a player without a skill.
+struct Skill {
+    const char* name = "perfect";
+    float reaction = 0;    // seconds: it acts on what it saw that long ago
+    float steerNoise = 0;  // units: the largest random error on its sideways target
+    float letGoError = 0;  // units: the largest random misjudgement of where its next landing is
+    bool flicks = true;    // knows to flick past a defender (else it sways on into him)
+};
+// The crowd's skill bands, from the weakest to the strongest.
+const std::vector<Skill>& SkillBands();
+
 class AutoplayInput final : public rb::InputSource {
   public:
-    explicit AutoplayInput(rb::World& world);
+    explicit AutoplayInput(rb::World& world, const Skill& skill = {});
     void Poll(rb::InputFrame& frame, double realTime) override;
     // Whether the level has been started from the menu.
     static bool GameStarted();
@@ -81,7 +94,21 @@ class AutoplayInput final : public rb::InputSource {
     void RefreshChasers(game::BasketBallBrain* brain);
     bool NeedsRegrip(float targetX, float ballX, rb::Vector2 screen) const;
 
+    // The decision of one frame, kept while the player is slow to act on it.
+    struct Decision {
+        double at;
+        bool hold, escaping;
+        float targetX;
+    };
+    Decision Delayed(const Decision& now);
+    void DrawErrors(double realTime);
+
     rb::World& m_world;
+    Skill m_skill;
+    rb::Random m_skillRng;
+    std::vector<Decision> m_seen;  // oldest first
+    float m_steerError = 0, m_landingError = 0;
+    double m_nextSteerError = 0, m_nextLandingError = 0;
     // Its own random source, seeded from the world's, so that its choices leave the game's
     // random draws (the variant obstacles, the re-entry) as they are.
     rb::Random m_rng;
