@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/scenario/ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,30 +56,15 @@ TEST(LoadSignal, ASignalDuringALongLoadEndsTheRunKeepingWhatWasSaved) {
 
     for (const int signal : {SIGTERM, SIGINT}) {
         fs::remove(trace);
-        std::vector<std::string> args = {
-            REBOUND_BINARY, "--headless",  "--content", (dir / "content").string(),
-            "--data-dir",   data.string(), "--seconds", "100000",
-            "--trace",      trace.string()};
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::freopen(log.c_str(), "w", stdout);
-            ::dup2(::fileno(stdout), 2);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+        program::Background run({"--headless", "--content", (dir / "content").string(), "--data-dir",
+                                 data.string(), "--seconds", "100000", "--trace", trace.string()},
+                                log.string());
         // The world is up and the load is under way once the run has started.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (ReadFile(trace).find("\"run_started\"") == std::string::npos &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(::kill(pid, signal), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << ReadFile(log);
+        program::Within(60, [&] { return ReadFile(trace).find("\"run_started\"") != std::string::npos; });
+        ASSERT_EQ(::kill(run.pid(), signal), 0);
+        const int code = run.Wait(120);
+        ASSERT_TRUE(run.exited()) << ReadFile(log);
+        EXPECT_EQ(code, 128 + signal) << ReadFile(log);
 
         // Abandoned mid-load: the scene was never announced, the trace is whole and closed.
         std::vector<std::string> events;

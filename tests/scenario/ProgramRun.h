@@ -88,16 +88,21 @@ class Background {
     int Wait(double seconds) {
         Within(seconds, [&] {
             int st = 0;
-            if (m_status < 0 && ::waitpid(m_pid, &st, WNOHANG) == m_pid)
-                m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            if (m_status < 0 && ::waitpid(m_pid, &st, WNOHANG) == m_pid) {
+                m_exited = WIFEXITED(st);
+                m_status = m_exited ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
             return m_status >= 0;
         });
         return m_status;
     }
+    // Whether it ended by itself (an exit code of 128 + signal is its own), not killed by a signal.
+    bool exited() const { return m_exited; }
 
   private:
     pid_t m_pid = -1;
     int m_status = -1;
+    bool m_exited = false;
 };
 
 }  // namespace program
