@@ -82,7 +82,7 @@ std::unique_ptr<PreparedReload> PrepareReload(const std::string& contentDir, con
     }
     const std::string& file = p->content->scenes()[static_cast<std::size_t>(scene)].file;
     stamp(file);
-    const auto doc = p->content->Document(file, error);
+    const auto doc = p->content->BuildSceneDocument(scene, error);
     if (!doc) {
         p->error = error;
         return p;
@@ -402,7 +402,7 @@ bool HotReload::Apply(rb::World& world, PreparedReload& reload) {
     // Staged whole first: a bad file is found before the level that plays is touched.
     rb::StagedObjects trial;
     rb::ContentError error;
-    if (!reload.content->StageSceneFile(file, trial, error)) {
+    if (!reload.content->StageBuildScene(scene, trial, error)) {
         Refuse(world, reload, error);
         return false;
     }

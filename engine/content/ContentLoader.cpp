@@ -100,11 +100,13 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
     const fs::path rel(relPath);
     if (relPath.empty() || rel.is_absolute()) {
         error.reason = "the path must be relative to the content folder";
+        error.unopened = true;
         return false;
     }
     if (relPath.find('\0') != std::string::npos) {
         // The system would stop reading the name at the NUL and open another file than the one named.
         error.reason = "the path contains a NUL character";
+        error.unopened = true;
         return false;
     }
     std::error_code ec;
@@ -114,12 +116,14 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
         error.reason = ec == std::errc::filename_too_long ? "the path is too long for the system (" +
                                                                 std::to_string(relPath.size()) + " bytes)"
                                                           : "cannot follow the path: " + ec.message();
+        error.unopened = true;
         return false;
     }
     const std::string fullStr = full.string();
     if (fullStr.compare(0, m_root.size(), m_root) != 0 ||
         (fullStr.size() > m_root.size() && fullStr[m_root.size()] != '/')) {
         error.reason = "the path leads outside the content folder";
+        error.unopened = true;
         return false;
     }
     switch (fs::status(full, ec).type()) {
@@ -127,15 +131,19 @@ bool ContentLoader::ReadJson(const std::string& relPath, nlohmann::json& out, Co
             break;
         case fs::file_type::not_found:
             error.reason = "no such file in the content folder";
+            error.unopened = true;
             return false;
         case fs::file_type::directory:
             error.reason = "it is a folder, not a file";
+            error.unopened = true;
             return false;
         case fs::file_type::fifo:
             error.reason = "it is a pipe, not a file";
+            error.unopened = true;
             return false;
         default:
             error.reason = ec ? "cannot read it: " + ec.message() : "it is not a regular file";
+            error.unopened = true;
             return false;
     }
     if (fs::file_size(full, ec) > kMaxFileBytes) {
@@ -606,6 +614,24 @@ bool ContentLoader::StageTemplate(const std::string& path, StagedObjects& out, C
     return true;
 }
 
+void ContentLoader::NameAtBuild(int buildIndex, ContentError& error) const {
+    const std::string& file = m_scenes[static_cast<std::size_t>(buildIndex)].file;
+    if (error.unopened && error.file == file)
+        error = {"build.json", "/scenes/" + std::to_string(buildIndex), "\"" + file + "\": " + error.reason};
+}
+
+bool ContentLoader::StageBuildScene(int buildIndex, StagedObjects& out, ContentError& error) {
+    if (StageSceneFile(m_scenes[static_cast<std::size_t>(buildIndex)].file, out, error)) return true;
+    NameAtBuild(buildIndex, error);
+    return false;
+}
+
+std::shared_ptr<const nlohmann::json> ContentLoader::BuildSceneDocument(int buildIndex, ContentError& error) {
+    auto doc = Document(m_scenes[static_cast<std::size_t>(buildIndex)].file, error);
+    if (!doc) NameAtBuild(buildIndex, error);
+    return doc;
+}
+
 bool ContentLoader::StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error) {
     const std::shared_ptr<const nlohmann::json> kept = Document(file, error);
     if (!kept) return false;
@@ -712,7 +738,7 @@ bool ContentLoader::StageScene(int buildIndex, StagedObjects& out, std::string& 
         return false;
     }
     ContentError e;
-    if (StageSceneFile(m_scenes[static_cast<std::size_t>(buildIndex)].file, out, e)) return true;
+    if (StageBuildScene(buildIndex, out, e)) return true;
     error = e.Format();
     return false;
 }
@@ -788,7 +814,7 @@ void ContentLoader::CheckOthers(PendingCheck& check) const {
             if (static_cast<int>(i) == check.keepScene) continue;
             StagedObjects staged;
             ContentError error;
-            if (!checker.StageSceneFile(m_scenes[i].file, staged, error)) check.found[i] = error;
+            if (!checker.StageBuildScene(static_cast<int>(i), staged, error)) check.found[i] = error;
         }
     }
     // The last worker done frees the documents, off the thread that plays; a scene's own load
@@ -829,7 +855,7 @@ bool ContentLoader::BeginCheck(std::vector<ContentError>& errors, int keepScene,
     if (keeps) {
         m_shared = &check.shared;
         StagedObjects staged;
-        if (!StageSceneFile(m_scenes[static_cast<std::size_t>(keepScene)].file, staged, e))
+        if (!StageBuildScene(keepScene, staged, e))
             check.found[static_cast<std::size_t>(keepScene)] = e;
         else {
             m_kept = std::move(staged);

@@ -53,6 +53,11 @@ class ContentLoader final : public SceneSource {
 
     // Builds one scene file's objects without a world; false with the first error.
     bool StageSceneFile(const std::string& file, StagedObjects& out, ContentError& error);
+    // The same for the build's scene `buildIndex`; a scene file that cannot be opened is the
+    // build's error, named at its entry in build.json.
+    bool StageBuildScene(int buildIndex, StagedObjects& out, ContentError& error);
+    // The build's scene `buildIndex` as a document (see Document), named as StageBuildScene does.
+    std::shared_ptr<const nlohmann::json> BuildSceneDocument(int buildIndex, ContentError& error);
     // Keeps objects staged for build index `buildIndex` for its next StageScene, so that a scene
     // built to be checked is not built again for its load.
     void KeepStaged(int buildIndex, StagedObjects staged) {
@@ -89,6 +94,8 @@ class ContentLoader final : public SceneSource {
     static constexpr std::uint64_t kMaxSceneObjects = 100000;
 
   private:
+    // A scene file that could not be opened is mended where build.json names it.
+    void NameAtBuild(int buildIndex, ContentError& error) const;
     friend class TemplatePrefab;
     // `outermost`: staged for its own sake (a run-time placement, a check), not placed in a file
     // being built; its size and required references are checked here.

@@ -21,6 +21,9 @@ struct ContentError {
     std::string file;      // relative to the content folder
     std::string jsonPath;  // JSON pointer into the file, "/objects/2/components/0/speed"
     std::string reason;
+    // The named file itself could not be opened (its path, not its text): the one that named it
+    // is the place to mend.
+    bool unopened = false;
     std::string Format() const { return file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + reason; }
 };
 

@@ -3,6 +3,7 @@
 // stays alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -343,6 +344,28 @@ TEST_F(ContentErrorTest, ABadBuildFileIsRefused) {
         EXPECT_EQ(error.file, "build.json") << c.text;
         EXPECT_EQ(error.jsonPath, c.jsonPath) << c.text << ": " << error.Format();
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << ": " << error.Format();
+    }
+}
+
+// A scene the build names but that cannot be opened is mended in build.json, so the error is
+// named there, whichever way the build is checked.
+TEST_F(ContentErrorTest, AListedSceneThatCannotBeOpenedIsTheBuildsError) {
+    WriteFile(content / "boot.json", R"({"objects": [{"name": "Boot"}]})");
+    fs::create_directories(content / "folder.json");
+    WriteFile(content / "build.json", R"({"scenes": ["boot.json", "scen", "folder.json", "../up.json"]})");
+    for (const int keep : {0, 1}) {
+        ContentLoader loader(content.string(), registries);
+        std::vector<ContentError> errors;
+        EXPECT_FALSE(loader.BeginCheck(errors, keep, false));
+        std::vector<std::string> shown;
+        for (const ContentError& e : errors) shown.push_back(e.Format());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{
+                      "build.json: /scenes/1: \"scen\": no such file in the content folder",
+                      "build.json: /scenes/2: \"folder.json\": it is a folder, not a file",
+                      "build.json: /scenes/3: \"../up.json\": the path leads outside the content folder"}))
+            << "kept scene " << keep;
     }
 }
 

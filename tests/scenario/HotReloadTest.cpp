@@ -170,6 +170,24 @@ TEST(HotReload, GoodEditReloadsInPlaceBadEditIsShownAndTheLevelPlaysOn) {
     EXPECT_FALSE(notice->activeInHierarchy());
 }
 
+// A build that names a level file that is not there is refused at its entry in build.json, the
+// place to mend, and the level plays on.
+TEST(HotReload, ABuildNamingAMissingLevelIsRefusedWhereItNamesIt) {
+    HotReloadRun run(app::ContentWatcher::Mode::Notify);
+    const fs::path build = run.level.parent_path().parent_path() / "build.json";
+    std::ifstream in(build);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Write(build, Replaced(shipped, "scenes/level01.json", "scenes/level01.jsn"));
+    ASSERT_TRUE(run.PlayUntil([&] { return !run.refusals.empty(); }));
+    EXPECT_EQ(
+        run.reload->shownError().rfind("build.json: /scenes/1: \"scenes/level01.jsn\": no such file", 0), 0u)
+        << run.reload->shownError();
+    EXPECT_EQ(run.loads, 1);
+    Write(build, shipped);
+    ASSERT_TRUE(run.PlayUntil([&] { return run.reloads == 1; }));
+    EXPECT_TRUE(run.reload->shownError().empty());
+}
+
 // A refused file is taken once it reads well, though its modification time says nothing changed:
 // a level caught half-written (its size changes when the writing ends), and a level mended in place
 // (the same size). Each with the system's notifications and with the looks of the polling watcher,
