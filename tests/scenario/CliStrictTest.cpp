@@ -151,13 +151,13 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
              fs::remove(c / level);
              ASSERT_EQ(::mkfifo((c / level).c_str(), 0666), 0);
          },
-         "scenes/level03.json: /: it is a pipe, not a file"},
+         "build.json: /scenes/3: \"scenes/level03.json\": it is a pipe, not a file"},
         {"a folder",
          [&](const fs::path& c) {
              fs::remove(c / level);
              fs::create_directory(c / level);
          },
-         "scenes/level03.json: /: it is a folder, not a file"},
+         "build.json: /scenes/3: \"scenes/level03.json\": it is a folder, not a file"},
         {"a name of 10,000 bytes", renamed("scenes/" + std::string(10000, 'a') + ".json"),
          "the path is too long for the system (10012 bytes)"},
         {"a path of 10,000 bytes",
@@ -169,7 +169,7 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
                  }() +
                  "x.json"),
          "the path is too long for the system (10013 bytes)"},
-        {"a missing file", renamed("scenes/level99.json"), "scenes/level99.json: /: no such file"},
+        {"a missing file", renamed("scenes/level99.json"), "build.json: /scenes/3: \"scenes/level99.json\": no such file"},
     };
     for (const auto& c : cases) {
         const fs::path content = dir / "content";
