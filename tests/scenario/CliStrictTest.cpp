@@ -169,7 +169,8 @@ TEST_F(CliStrict, ALevelPathThatIsNoFileSaysWhatItIs) {
                  }() +
                  "x.json"),
          "the path is too long for the system (10013 bytes)"},
-        {"a missing file", renamed("scenes/level99.json"), "build.json: /scenes/3: \"scenes/level99.json\": no such file"},
+        {"a missing file", renamed("scenes/level99.json"),
+         "build.json: /scenes/3: \"scenes/level99.json\": no such file"},
     };
     for (const auto& c : cases) {
         const fs::path content = dir / "content";
