@@ -82,7 +82,7 @@ TEST(Crowd, EachFlawAloneLosesToItsDanger) {
         int scene;
         const char* cause;
     } cases[] = {
-        {{"slow", 0.3f, 0, 0, true}, 2, "caught"},
+        {{"slow", 0.3f, 0, 0, true}, 7, "caught"},
         {{"wandering", 0, 0.9f, 0, true}, 4, "obstacle"},
         {{"misjudging", 0, 0, 1.6f, true}, 9, "water"},
         {{"no flick", 0, 0, 0, false}, 4, "caught"},
