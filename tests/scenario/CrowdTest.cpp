@@ -56,9 +56,10 @@ Played Play(int scene, const game::Skill& skill, int seeds) {
 }
 
 TEST(Crowd, ASkillBandLosesLevelsThePerfectPlayerWins) {
-    // Level 3 mixes water, obstacles and a defender; level 9 has all of them denser.
+    // Level 8 mixes water, obstacles and defenders over jumps; level 9 has lanes of blocks between
+    // lava gaps, and defenders.
     constexpr int kSeeds = 4;
-    for (int scene : {3, 9}) {
+    for (int scene : {8, 9}) {
         const Played perfect = Play(scene, {}, kSeeds);
         ASSERT_EQ(perfect.wins, kSeeds) << "scene " << scene;
         for (const char* band : {"novice", "middle"}) {
