@@ -305,7 +305,7 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
         return funnel.steps.back();
     };
     std::string line, current;
-    bool started = false;
+    bool started = false, finishedSince = false;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = path + ":" + std::to_string(number) + ": ";
@@ -325,9 +325,13 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
                 error = where + "level_started without a \"level\" string";
                 return false;
             }
-            current = level->get<std::string>();
+            // A play reports its start twice, at the level's load and at START: a start of the
+            // level already started, with no finish between, is the same play.
+            const std::string named = level->get<std::string>();
+            if (!started || named != current || finishedSince) ++step(named).started;
+            current = named;
             started = true;
-            ++step(current).started;
+            finishedSince = false;
         } else if (*name == "level_finished") {
             const auto completed = e.find("completed");
             if (completed == e.end() || !completed->is_boolean()) {
@@ -339,6 +343,7 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
                 return false;
             }
             if (completed->get<bool>()) ++step(current).finished;
+            finishedSince = true;
         }
     }
     ++funnel.files;

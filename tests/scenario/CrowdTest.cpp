@@ -279,7 +279,9 @@ TEST(CrowdReport, AnalyticsFilesGiveTheFunnel) {
 {"level":"2","name":"level_started","time":61.0}
 {"name":"settings_opened","time":62.0}
 )");
+    // As the game writes a play: started at the level's load and again at START, one play.
     const fs::path b = Write("b.jsonl", R"({"level":"1","name":"level_started","time":1.0}
+{"level":"1","name":"level_started","time":2.0}
 {"completed":true,"name":"level_finished","score":0.0,"time":50.0}
 )");
     app::Funnel f;
