@@ -245,7 +245,9 @@ int RunCheckLevels(const Options& o) {
         std::vector<int> scenes;
         for (const auto& level : levels) scenes.push_back(level.first);
         std::vector<CrowdRun> runs = CrowdPlan(scenes, o.checkPlayers);
-        const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        const int workers = o.checkWorkers > 0
+                                ? o.checkWorkers
+                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         if (!PlayCrowd(o.contentDir, o.frameRate.value_or(60), workers, runs, error)) {
             std::fprintf(stderr, "rebound: the crowd: %s\n", error.c_str());
             return 1;

@@ -259,17 +259,20 @@ std::string Overview(const std::vector<ReportLevel>& levels, const std::vector<C
 
 std::string FunnelSection(const Funnel& funnel, const std::vector<ReportLevel>& levels,
                           const std::vector<CrowdRun>& runs) {
-    std::string s = "<section class=\"funnel\"><h2>Real players</h2><p>" + std::to_string(funnel.files) +
-                    " analytics file(s). The game records a level by the levels advanced in that session "
-                    "(0: the first played), so a player who starts afresh meets crowd level N at step "
-                    "N&#8722;1.</p><table><tr><th>step</th><th>starts</th><th>finishes</th><th>finished</th>"
-                    "<th>crowd level</th><th>crowd wins (all bands)</th></tr>";
+    std::string s =
+        "<section class=\"funnel\"><h2>Real players</h2><p>" + std::to_string(funnel.files) +
+        " analytics file(s). A start names the level played by its scene number; the crowd's "
+        "figures for that level stand beside it.</p><table><tr><th>level</th><th>starts</th>"
+        "<th>finishes</th><th>finished</th><th>crowd level</th><th>crowd wins (all bands)</th></tr>";
     for (const Funnel::Step& step : funnel.steps) {
         std::string crowdLevel = "&#8212;", crowdShare = "&#8212;";
         char* end = nullptr;
         const long n = std::strtol(step.level.c_str(), &end, 10);
-        if (!step.level.empty() && *end == '\0' && n >= 0 && n < static_cast<long>(levels.size())) {
-            const ReportLevel& l = levels[static_cast<std::size_t>(n)];
+        const auto found = std::find_if(levels.begin(), levels.end(), [&](const ReportLevel& l) {
+            return !step.level.empty() && *end == '\0' && l.scene == n;
+        });
+        if (found != levels.end()) {
+            const ReportLevel& l = *found;
             int players = 0, wins = 0;
             for (std::size_t b = 0; b < game::SkillBands().size(); ++b) {
                 const BandFigures f = Tally(runs, l.scene, static_cast<int>(b));
@@ -302,7 +305,7 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
         return funnel.steps.back();
     };
     std::string line, current;
-    bool started = false;
+    bool started = false, finishedSince = false;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = path + ":" + std::to_string(number) + ": ";
@@ -322,9 +325,13 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
                 error = where + "level_started without a \"level\" string";
                 return false;
             }
-            current = level->get<std::string>();
+            // A play reports its start twice, at the level's load and at START: a start of the
+            // level already started, with no finish between, is the same play.
+            const std::string named = level->get<std::string>();
+            if (!started || named != current || finishedSince) ++step(named).started;
+            current = named;
             started = true;
-            ++step(current).started;
+            finishedSince = false;
         } else if (*name == "level_finished") {
             const auto completed = e.find("completed");
             if (completed == e.end() || !completed->is_boolean()) {
@@ -336,6 +343,7 @@ bool ReadAnalytics(const std::string& path, Funnel& funnel, std::string& error) 
                 return false;
             }
             if (completed->get<bool>()) ++step(current).finished;
+            finishedSince = true;
         }
     }
     ++funnel.files;

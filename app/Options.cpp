@@ -21,10 +21,11 @@ const char* UsageText() {
        rebound settings get KEY          print the stored value of KEY
        rebound settings set KEY VALUE    store the integer VALUE under KEY
        rebound settings clear            remove every stored value
-       rebound check-levels [--seeds N] [--frame-rate N] [--players N] [--report FILE.html]
-                            [--analytics FILE...]
+       rebound check-levels [--seeds N] [--frame-rate N] [--players N] [--workers N]
+                            [--report FILE.html] [--analytics FILE...]
                                          play every level with the built-in and a careless player,
-                                         and with N simulated players of graded skill
+                                         and with N simulated players of graded skill (on N
+                                         worker processes; default one a core)
        rebound map N --out FILE.png      draw level N from above, with the built-in player's path
 
 options:
@@ -190,6 +191,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(a, v)) return false;
             if (!whole(a, v, 1, 10000, "a count of players", n)) return false;
             o.checkPlayers = static_cast<int>(n);
+        } else if (a == "--workers") {
+            if (!value(a, v)) return false;
+            if (!whole(a, v, 1, 256, "a count of worker processes", n)) return false;
+            o.checkWorkers = static_cast<int>(n);
         } else if (a == "--report") {
             if (!value(a, o.reportFile)) return false;
         } else if (a == "--analytics") {
@@ -220,9 +225,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
     }
     if (o.command == Command::Help || o.command == Command::Version) return true;
-    if ((o.checkPlayers || !o.reportFile.empty() || !o.analyticsFiles.empty()) &&
+    if ((o.checkPlayers || o.checkWorkers || !o.reportFile.empty() || !o.analyticsFiles.empty()) &&
         (positional.empty() || positional[0] != "check-levels"))
-        return error = "--players, --report and --analytics go with check-levels", false;
+        return error = "--players, --workers, --report and --analytics go with check-levels", false;
     if (positional.empty()) return true;
     if (positional[0] == "validate") {
         o.command = Command::Validate;
@@ -234,10 +239,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         if (positional.size() != 1)
             return error =
                        "check-levels takes no arguments but --seeds N, --frame-rate N, --players N, "
-                       "--report FILE.html and --analytics FILE...",
+                       "--workers N, --report FILE.html and --analytics FILE...",
                    false;
-        if ((!o.reportFile.empty() || !o.analyticsFiles.empty()) && o.checkPlayers == 0)
-            return error = "--report and --analytics need a crowd: add --players N", false;
+        if ((o.checkWorkers || !o.reportFile.empty() || !o.analyticsFiles.empty()) && o.checkPlayers == 0)
+            return error = "--workers, --report and --analytics need a crowd: add --players N", false;
         if (!o.analyticsFiles.empty() && o.reportFile.empty())
             return error =
                        "--analytics shows the real players beside the crowd in the report: add --report "

@@ -46,6 +46,7 @@ struct Options {
     int settingsValue = 0;
     int checkSeeds = 3;                       // check-levels: seeds a level is played with
     int checkPlayers = 0;                     // check-levels: simulated players a level (0: no crowd)
+    int checkWorkers = 0;                     // check-levels: crowd worker processes (0: one a core)
     std::string reportFile;                   // check-levels: the crowd's HTML page
     std::vector<std::string> analyticsFiles;  // check-levels: real players' analytics.jsonl files
     int mapScene = 1;                         // map: the scene drawn

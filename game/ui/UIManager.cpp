@@ -42,8 +42,10 @@ void UIManager::OnDisable() {
 }
 
 void UIManager::LevelStarted() {
+    // The level played (its build index), so that a funnel of starts and finishes reads by level;
+    // the count of advances in the session would name a different level for every player.
     if (auto* analytics = world().GetSystem<rb::Analytics>())
-        analytics->LevelStarted(std::to_string(gm ? gm->LevelScore : 0));
+        analytics->LevelStarted(std::to_string(world().activeSceneIndex()));
 }
 
 void UIManager::LevelFinished(bool completed) {

@@ -205,16 +205,16 @@ TEST(UiLoop, AnalyticsOfAWinAndALoss) {
     EXPECT_EQ(g.w().activeSceneIndex(), 2) << "a loss loads the same level";
     g.ToPlay();
 
-    // Started twice per play with the same number; finished with the number of the level just
-    // played, before the advance counts.
-    const char* expected[] = {R"({"level":"0","name":"level_started"})",  // the load
-                              R"({"level":"0","name":"level_started"})",  // the start button
+    // Started twice per play, naming the level played; finished with the count of advances
+    // before this one.
+    const char* expected[] = {R"({"level":"1","name":"level_started"})",  // the load
+                              R"({"level":"1","name":"level_started"})",  // the start button
                               R"({"completed":true,"name":"level_finished","score":0.0})",
-                              R"({"level":"1","name":"level_started"})",
-                              R"({"level":"1","name":"level_started"})",
+                              R"({"level":"2","name":"level_started"})",
+                              R"({"level":"2","name":"level_started"})",
                               R"({"completed":false,"name":"level_finished","score":1.0})",
-                              R"({"level":"1","name":"level_started"})",
-                              R"({"level":"1","name":"level_started"})"};
+                              R"({"level":"2","name":"level_started"})",
+                              R"({"level":"2","name":"level_started"})"};
     const auto reports = g.Named("analytics");
     ASSERT_EQ(reports.size(), std::size(expected));
     for (std::size_t i = 0; i < reports.size(); ++i) {

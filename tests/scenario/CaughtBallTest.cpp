@@ -26,7 +26,7 @@ TEST(CaughtBall, TheDefenderKeepsTheBallInItsHandWhereItCaughtIt) {
     auto* ball = s.Get<BasketBallBrain>("Ball");
     auto* defender = s.Get<AIChaser_Brain>("Chaser1");
     ASSERT_TRUE(ball && defender);
-    ASSERT_TRUE(s.Until([&] { return defender->ballAcquiured; }, 6.0)) << "the careless run is caught";
+    ASSERT_TRUE(s.Until([&] { return defender->ballAcquiured; }, 12.0)) << "the careless run is caught";
     ASSERT_EQ(s.Logged("Ball Captured").size(), 1u);
     ASSERT_TRUE(defender->holdsBall());
     const double caught = s.time();

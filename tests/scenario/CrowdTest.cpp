@@ -56,9 +56,10 @@ Played Play(int scene, const game::Skill& skill, int seeds) {
 }
 
 TEST(Crowd, ASkillBandLosesLevelsThePerfectPlayerWins) {
-    // Level 3 mixes water, obstacles and a defender; level 9 has all of them denser.
+    // Level 8 mixes water, obstacles and defenders over jumps; level 9 has lanes of blocks between
+    // lava gaps, and defenders.
     constexpr int kSeeds = 4;
-    for (int scene : {3, 9}) {
+    for (int scene : {8, 9}) {
         const Played perfect = Play(scene, {}, kSeeds);
         ASSERT_EQ(perfect.wins, kSeeds) << "scene " << scene;
         for (const char* band : {"novice", "middle"}) {
@@ -82,7 +83,7 @@ TEST(Crowd, EachFlawAloneLosesToItsDanger) {
         int scene;
         const char* cause;
     } cases[] = {
-        {{"slow", 0.3f, 0, 0, true}, 2, "caught"},
+        {{"slow", 0.3f, 0, 0, true}, 7, "caught"},
         {{"wandering", 0, 0.9f, 0, true}, 4, "obstacle"},
         {{"misjudging", 0, 0, 1.6f, true}, 9, "water"},
         {{"no flick", 0, 0, 0, false}, 4, "caught"},
@@ -270,15 +271,17 @@ TEST(CrowdReport, AnalyticsFilesGiveTheFunnel) {
     // Two sessions: one retries its first level and goes on; a finish counts for the level last
     // started in its own file.
     const fs::path a = Write("a.jsonl",
-                             R"({"level":"0","name":"level_started","time":1.0}
+                             R"({"level":"1","name":"level_started","time":1.0}
 {"completed":false,"name":"level_finished","score":0.0,"time":20.0}
-{"level":"0","name":"level_started","time":21.0}
+{"level":"1","name":"level_started","time":21.0}
 {"completed":true,"name":"level_finished","score":0.0,"time":60.0}
 
-{"level":"1","name":"level_started","time":61.0}
+{"level":"2","name":"level_started","time":61.0}
 {"name":"settings_opened","time":62.0}
 )");
-    const fs::path b = Write("b.jsonl", R"({"level":"0","name":"level_started","time":1.0}
+    // As the game writes a play: started at the level's load and again at START, one play.
+    const fs::path b = Write("b.jsonl", R"({"level":"1","name":"level_started","time":1.0}
+{"level":"1","name":"level_started","time":2.0}
 {"completed":true,"name":"level_finished","score":0.0,"time":50.0}
 )");
     app::Funnel f;
@@ -287,7 +290,7 @@ TEST(CrowdReport, AnalyticsFilesGiveTheFunnel) {
     ASSERT_TRUE(app::ReadAnalytics(b.string(), f, error)) << error;
     ASSERT_EQ(f.steps.size(), 2u);
     EXPECT_EQ(f.files, 2);
-    EXPECT_EQ(f.steps[0].level, "0");
+    EXPECT_EQ(f.steps[0].level, "1");
     EXPECT_EQ(f.steps[0].started, 3);
     EXPECT_EQ(f.steps[0].finished, 2);
     EXPECT_EQ(f.steps[1].started, 1);
@@ -295,8 +298,10 @@ TEST(CrowdReport, AnalyticsFilesGiveTheFunnel) {
 
     const std::string html =
         app::ReportHtml({FixtureLevel(1, "level01"), FixtureLevel(2, "level02")}, FixtureRuns(1), &f);
-    EXPECT_NE(html.find("<tr><td>0</td><td>3</td><td>2</td><td>67%</td><td>level01</td>"), std::string::npos)
+    EXPECT_NE(html.find("<tr><td>1</td><td>3</td><td>2</td><td>67%</td><td>level01</td>"), std::string::npos)
         << html.substr(html.find("class=\"funnel\""), 900);
+    EXPECT_NE(html.find("<tr><td>2</td><td>1</td><td>0</td><td>0%</td><td>level02</td>"), std::string::npos)
+        << "a start names the level by its scene number";
     fs::remove(a);
     fs::remove(b);
 }
@@ -338,10 +343,10 @@ Result Rebound(const std::string& args) {
 TEST(CrowdCommand, PlaysTheCrowdAndWritesTheReport) {
     const fs::path report =
         fs::temp_directory_path() / ("crowd-test-" + std::to_string(::getpid()) + ".html");
-    const fs::path analytics = Write("real.jsonl", R"({"level":"0","name":"level_started","time":1.0}
+    const fs::path analytics = Write("real.jsonl", R"({"level":"1","name":"level_started","time":1.0}
 {"completed":true,"name":"level_finished","score":0.0,"time":50.0}
 )");
-    const Result r = Rebound("check-levels --seeds 1 --players 5 --report " + report.string() +
+    const Result r = Rebound("check-levels --seeds 1 --players 5 --workers 2 --report " + report.string() +
                              " --analytics " + analytics.string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find(
@@ -364,7 +369,8 @@ TEST(CrowdCommand, PlaysTheCrowdAndWritesTheReport) {
         << refused.output;
     EXPECT_FALSE(fs::exists(report)) << "nothing played, nothing written";
     for (const char* args : {"check-levels --report x.html", "check-levels --players 4 --analytics a.jsonl",
-                             "--players 4", "check-levels --players 0"}) {
+                             "--players 4", "check-levels --players 0", "check-levels --workers 2",
+                             "--workers 2", "check-levels --players 4 --workers 0"}) {
         const Result e = Rebound(args);
         EXPECT_EQ(e.code, 2) << args << ": " << e.output;
     }

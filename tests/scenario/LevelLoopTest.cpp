@@ -102,6 +102,18 @@ TEST(LevelLoop, EveryLevelInARowThenOnFromARandomReEntryThenARestartResumes) {
     EXPECT_GE(started, 1 + 2 * plays);
     EXPECT_LE(started, 1 + 2 * plays + 2) << "the load and the start of a play still running at the end";
     EXPECT_EQ(reports.size(), static_cast<std::size_t>(started + finished)) << "only the two events";
+    // Each start names the level played (its build index), the boot's load "0": the load and the
+    // start of every play name the level loaded, so a funnel reads by level.
+    std::vector<std::string> named;
+    for (const auto& r : reports)
+        if (r["name"] == "level_started") named.push_back(r["level"]);
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(named[0], "0");
+    for (std::size_t i = 1; i < named.size(); ++i) {
+        const std::size_t play = (i - 1) / 2;
+        ASSERT_LT(play, levels.size());
+        EXPECT_EQ(named[i], std::to_string(levels[play])) << "start " << i;
+    }
 
     // A second run of the program resumes at the highest level ever loaded: the boot scene knows
     // every shipped level, so progress past level 6 is kept too.
