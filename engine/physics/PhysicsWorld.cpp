@@ -55,6 +55,8 @@ PhysicsWorld::PhysicsWorld() : m_bullet(MakeBulletState(*this)) {
     m_layerCollides.fill(~0u);
     m_touches.reserve(256);
     m_previousTouches.reserve(256);
+    m_kept.reserve(256);
+    m_merged.reserve(256);
     m_points.reserve(1024);
     m_events.reserve(256);
     m_scratch.reserve(1024);
@@ -93,6 +95,10 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return (m_layerCollides[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
+std::size_t PhysicsWorld::simulatedObjectCount() const {
+    return static_cast<std::size_t>(m_bullet->world.getNumCollisionObjects());
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::FixedStep(World&, float step) {
@@ -102,7 +108,7 @@ void PhysicsWorld::FixedStep(World&, float step) {
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
     if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
-    WriteBack();
+    WriteBack(step);
     GatherTouches();
     DeliverEvents();
 }
@@ -209,6 +215,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_object->setWorldTransform(pose);
         if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
         m_bullet->world.updateSingleAabb(c.m_object);
+        if (c.m_attached) c.m_object->activate(true);  // a rider moved: it wakes
         t.hasChanged = false;
     }
     if (!moved && !rebuilt) return;
@@ -261,6 +268,8 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
 }
 
 namespace {
+constexpr float kDebrisSleepsSooner = 3.0f;
+
 // A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
 bool FreezesRotation(const Rigidbody& body) {
     return !body.isKinematic() && (body.constraints() & RigidbodyConstraints::FreezeRotation) ==
@@ -278,6 +287,9 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
         btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
         b.setLinearVelocity(v * factor);
         b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
+        // Debris slow since the last step counts its stillness four times as fast.
+        if (body.m_isDebris && b.getDeactivationTime() > 0)
+            b.setDeactivationTime(b.getDeactivationTime() + kDebrisSleepsSooner * step);
     }
     body.m_force = Vector3{};
     body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
@@ -285,7 +297,7 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
     if (FreezesRotation(body)) body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
-void PhysicsWorld::WriteBack() {
+void PhysicsWorld::WriteBack(float step) {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
         const bool moved =
@@ -311,11 +323,23 @@ void PhysicsWorld::WriteBack() {
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
-    // Triggers riding on bodies follow them for the next step.
+    // Triggers riding on bodies follow them for the next step. One that stood still for the
+    // library's sleeping time sleeps like a still body (a pair of sleepers is not tested, and
+    // keeps its touch); moving wakes it.
     for (Collider* c : m_riders) {
-        if (!c || !c->m_transform->hasChanged) continue;
-        c->m_object->setWorldTransform(ColliderPose(*c));
-        m_bullet->world.updateSingleAabb(c->m_object);
+        if (!c) continue;
+        btCollisionObject& o = *c->m_object;
+        if (c->m_transform->hasChanged) {
+            o.setWorldTransform(ColliderPose(*c));
+            m_bullet->world.updateSingleAabb(&o);
+            o.activate(true);
+        } else if (o.isActive()) {
+            const float still = o.getDeactivationTime() + step;
+            if (still > gDeactivationTime)
+                o.setActivationState(ISLAND_SLEEPING);
+            else
+                o.setDeactivationTime(still);
+        }
     }
     for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
 }

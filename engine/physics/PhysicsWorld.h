@@ -68,6 +68,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
     std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
+    // Objects the physics library simulates (a kinematic body with nothing solid is not one).
+    std::size_t simulatedObjectCount() const;
 
     // Used by Rigidbody and Collider.
     void AddBody(Rigidbody& body);
@@ -129,6 +131,12 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void DetachCollider(Collider& c);
     bool ShapeWithinWorld(Collider& c);
     void RebuildBody(Rigidbody& body);
+    static bool InWorld(const Rigidbody& body);
+    struct Filter {
+        int group = 0, mask = 0;
+    };
+    static Filter FilterOf(const Rigidbody& body);
+    void KeepInWorld(Rigidbody& body);
     void SyncIn(float step);
     void ApplyMatrixChange();
     void SyncColliders();
@@ -138,9 +146,11 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void IntegrateVelocity(Rigidbody& body, const btVector3& gravity, float step);
     void Forget(Collider& c);
     void TransformChanged(Transform& t) override;
-    void WriteBack();
+    void WriteBack(float step);
     void GatherTouches();
     void CollectContactRuns();
+    void KeepSleepingTouches();
+    void WakeTouchedKinematic(std::uint32_t colliderId);
     void DiffTouches();
     void DeliverEvents();
     void DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA);
@@ -170,6 +180,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     int m_rebalance = 0;
 
     std::vector<Touch> m_touches, m_previousTouches;
+    std::vector<Touch> m_kept, m_merged;  // touches of untested pairs, and the list they join
     std::vector<ContactPoint> m_points;   // world points of this step's touches, A's view
     std::vector<ContactPoint> m_scratch;  // this step's points in Bullet's order
     std::vector<Run> m_runs;

@@ -75,6 +75,10 @@ class Rigidbody final : public Component {
     // A kinematic body is moved only by its owner (transform writes, MovePosition) and pushes
     // dynamic bodies without being pushed.
     void SetKinematic(bool on);
+    // Debris (the pieces of something broken) meets everything but other debris, and once
+    // slow falls asleep sooner than other bodies.
+    bool isDebris() const { return m_isDebris; }
+    void SetDebris(bool on);
     RigidbodyConstraints constraints() const { return m_constraints; }
     void SetConstraints(RigidbodyConstraints c);
 
@@ -113,6 +117,7 @@ class Rigidbody final : public Component {
     CheckedFloat<0> m_angularDrag{0.05f};
     bool m_useGravity = true;
     bool m_isKinematic = false;
+    bool m_isDebris = false;
     RigidbodyConstraints m_constraints = RigidbodyConstraints::None;
 
     // State kept while the body is not in a physics world.
