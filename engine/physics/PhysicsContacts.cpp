@@ -40,7 +40,10 @@ void PhysicsWorld::KeepSleepingTouches() {
     const BulletState::StepWorld& w = m_bullet->world;
     const auto untested = [this, &w](std::uint32_t id) {
         const Collider* c = ColliderById(id);
-        const btCollisionObject* o = !c ? nullptr : c->m_object ? c->m_object : c->m_attached ? c->m_attached->m_body : nullptr;
+        const btCollisionObject* o = !c              ? nullptr
+                                     : c->m_object   ? c->m_object
+                                     : c->m_attached ? c->m_attached->m_body
+                                                     : nullptr;
         return o && !w.TestedAwake(*o);
     };
     m_kept.clear();

@@ -297,12 +297,31 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
     if (FreezesRotation(body)) body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
+// A kinematic body joined again once kinematic is not in the library's list of moving bodies
+// (that list keeps the bodies with mass), so the library never lets it sleep: it sleeps here as
+// the library would, once its velocities from its moves stayed below the thresholds for the
+// sleeping time.
+void PhysicsWorld::KinematicStillness(btRigidBody& b, float step) {
+    if (!b.isActive() || !b.getBroadphaseHandle() || m_bullet->world.Listed(b)) return;
+    const float lin = b.getLinearSleepingThreshold(), ang = b.getAngularSleepingThreshold();
+    if (b.getLinearVelocity().length2() >= lin * lin || b.getAngularVelocity().length2() >= ang * ang) {
+        b.setDeactivationTime(0);
+        return;
+    }
+    const float still = b.getDeactivationTime() + step;
+    if (still > gDeactivationTime)
+        b.setActivationState(ISLAND_SLEEPING);
+    else
+        b.setDeactivationTime(still);
+}
+
 void PhysicsWorld::WriteBack(float step) {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
         const bool moved =
             body->m_isKinematic ? (body->m_hasMoveTarget || body->m_hasRotationTarget) : b.isActive();
         body->m_hasMoveTarget = body->m_hasRotationTarget = false;
+        if (body->m_isKinematic) KinematicStillness(b, step);
         if (!moved) continue;
         btTransform pose = b.getWorldTransform();
         if (!body->m_isKinematic && body->m_constraints != RigidbodyConstraints::None) {

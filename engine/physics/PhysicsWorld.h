@@ -20,6 +20,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btRigidBody;
 class btVector3;
 
 namespace rb {
@@ -147,6 +148,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void Forget(Collider& c);
     void TransformChanged(Transform& t) override;
     void WriteBack(float step);
+    void KinematicStillness(btRigidBody& b, float step);
     void GatherTouches();
     void CollectContactRuns();
     void KeepSleepingTouches();

@@ -190,6 +190,11 @@ struct BulletState {
             m_nonStaticRigidBodies.pop_back();
             btCollisionWorld::removeCollisionObject(body);
         }
+        // Whether the body is in the library's list of moving bodies.
+        bool Listed(const btRigidBody& body) const {
+            const int i = body.getUserIndex2();
+            return i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == &body;
+        }
         // The dead bodies leave the list of moving bodies in one pass; the order of the others
         // does not matter to the step.
         void ForgetDeadBodies() {

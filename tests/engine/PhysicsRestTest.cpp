@@ -38,10 +38,19 @@ TEST_F(PhysicsRestTest, StillKinematicBodiesSleepAndWakeWhenMovedOrTouched) {
         std::function<void(Stage&)> act;
     };
     const Case cases[] = {
-        {"moved to a target", [](Stage& s) { s.body->MovePosition({s.x + 0.5f, -0.5f, 0}); }},
+        {"moved to a target",
+         [](Stage& s) {
+             s.body->MovePosition({s.x + 0.5f, -0.5f, 0});
+         }},
         {"turned to a target", [](Stage& s) { s.body->MoveRotation(Quaternion::Euler(0, 10, 0)); }},
-        {"its transform set", [](Stage& s) { s.platform->transform().SetPosition({s.x, -0.45f, 0}); }},
-        {"touched by a falling crate", [this](Stage& s) { Ball("crate", {s.x - 2, 3, 0}); }},
+        {"its transform set",
+         [](Stage& s) {
+             s.platform->transform().SetPosition({s.x, -0.45f, 0});
+         }},
+        {"touched by a falling crate",
+         [this](Stage& s) {
+             Ball("crate", {s.x - 2, 3, 0});
+         }},
     };
     float x = 0;
     for (const Case& c : cases) {
@@ -121,6 +130,8 @@ TEST_F(PhysicsRestTest, BodiesWithoutAShapeStayOutOfTheSimulationUntilTheyHaveOn
         Tick();
     }
     EXPECT_GT(ball->transform().position().x, 3.5f) << "pushed by the mover";
+    Tick(150);
+    EXPECT_TRUE(body->IsSleeping()) << "made solid while kinematic, it still sleeps once still";
     solid->SetEnabled(false);
     Tick();
     EXPECT_EQ(physics.simulatedObjectCount(), 2u);
