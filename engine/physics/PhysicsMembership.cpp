@@ -19,6 +19,7 @@ void PhysicsWorld::ComponentAdopted(Component& c) {
         ReserveAtLeast(m_bodies, ++m_worldBodies);
         ReserveAtLeast(m_dirtyBodies, m_worldBodies);
         ReserveAtLeast(m_rebuilding, m_worldBodies);
+        ReserveAtLeast(m_writtenBack, m_worldBodies);
     }
     if (const auto* collider = TypeCast<Collider>(&c)) {
         const std::size_t n = ++m_worldColliders;

@@ -39,6 +39,12 @@ void ClearChanged(Transform& t, bool root) {
     for (Transform* c : t.children()) ClearChanged(*c, false);
 }
 
+// Clears hasChanged below a body the step moved, nested bodies included (what the move marked).
+void ClearMoved(Transform& t) {
+    t.hasChanged = false;
+    for (Transform* c : t.children()) ClearMoved(*c);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- setup
@@ -121,12 +127,18 @@ void PhysicsWorld::SyncIn(float step) {
         if (b->m_shapeDirty) RebuildBody(*b);
     const btVector3 g = ToBt(m_gravity);
     for (Rigidbody* body : m_bodies) {
+        // Written by game code at or below it: what was written is taken now, and cleared. A
+        // body nobody wrote has nothing to clear (a write marks the transforms below it too).
+        const bool written = body->transform().hasChanged || body->m_childMoved || body->m_subtreeWritten;
         PlaceBody(*body);
         ApplyMoveTargets(*body);
         IntegrateVelocity(*body, g, step);
+        // Standalone colliders were cleared as they were synced; the others sit in a body's
+        // compound. Nested bodies are left for their own turn.
+        if (!written) continue;
+        ClearChanged(body->transform(), true);
+        body->m_subtreeWritten = false;
     }
-    // Standalone colliders were cleared as they were synced; the others sit in a body's compound.
-    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
 }
 
 // A changed matrix also parts pairs that already touch: their contact data goes.
@@ -181,7 +193,10 @@ void PhysicsWorld::SyncColliders() {
     std::sort(m_syncing.begin(), m_syncing.end(),
               [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
     m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
-    for (Collider* c : m_syncing) SyncCollider(*c);
+    for (Collider* c : m_syncing) {
+        SyncCollider(*c);
+        if (c->m_attached) c->m_attached->m_subtreeWritten = true;  // cleared with its body
+    }
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
@@ -341,6 +356,7 @@ void PhysicsWorld::WriteBack(float step) {
             b.setLinearVelocity(btVector3(0, 0, 0));
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        m_writtenBack.push_back(body);
     }
     // Triggers riding on bodies follow them for the next step. One that stood still for the
     // library's sleeping time sleeps like a still body (a pair of sleepers is not tested, and
@@ -360,7 +376,8 @@ void PhysicsWorld::WriteBack(float step) {
                 o.setDeactivationTime(still);
         }
     }
-    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+    for (Rigidbody* body : m_writtenBack) ClearMoved(body->transform());
+    m_writtenBack.clear();
 }
 
 }  // namespace rb

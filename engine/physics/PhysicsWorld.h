@@ -166,7 +166,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::size_t m_worldBodies = 0, m_worldColliders = 0;  // in the world, live or not: room is kept
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
-    std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
+    std::vector<Collider*> m_riders;        // standalone colliders (triggers) moving with a body
+    std::vector<Rigidbody*> m_writtenBack;  // bodies the step moved, their transforms to clear
     std::uint32_t m_nextId = 1;
     // Removed entries are left as holes and squeezed out in one pass before the lists are read.
     std::size_t m_bodyHoles = 0, m_colliderHoles = 0, m_riderHoles = 0;

@@ -137,6 +137,7 @@ class Rigidbody final : public Component {
     bool m_shapeDirty = true;
     bool m_dirtyListed = false;  // in the world's list of bodies to rebuild
     bool m_childMoved = false;
+    bool m_subtreeWritten = false;  // a collider's transform at or below it synced since the last clear
     Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved
                              // relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index
