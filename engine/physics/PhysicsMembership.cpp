@@ -88,14 +88,28 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_physics = this;
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
-    m_rebalance = 2;
+    // The broadphase trees are rebuilt whole once a good part of the world has joined (a scene
+    // loading); a few colliders joining in play (a wall's fragments) are left to the library's
+    // own step by step balancing, a whole rebuild costing as much as many frames.
+    if (++m_joinedSinceRebalance * 4 >= colliderCount()) m_rebalance = 2;
     c.m_edited = false;
     c.m_transform->SetWatcher(this);
     if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
-    AttachCollider(c, FindBody(c));
+    Rigidbody* body = FindBody(c);
+    // A body above it that is being enabled with it (an object made active enables its collider
+    // first) takes it when it joins: made static now, it would be built and torn down at once.
+    if (!body && BodyJoining(c)) return QueueReattach(c);
+    AttachCollider(c, body);
+}
+
+bool PhysicsWorld::BodyJoining(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (const Rigidbody* b = t->gameObject().GetComponent<Rigidbody>())
+            return b->m_physics != this && b->enabled() && b->gameObject().activeInHierarchy();
+    return false;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
