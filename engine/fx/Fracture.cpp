@@ -15,8 +15,12 @@ void Fracture::Equip() {
     for (std::size_t i = 0; i < fragments.size(); ++i) {  // adding components leaves the children
         GameObject& f = fragments[i]->gameObject();
         if (!f.GetComponent<Collider>()) f.AddComponent<BoxCollider>()->size = fragmentSize;
-        if (f.GetComponent<Rigidbody>()) continue;
+        if (auto* own = f.GetComponent<Rigidbody>()) {
+            own->SetDebris(true);
+            continue;
+        }
         auto* body = f.AddComponent<Rigidbody>();
+        body->SetDebris(true);
         body->SetMass(fragmentMass > 0 ? fragmentMass : 1.0f);
         body->SetKinematic(true);  // whole until Prepare
     }

@@ -1,6 +1,7 @@
 // A wall made of fragment children. Prepare turns each fragment into a loose physical body, so a
 // blast can throw them. The bodies and box colliders the fragments lack are added as soon as the
-// wall is in a world (kinematic until Prepare), so that the break itself builds nothing.
+// wall is in a world (kinematic until Prepare), so that the break itself builds nothing. The
+// fragments are debris: they do not meet each other and settle into sleep soon.
 // Fragments are debris, not play: `fragmentLife` seconds after the break their bodies and
 // colliders leave the simulation, and they shrink away over `fragmentFade` seconds and go (their
 // objects made inactive); a life of 0 keeps them.

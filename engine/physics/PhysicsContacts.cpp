@@ -29,7 +29,43 @@ void PhysicsWorld::GatherTouches() {
         m_points.insert(m_points.end(), from, from + r.count);
         m_touches.back().pointCount += r.count;
     }
+    KeepSleepingTouches();
     DiffTouches();
+}
+
+// A pair whose objects both slept through this step's tests was not tested: its touch of the last
+// step stands, so settled things neither leave nor re-enter what they rest on. A collider gone
+// since is not kept (its exit goes undelivered).
+void PhysicsWorld::KeepSleepingTouches() {
+    const BulletState::StepWorld& w = m_bullet->world;
+    const auto untested = [this, &w](std::uint32_t id) {
+        const Collider* c = ColliderById(id);
+        const btCollisionObject* o = !c              ? nullptr
+                                     : c->m_object   ? c->m_object
+                                     : c->m_attached ? c->m_attached->m_body
+                                                     : nullptr;
+        return o && !w.TestedAwake(*o);
+    };
+    m_kept.clear();
+    std::size_t i = 0;
+    for (const Touch& t : m_previousTouches) {
+        while (i < m_touches.size() && m_touches[i].key < t.key) ++i;
+        if (i < m_touches.size() && m_touches[i].key == t.key) continue;
+        if (untested(t.key.a) && untested(t.key.b)) m_kept.push_back({t.key, t.trigger, 0, 0});
+    }
+    if (m_kept.empty()) return;
+    m_merged.clear();
+    std::merge(m_touches.begin(), m_touches.end(), m_kept.begin(), m_kept.end(), std::back_inserter(m_merged),
+               [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    m_touches.swap(m_merged);
+}
+
+// Something begins to touch a sleeping kinematic body: it wakes (and, awake, wakes what rests on
+// it) as a moving one would be. A touch that goes on does not keep it awake.
+void PhysicsWorld::WakeTouchedKinematic(std::uint32_t id) {
+    const Collider* c = ColliderById(id);
+    btRigidBody* b = c && c->m_attached ? c->m_attached->m_body : nullptr;
+    if (b && b->isKinematicObject() && !b->isActive()) b->activate(true);
 }
 
 // The points in contact this step, in Bullet's order, grouped into runs of one pair.
@@ -37,6 +73,7 @@ void PhysicsWorld::CollectContactRuns() {
     m_scratch.clear();
     m_runs.clear();
     btCollisionDispatcher& d = m_bullet->dispatcher;
+    const BulletState::StepWorld& w = m_bullet->world;
     const int n = d.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -44,6 +81,8 @@ void PhysicsWorld::CollectContactRuns() {
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        const bool awake0 = w.TestedAwake(*o0), awake1 = w.TestedAwake(*o1);
+        if (!awake0 && !awake1) continue;  // untested: its touch is kept as it was
         const bool trigger = BulletState::IsTrigger(o0) || BulletState::IsTrigger(o1);
         // A solid pair touches once Bullet keeps contact points for it: from then on its contact
         // acts (also just before the surfaces meet), so the entry carries the speed they met at.
@@ -79,6 +118,8 @@ void PhysicsWorld::DiffTouches() {
         if (takeNew) {
             const Touch& t = m_touches[i++];
             m_events.push_back({t.key, t.trigger, true, t.firstPoint, t.pointCount});
+            WakeTouchedKinematic(t.key.a);
+            WakeTouchedKinematic(t.key.b);
         } else if (takeOld) {
             const Touch& t = m_previousTouches[j++];
             m_events.push_back({t.key, t.trigger, false, 0, 0});

@@ -19,6 +19,7 @@ void PhysicsWorld::ComponentAdopted(Component& c) {
         ReserveAtLeast(m_bodies, ++m_worldBodies);
         ReserveAtLeast(m_dirtyBodies, m_worldBodies);
         ReserveAtLeast(m_rebuilding, m_worldBodies);
+        ReserveAtLeast(m_writtenBack, m_worldBodies);
     }
     if (const auto* collider = TypeCast<Collider>(&c)) {
         const std::size_t n = ++m_worldColliders;
@@ -87,14 +88,28 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_physics = this;
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
-    m_rebalance = 2;
+    // The broadphase trees are rebuilt whole once a good part of the world has joined (a scene
+    // loading); a few colliders joining in play (a wall's fragments) are left to the library's
+    // own step by step balancing, a whole rebuild costing as much as many frames.
+    if (++m_joinedSinceRebalance * 4 >= colliderCount()) m_rebalance = 2;
     c.m_edited = false;
     c.m_transform->SetWatcher(this);
     if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
     c.m_attached = nullptr;
-    AttachCollider(c, FindBody(c));
+    Rigidbody* body = FindBody(c);
+    // A body above it that is being enabled with it (an object made active enables its collider
+    // first) takes it when it joins: made static now, it would be built and torn down at once.
+    if (!body && BodyJoining(c)) return QueueReattach(c);
+    AttachCollider(c, body);
+}
+
+bool PhysicsWorld::BodyJoining(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (const Rigidbody* b = t->gameObject().GetComponent<Rigidbody>())
+            return b->m_physics != this && b->enabled() && b->gameObject().activeInHierarchy();
+    return false;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -154,8 +169,9 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
     flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
     // Static objects sleep: Bullet then leaves their bounds alone each step (we refresh them when
-    // game code moves one), which keeps long levels cheap.
-    o->setActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // game code moves one), which keeps long levels cheap. A rider starts awake and sleeps with
+    // its body (see WriteBack).
+    o->setActivationState(body ? ACTIVE_TAG : ISLAND_SLEEPING);
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     o->setFriction(c.friction);
@@ -166,7 +182,7 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* body) {
         m_riders.push_back(&c);
     }
     const int group = body ? kGroupBody : kGroupStatic;
-    const int mask = body ? (kGroupBody | kGroupStatic) : kGroupBody;
+    const int mask = body ? kMaskBody : kMaskStatic;
     m_bullet->world.addCollisionObject(o, group, mask);
 }
 
@@ -313,7 +329,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     if (body.m_body) {
         linVel = body.m_body->getLinearVelocity();
         angVel = body.m_body->getAngularVelocity();
-        w.removeRigidBody(body.m_body);
+        if (body.m_body->getBroadphaseHandle()) w.removeRigidBody(body.m_body);
     }
     delete body.m_compound;
     body.m_compound = nullptr;
@@ -361,7 +377,12 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     for (const Collider* c : body.m_childColliders)
         friction = std::min(friction, static_cast<float>(c->friction));
     body.m_body->setFriction(friction);
-    w.addRigidBody(body.m_body, solid ? kGroupBody : 0, solid ? (kGroupBody | kGroupStatic) : 0);
+    // A kinematic body with nothing solid meets nothing and is moved by its owner: it stays out
+    // of the library's world (see KeepInWorld) until a collider makes it solid.
+    if (InWorld(body)) {
+        const Filter f = FilterOf(body);
+        w.addRigidBody(body.m_body, f.group, f.mask);
+    }
     body.m_body->setGravity(btVector3(0, 0, 0));
     body.ApplyToBody();
     body.m_body->setLinearVelocity(linVel);
@@ -397,11 +418,14 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     if (body.m_isKinematic) {
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
-        b.forceActivationState(DISABLE_DEACTIVATION);
+        // Still for the library's sleeping time, it sleeps; moving it (or a touch) wakes it.
+        b.forceActivationState(ACTIVE_TAG);
+        b.activate(true);
     } else {
         b.forceActivationState(ACTIVE_TAG);
         b.activate(true);
     }
+    KeepInWorld(body);
     const auto c = body.m_constraints;
     auto free = [c](RigidbodyConstraints f) { return HasAny(c, f) ? 0.0f : 1.0f; };
     b.setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
@@ -415,9 +439,39 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
 }
 
+// Whether the library simulates the body: a dynamic one is integrated there even without a shape.
+bool PhysicsWorld::InWorld(const Rigidbody& body) {
+    return !body.m_childColliders.empty() || !body.m_isKinematic;
+}
+
+// The broadphase group of a body in the library's world and what it meets; nothing solid, none.
+PhysicsWorld::Filter PhysicsWorld::FilterOf(const Rigidbody& body) {
+    if (body.m_childColliders.empty()) return {0, 0};
+    if (body.m_isDebris) return {kGroupDebris, kMaskDebris};
+    return {kGroupBody, kMaskBody};
+}
+
+// A body turned kinematic or dynamic joins or leaves the library's world as InWorld says; one
+// turned debris or back joins again with its new filter.
+void PhysicsWorld::KeepInWorld(Rigidbody& body) {
+    btRigidBody* b = body.m_body;
+    const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+    const Filter f = FilterOf(body);
+    const bool want = InWorld(body);
+    if (proxy && want && proxy->m_collisionFilterGroup == f.group && proxy->m_collisionFilterMask == f.mask)
+        return;
+    if (!proxy && !want) return;
+    if (proxy) m_bullet->world.removeRigidBody(b);
+    if (!want) return;
+    m_bullet->world.addRigidBody(b, f.group, f.mask);
+    b->setGravity(btVector3(0, 0, 0));
+}
+
 void PhysicsWorld::WakeAll() {
     for (Rigidbody* b : m_bodies)
-        if (b->m_body && !b->m_isKinematic) b->m_body->activate(true);
+        if (b->m_body) b->m_body->activate(true);
+    for (Collider* c : m_riders)
+        if (c) c->m_object->activate(true);
 }
 
 void PhysicsWorld::Bounds::Add(const btCollisionObject* o) {
@@ -439,9 +493,8 @@ void PhysicsWorld::WakeAround(const Bounds& b) {
         void Process(const btDbvtNode* leaf) override {
             auto* o =
                 static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
-            if (o->getUserIndex() == kBodyObject &&
-                !static_cast<Rigidbody*>(o->getUserPointer())->m_isKinematic)
-                o->activate(true);
+            // Bodies, kinematic ones too, and the triggers riding them; static objects stay asleep.
+            if (o->getUserIndex() == kBodyObject || BulletState::IsRider(o)) o->activate(true);
         }
     } waker;
     const btVector3 margin(0.1f, 0.1f, 0.1f);

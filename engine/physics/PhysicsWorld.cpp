@@ -39,6 +39,12 @@ void ClearChanged(Transform& t, bool root) {
     for (Transform* c : t.children()) ClearChanged(*c, false);
 }
 
+// Clears hasChanged below a body the step moved, nested bodies included (what the move marked).
+void ClearMoved(Transform& t) {
+    t.hasChanged = false;
+    for (Transform* c : t.children()) ClearMoved(*c);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- setup
@@ -55,6 +61,8 @@ PhysicsWorld::PhysicsWorld() : m_bullet(MakeBulletState(*this)) {
     m_layerCollides.fill(~0u);
     m_touches.reserve(256);
     m_previousTouches.reserve(256);
+    m_kept.reserve(256);
+    m_merged.reserve(256);
     m_points.reserve(1024);
     m_events.reserve(256);
     m_scratch.reserve(1024);
@@ -93,6 +101,10 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return (m_layerCollides[static_cast<std::size_t>(a)] & (1u << b)) != 0;
 }
 
+std::size_t PhysicsWorld::simulatedObjectCount() const {
+    return static_cast<std::size_t>(m_bullet->world.getNumCollisionObjects());
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::FixedStep(World&, float step) {
@@ -101,8 +113,11 @@ void PhysicsWorld::FixedStep(World&, float step) {
     CompactLists();
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
-    if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
-    WriteBack();
+    if (m_rebalance > 0 && --m_rebalance == 0) {
+        m_bullet->broadphase.optimize();
+        m_joinedSinceRebalance = 0;
+    }
+    WriteBack(step);
     GatherTouches();
     DeliverEvents();
 }
@@ -115,12 +130,18 @@ void PhysicsWorld::SyncIn(float step) {
         if (b->m_shapeDirty) RebuildBody(*b);
     const btVector3 g = ToBt(m_gravity);
     for (Rigidbody* body : m_bodies) {
+        // Written by game code at or below it: what was written is taken now, and cleared. A
+        // body nobody wrote has nothing to clear (a write marks the transforms below it too).
+        const bool written = body->transform().hasChanged || body->m_childMoved || body->m_subtreeWritten;
         PlaceBody(*body);
         ApplyMoveTargets(*body);
         IntegrateVelocity(*body, g, step);
+        // Standalone colliders were cleared as they were synced; the others sit in a body's
+        // compound. Nested bodies are left for their own turn.
+        if (!written) continue;
+        ClearChanged(body->transform(), true);
+        body->m_subtreeWritten = false;
     }
-    // Standalone colliders were cleared as they were synced; the others sit in a body's compound.
-    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
 }
 
 // A changed matrix also parts pairs that already touch: their contact data goes.
@@ -175,7 +196,10 @@ void PhysicsWorld::SyncColliders() {
     std::sort(m_syncing.begin(), m_syncing.end(),
               [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
     m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
-    for (Collider* c : m_syncing) SyncCollider(*c);
+    for (Collider* c : m_syncing) {
+        SyncCollider(*c);
+        if (c->m_attached) c->m_attached->m_subtreeWritten = true;  // cleared with its body
+    }
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {
@@ -209,6 +233,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
         c.m_object->setWorldTransform(pose);
         if (!c.m_attached) c.m_object->setInterpolationWorldTransform(pose);
         m_bullet->world.updateSingleAabb(c.m_object);
+        if (c.m_attached) c.m_object->activate(true);  // a rider moved: it wakes
         t.hasChanged = false;
     }
     if (!moved && !rebuilt) return;
@@ -261,6 +286,8 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
 }
 
 namespace {
+constexpr float kDebrisSleepsSooner = 3.0f;
+
 // A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
 bool FreezesRotation(const Rigidbody& body) {
     return !body.isKinematic() && (body.constraints() & RigidbodyConstraints::FreezeRotation) ==
@@ -278,6 +305,9 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
         btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
         b.setLinearVelocity(v * factor);
         b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
+        // Debris slow since the last step counts its stillness four times as fast.
+        if (body.m_isDebris && b.getDeactivationTime() > 0)
+            b.setDeactivationTime(b.getDeactivationTime() + kDebrisSleepsSooner * step);
     }
     body.m_force = Vector3{};
     body.m_stepVelocity = FromBt(b.getLinearVelocity());  // for contacts: the speed they met at
@@ -285,12 +315,31 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
     if (FreezesRotation(body)) body.m_frozenRotation = FromBt(b.getWorldTransform().getRotation());
 }
 
-void PhysicsWorld::WriteBack() {
+// A kinematic body joined again once kinematic is not in the library's list of moving bodies
+// (that list keeps the bodies with mass), so the library never lets it sleep: it sleeps here as
+// the library would, once its velocities from its moves stayed below the thresholds for the
+// sleeping time.
+void PhysicsWorld::KinematicStillness(btRigidBody& b, float step) {
+    if (!b.isActive() || !b.getBroadphaseHandle() || m_bullet->world.Listed(b)) return;
+    const float lin = b.getLinearSleepingThreshold(), ang = b.getAngularSleepingThreshold();
+    if (b.getLinearVelocity().length2() >= lin * lin || b.getAngularVelocity().length2() >= ang * ang) {
+        b.setDeactivationTime(0);
+        return;
+    }
+    const float still = b.getDeactivationTime() + step;
+    if (still > gDeactivationTime)
+        b.setActivationState(ISLAND_SLEEPING);
+    else
+        b.setDeactivationTime(still);
+}
+
+void PhysicsWorld::WriteBack(float step) {
     for (Rigidbody* body : m_bodies) {
         btRigidBody& b = *body->m_body;
         const bool moved =
             body->m_isKinematic ? (body->m_hasMoveTarget || body->m_hasRotationTarget) : b.isActive();
         body->m_hasMoveTarget = body->m_hasRotationTarget = false;
+        if (body->m_isKinematic) KinematicStillness(b, step);
         if (!moved) continue;
         btTransform pose = b.getWorldTransform();
         if (!body->m_isKinematic && body->m_constraints != RigidbodyConstraints::None) {
@@ -310,14 +359,28 @@ void PhysicsWorld::WriteBack() {
             b.setLinearVelocity(btVector3(0, 0, 0));
         }
         body->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        m_writtenBack.push_back(body);
     }
-    // Triggers riding on bodies follow them for the next step.
+    // Triggers riding on bodies follow them for the next step. One that stood still for the
+    // library's sleeping time sleeps like a still body (a pair of sleepers is not tested, and
+    // keeps its touch); moving wakes it.
     for (Collider* c : m_riders) {
-        if (!c || !c->m_transform->hasChanged) continue;
-        c->m_object->setWorldTransform(ColliderPose(*c));
-        m_bullet->world.updateSingleAabb(c->m_object);
+        if (!c) continue;
+        btCollisionObject& o = *c->m_object;
+        if (c->m_transform->hasChanged) {
+            o.setWorldTransform(ColliderPose(*c));
+            m_bullet->world.updateSingleAabb(&o);
+            o.activate(true);
+        } else if (o.isActive()) {
+            const float still = o.getDeactivationTime() + step;
+            if (still > gDeactivationTime)
+                o.setActivationState(ISLAND_SLEEPING);
+            else
+                o.setDeactivationTime(still);
+        }
     }
-    for (Rigidbody* body : m_bodies) ClearChanged(body->transform(), true);
+    for (Rigidbody* body : m_writtenBack) ClearMoved(body->transform());
+    m_writtenBack.clear();
 }
 
 }  // namespace rb

@@ -20,6 +20,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btCollisionObject;
+class btRigidBody;
 class btVector3;
 
 namespace rb {
@@ -68,6 +69,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
     std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
+    // Objects the physics library simulates (a kinematic body with nothing solid is not one).
+    std::size_t simulatedObjectCount() const;
 
     // Used by Rigidbody and Collider.
     void AddBody(Rigidbody& body);
@@ -125,10 +128,17 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void FinishUnload();
     void WakeAround(const Bounds& b);
     Rigidbody* FindBody(const Collider& c) const;
+    bool BodyJoining(const Collider& c) const;
     void AttachCollider(Collider& c, Rigidbody* body);
     void DetachCollider(Collider& c);
     bool ShapeWithinWorld(Collider& c);
     void RebuildBody(Rigidbody& body);
+    static bool InWorld(const Rigidbody& body);
+    struct Filter {
+        int group = 0, mask = 0;
+    };
+    static Filter FilterOf(const Rigidbody& body);
+    void KeepInWorld(Rigidbody& body);
     void SyncIn(float step);
     void ApplyMatrixChange();
     void SyncColliders();
@@ -138,9 +148,12 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void IntegrateVelocity(Rigidbody& body, const btVector3& gravity, float step);
     void Forget(Collider& c);
     void TransformChanged(Transform& t) override;
-    void WriteBack();
+    void WriteBack(float step);
+    void KinematicStillness(btRigidBody& b, float step);
     void GatherTouches();
     void CollectContactRuns();
+    void KeepSleepingTouches();
+    void WakeTouchedKinematic(std::uint32_t colliderId);
     void DiffTouches();
     void DeliverEvents();
     void DeliverCollision(const Event& e, Collider& self, Collider& other, bool selfIsA);
@@ -154,7 +167,8 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::size_t m_worldBodies = 0, m_worldColliders = 0;  // in the world, live or not: room is kept
     std::vector<Rigidbody*> m_bodies;
     std::vector<Collider*> m_colliders;
-    std::vector<Collider*> m_riders;  // standalone colliders (triggers) moving with a body
+    std::vector<Collider*> m_riders;        // standalone colliders (triggers) moving with a body
+    std::vector<Rigidbody*> m_writtenBack;  // bodies the step moved, their transforms to clear
     std::uint32_t m_nextId = 1;
     // Removed entries are left as holes and squeezed out in one pass before the lists are read.
     std::size_t m_bodyHoles = 0, m_colliderHoles = 0, m_riderHoles = 0;
@@ -168,8 +182,10 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::vector<Ref<GameObject>> m_movedTransforms;  // the objects of the transforms
     std::vector<Collider*> m_syncing;
     int m_rebalance = 0;
+    std::size_t m_joinedSinceRebalance = 0;  // colliders that joined since the trees were rebuilt
 
     std::vector<Touch> m_touches, m_previousTouches;
+    std::vector<Touch> m_kept, m_merged;  // touches of untested pairs, and the list they join
     std::vector<ContactPoint> m_points;   // world points of this step's touches, A's view
     std::vector<ContactPoint> m_scratch;  // this step's points in Bullet's order
     std::vector<Run> m_runs;

@@ -32,6 +32,11 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2, kDeadObject = 3 };
 // Broadphase groups: objects that move with a body meet everything; static ones meet only those.
 constexpr int kGroupBody = 1 << 6;
 constexpr int kGroupStatic = 1 << 7;
+// Debris meets bodies and static objects, never other debris.
+constexpr int kGroupDebris = 1 << 8;
+constexpr int kMaskBody = kGroupBody | kGroupStatic | kGroupDebris;
+constexpr int kMaskStatic = kGroupBody | kGroupDebris;
+constexpr int kMaskDebris = kGroupBody | kGroupStatic;
 
 inline btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
@@ -149,7 +154,22 @@ struct BulletState {
             }
         }
 
+        // What is awake as pairs are tested is marked with the detection's number: a pair of
+        // objects neither of which carries it was not tested, and its contact points are those
+        // of the last time it was (see GatherTouches).
+        void performDiscreteCollisionDetection() override {
+            const int mark = ++m_detection;
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) b->setUserIndex3(mark);
+            for (Collider* c : m_owner.m_riders)
+                if (c && c->m_object->isActive()) c->m_object->setUserIndex3(mark);
+            btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+        }
+
       public:
+        // Whether the object was awake when this step's pairs were tested.
+        bool TestedAwake(const btCollisionObject& o) const { return o.getUserIndex3() == m_detection; }
+
         // The library finds a body in its list of moving bodies by searching it; each body keeps
         // its slot instead (in its second user index), and leaves it as the library's removal
         // would, the last one taking its place.
@@ -169,6 +189,11 @@ struct BulletState {
             m_nonStaticRigidBodies[i]->setUserIndex2(i);
             m_nonStaticRigidBodies.pop_back();
             btCollisionWorld::removeCollisionObject(body);
+        }
+        // Whether the body is in the library's list of moving bodies.
+        bool Listed(const btRigidBody& body) const {
+            const int i = body.getUserIndex2();
+            return i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == &body;
         }
         // The dead bodies leave the list of moving bodies in one pass; the order of the others
         // does not matter to the step.
@@ -196,6 +221,7 @@ struct BulletState {
 
         const PhysicsWorld& m_owner;
         btScalar m_savedStep = 0;
+        int m_detection = 0;
     };
 
     // The library searches every pair whenever an object leaves or is rebuilt; a body without a
@@ -256,6 +282,11 @@ struct BulletState {
     }
     static bool BodyMayHit(const btCollisionObject* o, LayerMask mask, bool triggers,
                            const Rigidbody* ignore);
+    // A standalone collider moving with a body (a trigger riding it).
+    static bool IsRider(const btCollisionObject* o) {
+        return o->getUserIndex() == kColliderObject &&
+               static_cast<const Collider*>(o->getUserPointer())->m_attached != nullptr;
+    }
     static bool IsTrigger(const btCollisionObject* o) {
         return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
     }
@@ -340,6 +371,10 @@ struct BulletState {
 
     void Retire(btCollisionObject* o) {
         if (!o) return;
+        if (!o->getBroadphaseHandle()) {  // kept out of the library's world: nothing refers to it
+            delete o;
+            return;
+        }
         if (!unloading) {
             world.removeCollisionObject(o);
             delete o;

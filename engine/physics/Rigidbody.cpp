@@ -79,6 +79,12 @@ void Rigidbody::SetKinematic(bool on) {
     ApplyToBody();
 }
 
+void Rigidbody::SetDebris(bool on) {
+    if (m_isDebris == on) return;
+    m_isDebris = on;
+    ApplyToBody();
+}
+
 void Rigidbody::SetConstraints(RigidbodyConstraints c) {
     m_constraints = c;
     ApplyToBody();
@@ -154,11 +160,11 @@ void Rigidbody::MoveRotation(Quaternion q) {
 }
 
 void Rigidbody::WakeUp() {
-    if (m_body && !m_isKinematic) m_body->activate(true);
+    if (m_body) m_body->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return m_body && !m_isKinematic && !m_body->isActive();
+    return m_body && !m_body->isActive();
 }
 
 }  // namespace rb

@@ -75,6 +75,10 @@ class Rigidbody final : public Component {
     // A kinematic body is moved only by its owner (transform writes, MovePosition) and pushes
     // dynamic bodies without being pushed.
     void SetKinematic(bool on);
+    // Debris (the pieces of something broken) meets everything but other debris, and once
+    // slow falls asleep sooner than other bodies.
+    bool isDebris() const { return m_isDebris; }
+    void SetDebris(bool on);
     RigidbodyConstraints constraints() const { return m_constraints; }
     void SetConstraints(RigidbodyConstraints c);
 
@@ -113,6 +117,7 @@ class Rigidbody final : public Component {
     CheckedFloat<0> m_angularDrag{0.05f};
     bool m_useGravity = true;
     bool m_isKinematic = false;
+    bool m_isDebris = false;
     RigidbodyConstraints m_constraints = RigidbodyConstraints::None;
 
     // State kept while the body is not in a physics world.
@@ -132,6 +137,7 @@ class Rigidbody final : public Component {
     bool m_shapeDirty = true;
     bool m_dirtyListed = false;  // in the world's list of bodies to rebuild
     bool m_childMoved = false;
+    bool m_subtreeWritten = false;  // a collider's transform at or below it synced since the last clear
     Vector3 m_stepVelocity;  // entering the last step, before contacts  // a solid child collider was moved
                              // relative to the body
     std::vector<Collider*> m_childColliders;  // solid colliders in the compound, by child index

@@ -106,6 +106,40 @@ TEST_F(FxTest, FragmentsLeaveTheSimulationAndShrinkAwayAfterTheirLife) {
     }
 }
 
+// A column of fragments falls onto the floor: they pass through each other (each lands on the
+// floor, none on another), a ball dropped on them still lands on top, and once down they sleep
+// well before a plain body would (the library's sleeping time is 2 s).
+TEST_F(FxTest, FragmentsFallThroughEachOtherAndSettleSoon) {
+    GameObject* floor = world.CreateObject("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {10, 1, 10};
+    GameObject* wall = world.CreateObject("Wall");
+    auto* fracture = wall->AddComponent<Fracture>();
+    fracture->fragmentLife = 0;  // kept, to watch them settle
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 4; ++i)
+        pieces.push_back(Child(wall, "Piece", {0, 0.5f + 1.5f * static_cast<float>(i), 0}));
+    GameObject* ball = world.CreateObject("Ball");
+    ball->transform().SetPosition({0, 45, 0});  // lands after the fragments settled
+    ball->AddComponent<BoxCollider>();
+    auto* ballBody = ball->AddComponent<Rigidbody>();
+    Frames(1);
+    fracture->Prepare();
+    int settled = -1;
+    for (int f = 0; f < 240 && settled < 0; ++f) {
+        Frames(1);
+        bool all = true;
+        for (GameObject* p : pieces) all = all && p->GetComponent<Rigidbody>()->IsSleeping();
+        if (all) settled = f;
+    }
+    Frames(240);
+    for (GameObject* p : pieces) EXPECT_NEAR(p->transform().position().y, 0.5f, 0.05f) << "on the floor";
+    EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f) << "on the fragments";
+    ASSERT_GE(settled, 0);
+    EXPECT_LT(settled, 100) << "asleep within a second and a half of the break";
+    EXPECT_FALSE(ballBody->isDebris());
+}
+
 TEST_F(FxTest, RagdollDropsIntoItsPhysicalDeadState) {
     GameObject* chaser = world.CreateObject("Chaser");
     auto* animator = chaser->AddComponent<Animator>();
