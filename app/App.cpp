@@ -316,8 +316,10 @@ int Run(const std::vector<std::string>& args, const std::string& argv0) {
         } else if (!s.presentation.renderer ||
                    !rb::SaveScreenshot(s.presentation.renderer->backend(), o.screenshotFile, error))
             return Fail(1, "cannot write the screenshot: " + error);
-        else
+        else {
             std::printf("screenshot at %.2f s written to %s\n", w.time().time(), o.screenshotFile.c_str());
+            std::fflush(stdout);  // said when it happens: the exit may wait for the rest of the check
+        }
     } else if (!window) {
         // The options bound the seconds, so the frame count fits.
         const double seconds = o.seconds.value_or(kHeadlessDefaultSeconds);

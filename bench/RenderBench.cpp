@@ -2,7 +2,8 @@
 // scene gathering, interface, drawing, and the wait for the rasteriser), and headless (the same
 // frame without drawing) for comparison. llvmpipe rasterises on worker threads, so the CPU
 // column counts the main thread only; the Time column is the whole frame. Then every level as
-// played, drawn with the default settings, and the time from a window's start to its first frame.
+// played, drawn with the default settings (the main thread's CPU time), levels 1 and 10 as wall
+// time with the rasteriser's threads, and the time from a window's start to its first frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSession.h"
@@ -137,6 +138,52 @@ BENCHMARK(BM_LevelDrawnFrame)
     ->ArgName("scene")
     ->DenseRange(1, 12)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The drawn frame as the player waits for it: wall time from the frame's start until the
+// rasteriser has finished it (glFinish; in a window the swap is part of the frame), so the
+// driver's worker threads count as well as the main thread. One benchmark iteration is one frame
+// of a level played by the built-in player, drawn at 540 x 960 with the default settings, either
+// offscreen (window:0, no display needed) or in a window (window:1: run under
+// `xvfb-run -a -s "-screen 0 1280x1024x24"`). The Time column is the mean; counters: the mean,
+// 95th percentile and worst frame in milliseconds.
+void BM_LevelDrawnFrameWall(benchmark::State& state) {
+    const std::string data = (std::filesystem::temp_directory_path() / "rebound-bench-drawn-wall").string();
+    std::filesystem::remove_all(data);
+    const bool window = state.range(1) != 0;
+    app::Options o = bench::SessionOptions(static_cast<int>(state.range(0)), data, true);
+    if (window)
+        o.headless = false;
+    else
+        o.screenshotFile = "unused.png";  // a headless run with a screenshot renders offscreen
+    app::Session s;
+    if (!bench::OpenSession(state, o, s)) return;
+    rb::RenderBackend& backend = s.presentation.renderer->backend();
+    for (int f = 0; f < 2; ++f) {  // past the loads
+        s.world->Frame(1.0 / 60.0);
+        backend.Finish();
+    }
+    std::vector<double> wall;
+    wall.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.world->Frame(1.0 / 60.0);
+        backend.Finish();
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    double sum = 0;
+    for (double w : wall) sum += w;
+    std::sort(wall.begin(), wall.end());
+    state.counters["wall_ms_mean"] = sum / static_cast<double>(wall.size());
+    state.counters["wall_ms_p95"] = wall[wall.size() * 95 / 100];
+    state.counters["wall_ms_worst"] = wall.back();
+}
+BENCHMARK(BM_LevelDrawnFrameWall)
+    ->ArgNames({"scene", "window"})
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->Iterations(30 * 60)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // From the window's start (SDL, the window, GL set-up) to the first frame of level 1 drawn and

@@ -33,7 +33,9 @@ class ComponentList {
         return true;
     }
     // Leaves a hole that the next read squeezes out: a scene's components leaving one by one,
-    // first to last, would otherwise move the whole rest of the list each time.
+    // first to last, would otherwise move the whole rest of the list each time. Once holes are
+    // half the list they go at once, so a list that nobody reads (a headless run's drawn list)
+    // does not keep every component it ever held.
     bool Remove(Component& c) {
         T* t = TypeCast<T>(&c);
         if (!t) return false;
@@ -41,7 +43,7 @@ class ComponentList {
         const auto it = std::lower_bound(m_items.begin(), m_items.end(), e, Before);
         if (it == m_items.end() || it->item != t) return false;
         it->item = nullptr;
-        ++m_holes;
+        if (++m_holes * 2 > m_items.size()) Squeeze();
         return true;
     }
     void Clear() {
@@ -56,6 +58,8 @@ class ComponentList {
         return m_items.size();
     }
     bool empty() const { return size() == 0; }
+    // The entries kept, holes included (what the list's memory holds).
+    std::size_t stored() const { return m_items.size(); }
     T* operator[](std::size_t i) const {
         Squeeze();
         return m_items[i].item;

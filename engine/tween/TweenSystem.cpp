@@ -400,8 +400,10 @@ void TweenSystem::Finish(Core& c) {
 }
 
 void TweenSystem::Advance(Core& c, float dt) {
-    if (!c.alive || !c.playing) return;
-    if (c.hasTarget && !Object::Resolve(c.target)) return Release(c);  // its target is gone
+    if (!c.alive) return;
+    // Its target is gone: paused and kept tweens go too, or their slots would outlive the level.
+    if (c.hasTarget && !Object::Resolve(c.target)) return Release(c);
+    if (!c.playing) return;
     if (!c.backwards && c.delayLeft > 0) {
         c.delayLeft -= dt;
         if (c.delayLeft > 0) return;

@@ -226,6 +226,24 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensSilently) {
     EXPECT_EQ(tweens().activeCount(), 0);
 }
 
+// A tween that waits (paused, or complete and kept) is not advanced, yet its target's end must
+// free it: a level's unload would otherwise keep its slot for the rest of the session.
+TEST_F(TweenTest, WaitingTweensGoWithTheirDestroyedTarget) {
+    GameObject* kept = Make();
+    tweens().Move(kept->transform(), {1, 0, 0}, 0.1f).SetAutoKill(false);
+    GameObject* paused = Make();
+    tweens().Move(paused->transform(), {1, 0, 0}, 1.0f).Pause();
+    GameObject* rewound = Make();
+    tweens().Scale(rewound->transform(), {2, 2, 2}, 1.0f).Rewind();
+    Seconds(0.3);
+    ASSERT_EQ(tweens().activeCount(), 3);
+    world.Destroy(kept);
+    world.Destroy(paused);
+    world.Destroy(rewound);
+    Frames(2);
+    EXPECT_EQ(tweens().activeCount(), 0);
+}
+
 TEST_F(TweenTest, LoopsRestartAndYoyo) {
     GameObject* o = Make();
     float a = 0, b = 0;
