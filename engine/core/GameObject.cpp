@@ -26,18 +26,21 @@ GameObject::~GameObject() {
     m_components.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &m_transform; t; t = t->parent())
-        if (!t->gameObject().m_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = m_transform.parent();
+    const bool now = m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
+    if (now == m_activeInHierarchy) return;  // then so are its descendants'
+    m_activeInHierarchy = now;
+    for (Transform* child : m_transform.children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == m_activeSelf) return;
-    const bool was = activeInHierarchy();
+    const bool was = m_activeInHierarchy;
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     if (!m_world || m_destroying) return;
-    const bool now = activeInHierarchy();
+    const bool now = m_activeInHierarchy;
     if (was && !now) m_world->DeactivateTree(*this);
     if (!was && now) m_world->ActivateTree(*this);
 }

@@ -30,7 +30,8 @@ class GameObject final : public Object {
     World* world() const { return m_world; }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up as objects are (de)activated and re-parented: the frame asks it of every object.
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     // Activation runs OnEnable (and Awake the first time) on the components that become live;
     // deactivation runs OnDisable and ends their routines.
     void SetActive(bool active);
@@ -97,6 +98,11 @@ class GameObject final : public Object {
 
   private:
     friend class World;
+    friend class Transform;
+
+    // Works activeInHierarchy out again for this object from its own flag and its parent's, and
+    // for its descendants when it changed.
+    void RefreshActiveInHierarchy();
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -112,6 +118,7 @@ class GameObject final : public Object {
     World* m_world = nullptr;
     std::uint64_t m_worldOrder = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_destroying = false;
     bool m_persistent = false;  // survives scene loads
     bool m_releasing = false;   // its storage goes in the world's current release pass

@@ -88,6 +88,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     m_parent = newParent;
     if (m_parent) m_parent->m_children.push_back(this);
+    m_owner.RefreshActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

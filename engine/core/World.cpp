@@ -273,7 +273,10 @@ void World::DestroyTrees(const std::vector<Ref<GameObject>>& roots) {
     for (GameObject* o : dying)
         for (Transform* k : std::vector<Transform*>(o->transform().children()))
             if (!k->gameObject().m_releasing) k->SetParent(nullptr, false);
-    for (GameObject* o : dying) o->transform().ClearLinks();
+    for (GameObject* o : dying) {
+        o->transform().ClearLinks();
+        o->m_activeInHierarchy = o->m_activeSelf;  // on its own now
+    }
     std::vector<std::unique_ptr<GameObject>> released;
     released.reserve(dying.size());
     auto out = m_objects.begin();

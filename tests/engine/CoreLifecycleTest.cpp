@@ -101,6 +101,58 @@ TEST(CoreLifecycle, ActivationAndEnablingCallTheHooksOnceEach) {
     ASSERT_NE(later, nullptr);
 }
 
+// Whether an object counts as active follows every change above it: its own flag, an ancestor's
+// several levels up, and a move under another parent (which, unlike deactivation, keeps its
+// components live but skips their per-frame hooks while the new parent is inactive).
+TEST(CoreLifecycle, ActiveInHierarchyFollowsAncestorsAndMovesAndGatesThePerFrameHooks) {
+    Log log;
+    World world;
+    GameObject* top = world.CreateObject("Top");
+    GameObject* mid = world.CreateObject("Mid", &top->transform());
+    GameObject* low = world.CreateObject("Low", &mid->transform());
+    low->AddComponent<Recorder>(&log, "L", true);
+    GameObject* off = world.CreateObject("Off");
+    off->SetActive(false);
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    world.Frame(kStep);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool lowActive;
+        Log expected;  // of the action and one frame after it
+    };
+    const Log plays{"L.FixedUpdate", "L.Update", "L.LateUpdate"};
+    const Step steps[] = {
+        {"as built", [] {}, true, plays},
+        {"the top goes off: two levels down too", [&] { top->SetActive(false); }, false, {"L.OnDisable"}},
+        {"the middle goes off under it: nothing more", [&] { mid->SetActive(false); }, false, {}},
+        {"the top comes back, the middle is still off", [&] { top->SetActive(true); }, false, {}},
+        {"the middle comes back",
+         [&] { mid->SetActive(true); },
+         true,
+         {"L.OnEnable", "L.FixedUpdate", "L.Update", "L.LateUpdate"}},
+        {"moved under an inactive object: live, but not played",
+         [&] { mid->transform().SetParent(&off->transform(), false); },
+         false,
+         {}},
+        {"moved again, under an active one",
+         [&] { mid->transform().SetParent(&elsewhere->transform(), false); }, true, plays},
+        {"the moved tree's new ancestor goes off",
+         [&] { elsewhere->SetActive(false); },
+         false,
+         {"L.OnDisable"}},
+    };
+    for (const Step& s : steps) {
+        log.clear();
+        s.act();
+        EXPECT_EQ(low->activeInHierarchy(), s.lowActive) << s.what;
+        EXPECT_EQ(mid->activeInHierarchy(), s.lowActive) << s.what;
+        world.Frame(kStep);
+        EXPECT_EQ(log, s.expected) << s.what;
+    }
+}
+
 TEST(CoreLifecycle, DestructionWaitsForTheEndOfTheFrameAndReferencesThenReadAbsent) {
     Log log;
     World world;
