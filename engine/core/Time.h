@@ -24,6 +24,8 @@ class Time {
     float timeScale() const { return m_timeScale; }
     std::int64_t frameCount() const { return m_frameCount; }
     std::int64_t fixedTickCount() const { return m_fixedTicks; }
+    // The physics ticks this frame runs (known before the first of them).
+    int fixedTicksThisFrame() const { return m_ticksThisFrame; }
     bool inFixedTimeStep() const { return m_inFixedStep; }
 
   private:
@@ -39,6 +41,7 @@ class Time {
     double m_accumulator = 0;
     std::int64_t m_frameCount = 0;
     std::int64_t m_fixedTicks = 0;
+    int m_ticksThisFrame = 0;
     bool m_inFixedStep = false;
 };
 

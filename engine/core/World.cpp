@@ -461,6 +461,9 @@ void World::Frame(double realDeltaSeconds) {
     // sums of binary fractions (3 × 1/60 against 0.05) from losing a step.
     m_time.m_accumulator += scaled;
     const double step = m_time.m_fixedDeltaTime;
+    m_time.m_ticksThisFrame = 0;
+    for (double left = m_time.m_accumulator; step > 0 && left + 1e-9 >= step; left -= step)
+        ++m_time.m_ticksThisFrame;
     while (step > 0 && m_time.m_accumulator + 1e-9 >= step) {
         m_time.m_accumulator -= step;
         FixedTick();

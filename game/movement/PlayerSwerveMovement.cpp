@@ -11,9 +11,10 @@
 namespace game {
 
 namespace {
-// The frame the swerve was tuned at. Every physics step of a frame eases towards that frame's
-// target, so a frame's movement counts for 1/60 s over the longer of the frame and the step: a
-// long frame's steps share it, and a drag made in a frame without a step waits for the next one.
+// The frame the swerve was tuned at: a frame's movement counts for 1/60 s over one physics step.
+// The ticks run before Update, so a frame's target is eased by the next frame's steps: when that
+// frame runs several, they share it; when it runs none, the target waits, owed, for a frame that
+// does. Either way a drag swerves as far whatever the frames' lengths.
 constexpr float kReferenceFrame = 1.0f / 60.0f;
 }  // namespace
 
@@ -37,7 +38,7 @@ void PlayerSwerveMovement::Move(bool DualMovement) {
     Delta = Pointer() - lastMouseDelta;
     const float frame = world().time().deltaTime();
     const float step = world().time().fixedDeltaTime();
-    const float share = frame > 0 ? kReferenceFrame / std::max(frame, step) : 0.0f;  // paused: no target
+    const float share = frame > 0 ? kReferenceFrame / step : 0.0f;  // paused: no target
     // A target no step eased towards is still owed to the ball.
     const float owed = isMoving && m_stepsSinceTarget == 0 ? DesiredPos.x : 0.0f;
     DesiredPos = {sidewaysSpeed * Delta.x * share + owed, 0.0f, 0.0f};
@@ -73,6 +74,10 @@ void PlayerSwerveMovement::FixedUpdate() {
 void PlayerSwerveMovement::FixedForwardMovement() {
     if (!isMoving) return;
     const float step = world().time().fixedDeltaTime();
+    if (const int ticks = world().time().fixedTicksThisFrame(); m_stepsSinceTarget == 0 && ticks > 1) {
+        DesiredPos = DesiredPos * (1.0f / static_cast<float>(ticks));
+        RelativeDesiredPos = transformPos + DesiredPos;
+    }
     ++m_stepsSinceTarget;
     const rb::Vector3 from = transform().position();
     NewPos = rb::Vector3::Lerp(from, RelativeDesiredPos, smoothFactor * step);

@@ -2,6 +2,8 @@
 // drive's speed sets, and the follower.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/camera/Camera.h"
 #include "engine/motion/CharacterMovement.h"
 #include "engine/physics/Rigidbody.h"
@@ -83,6 +85,35 @@ TEST(Swerve, OnePhysicsStepEasesThenSmoothDamps) {
     const rb::Vector3 expected = rb::Vector3::SmoothDamp(before, newPos, vel, 0.01f, 0.02f);
     EXPECT_NEAR(s.player->transform().position().x, expected.x, 1e-5f);
     EXPECT_GT(s.player->transform().position().x, start.x);
+}
+
+// A busy phone's frames come uneven: a drag at the same speed swerves the ball as far whatever
+// the mix of short and long frames (each frame's steps ease the target of the frame before, so
+// that target must count for the time of the steps that ease it).
+TEST(Swerve, AnUnevenFrameRateSwervesAsFarAsAnEvenOne) {
+    const auto swerved = [](const std::vector<double>& frames) {
+        Steer s;
+        double t = 0;
+        s.Frame(true, 100);
+        for (int i = 0; t < 1.0; ++i) {  // 150 px a second of real time, for a second
+            const double dt = frames[static_cast<std::size_t>(i) % frames.size()];
+            t += dt;
+            s.world.input().state().pointerPosition = {100.0f + 150.0f * static_cast<float>(t), 300};
+            s.world.Frame(dt);
+        }
+        for (int i = 0; i < 30; ++i) s.world.Frame(1.0 / 60);  // held still: what is owed is eased
+        return s.player->transform().position().x;
+    };
+    const float even = swerved({1.0 / 60});
+    ASSERT_GT(even, 0.2f);
+    const struct {
+        const char* what;
+        std::vector<double> frames;
+    } cases[] = {{"30 a second", {1.0 / 30}},
+                 {"short and long", {1.0 / 60, 1.0 / 20}},
+                 {"a long one now and then", {1.0 / 60, 1.0 / 60, 1.0 / 60, 0.05}},
+                 {"beyond the cap", {1.0 / 60, 0.2}}};
+    for (const auto& c : cases) EXPECT_NEAR(swerved(c.frames), even, 0.1f * even) << c.what;
 }
 
 TEST(Swerve, ReleaseStopsTheWritesAndTheCarriedVelocitySurvives) {
