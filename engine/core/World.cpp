@@ -461,10 +461,11 @@ void World::Frame(double realDeltaSeconds) {
     // sums of binary fractions (3 × 1/60 against 0.05) from losing a step.
     m_time.m_accumulator += scaled;
     const double step = m_time.m_fixedDeltaTime;
+    // Counted before the first tick: a component may need to know how many this frame runs.
     m_time.m_ticksThisFrame = 0;
     for (double left = m_time.m_accumulator; step > 0 && left + 1e-9 >= step; left -= step)
         ++m_time.m_ticksThisFrame;
-    while (step > 0 && m_time.m_accumulator + 1e-9 >= step) {
+    for (int tick = 0; tick < m_time.m_ticksThisFrame; ++tick) {
         m_time.m_accumulator -= step;
         FixedTick();
     }
