@@ -3,7 +3,15 @@
 // matters close to the player (a sensor that waits for the ball, a prop that turns) asks Near()
 // or InSight() and sleeps beyond; it keeps whatever it owes (a detection to lose, a turn to catch
 // up) so that waking later gives what running all along would have given.
+//
+// Work that will sleep for a while rests instead: Rest() takes it off the per-frame hooks, so a
+// long level's far props and sensors cost nothing a frame, and the focus puts it back before the
+// walk in which a focus point comes within its reach, or once its object moves.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Vector3.h"
@@ -28,12 +36,45 @@ class Focus final : public WorldSystem {
     // Near enough to the main camera to be drawn: within its far plane, plus kMargin for the
     // object's own size; true when there is no camera.
     bool InSight(Vector3 p);
+    // The reach at which a component resting against InSight() is woken: the camera's sight
+    // (the margin aside), or 0 when there is no camera.
+    float sight() {
+        Refresh();
+        return m_sight;
+    }
 
-    explicit Focus(World& world) : m_world(world) {}
+    // Takes the live component `c` off the per-frame hooks until Near(where, reach) holds, its
+    // object (or an ancestor) moves, or Wake(c). A negative reach: only a move or Wake wakes it.
+    // False, with nothing done, when there is nothing to sleep against (no focus point) or `c`
+    // is not live; the caller then just goes on as awake.
+    bool Rest(Component& c, Vector3 where, float reach);
+    void Wake(Component& c);
+    static bool Resting(const Component& c) { return World::RestSlot(c) >= 0; }
+    std::size_t restingCount() const { return m_restingCount; }
+
+    explicit Focus(World& world) : m_world(world) { m_heads.fill(-1); }
+
+    void WakeResting(World&) override;
+    void ComponentDisabled(Component& c) override { Wake(c); }
+    void ComponentAdopted(Component&) override;
+    void ComponentReleased(Component& c) override;
 
   private:
     // Where the focus points stand, found once per frame and per physics step.
     void Refresh();
+
+    // The index: entries in cells along z (the way levels run), a cell's entries in a list.
+    static constexpr float kCell = 16.0f;
+    static constexpr int kCells = 1024;  // cells wrap: a far cell sharing a list costs a test
+    struct Entry {
+        Component* component = nullptr;
+        Vector3 where;
+        float reach = 0;           // with the margin; negative: no reach
+        int cell = -1;             // its list, or -1 (no reach: in no list)
+        int prev = -1, next = -1;  // in its list, or next in the free list
+    };
+    static int CellOf(float z);
+    void Unlink(int slot);
 
     World& m_world;
     CameraSystem* m_cameras = nullptr;
@@ -45,6 +86,13 @@ class Focus final : public WorldSystem {
     int m_pointCount = 0;
     Vector3 m_camera;
     float m_sight = 0;  // the main camera's far plane; 0: no camera
+
+    std::vector<Entry> m_entries;
+    int m_free = -1;
+    std::array<int, kCells> m_heads;
+    std::size_t m_restingCount = 0;
+    std::size_t m_adopted = 0;  // components in the world: the most that can rest at once
+    float m_widest = 0;         // the largest reach at rest, margin included, since the index emptied
 };
 
 }  // namespace rb

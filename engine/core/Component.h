@@ -157,6 +157,7 @@ class Component : public Object {
     bool m_started = false;
     bool m_live = false;  // OnEnable has run and OnDisable has not since
     bool m_destroying = false;
+    std::int32_t m_restSlot = -1;  // while off the per-frame hooks at rest: its place in the index
 };
 
 }  // namespace rb

@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace rb {
 
 void Transform::MarkChanged() {
     if (m_watcher && !hasChanged) m_watcher->TransformChanged(*this);
+    if (m_resting && !m_restMoveNoted) {
+        m_restMoveNoted = true;
+        if (World* w = m_owner.world()) w->NoteRestingMoved(m_owner);
+    }
     hasChanged = true;
     for (Transform* c : m_children) c->MarkChanged();
 }

@@ -2,6 +2,7 @@
 // children. World values are derived on demand from the parent chain.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -98,6 +99,8 @@ class Transform {
 
     GameObject& m_owner;
     TransformWatcher* m_watcher = nullptr;
+    std::uint16_t m_resting = 0;   // components of this object at rest: a move wakes them
+    bool m_restMoveNoted = false;  // since the waking pass last looked
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{};

@@ -124,6 +124,40 @@ void World::EnableComponent(Component& c) {
     if (!c.m_started) m_startQueue.emplace_back(&c);
 }
 
+bool World::Park(Component& c, std::int32_t slot) {
+    if (!c.m_live || c.m_restSlot >= 0 || slot < 0) return false;
+    c.m_restSlot = slot;
+    m_fixedUpdates.Remove(c);
+    m_updates.Remove(c);
+    m_lateUpdates.Remove(c);
+    Transform& t = c.m_owner->transform();
+    if (t.m_resting++ == 0) t.m_restMoveNoted = false;
+    // Room for every parked object's move, so that noting one allocates nothing.
+    ReserveAtLeast(m_restMoves, ++m_parked);
+    return true;
+}
+
+void World::Unpark(Component& c) {
+    if (c.m_restSlot < 0) return;
+    c.m_restSlot = -1;
+    --m_parked;
+    --c.m_owner->transform().m_resting;
+    if (!c.m_live) return;
+    if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
+}
+
+void World::NoteRestingMoved(GameObject& o) {
+    m_restMoves.emplace_back(&o);
+}
+
+void World::ClearRestingMoves() {
+    for (const Ref<GameObject>& r : m_restMoves)
+        if (GameObject* o = r.Get()) o->transform().m_restMoveNoted = false;
+    m_restMoves.clear();
+}
+
 void World::DisableComponent(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
@@ -424,6 +458,7 @@ void World::FixedTick() {
     m_time.m_fixedTime += m_time.m_fixedDeltaTime;
     m_trace.SetClock(m_time.m_fixedTime, m_time.m_frameCount);
     RunStarts();
+    WalkSystems([this](WorldSystem& s) { s.WakeResting(*this); });
     WalkComponents(m_fixedUpdates, Component::kIdleFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     WalkSystems([this](WorldSystem& s) { s.FixedStep(*this, m_time.m_fixedDeltaTime); });
     ++m_time.m_fixedTicks;
@@ -472,6 +507,7 @@ void World::Frame(double realDeltaSeconds) {
     m_trace.SetClock(m_time.m_time, m_time.m_frameCount);
 
     RunStarts();
+    WalkSystems([this](WorldSystem& s) { s.WakeResting(*this); });
     WalkComponents(m_updates, Component::kIdleUpdate, [](Component& c) { c.Update(); });
     m_routines.ResumeFrame(clock());
     WalkSystems([this](WorldSystem& s) { s.AnimateTweens(*this, m_time.m_deltaTime); });

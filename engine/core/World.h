@@ -41,6 +41,9 @@ class WorldSystem {
     virtual void UpdateCamera(World&) {}
     virtual void Render(World&) {}
     virtual void SceneUnloading(World&) {}
+    // Before each physics tick's FixedUpdate walk and before the Update walk: work at rest that is
+    // due again goes back on the hooks.
+    virtual void WakeResting(World&) {}
     // The new scene's objects are live and awake (before the scene-loaded notifications).
     virtual void SceneLoaded(World&) {}
     // A component goes live (just before its OnEnable) or stops being live (just before its
@@ -181,6 +184,18 @@ class World {
         return nullptr;
     }
 
+    // --- work at rest, for the index that wakes it (Focus): a live component taken off the
+    // per-frame hooks, and put back where its hooks are in order. Its object's moves are noted
+    // from the first one after Park until the index takes them.
+    bool Park(Component& c, std::int32_t slot);  // false when it is not live or already parked
+    void Unpark(Component& c);                   // back on the hooks, when it still is live
+    static std::int32_t RestSlot(const Component& c) { return c.m_restSlot; }
+    void NoteRestingMoved(GameObject& o);
+    // The objects with parked work that moved since the last clear (gone ones read null).
+    std::size_t restingMoveCount() const { return m_restMoves.size(); }
+    GameObject* RestingMove(std::size_t i) const { return m_restMoves[i].Get(); }
+    void ClearRestingMoves();
+
     // --- used by GameObject and Component
     void ActivateTree(GameObject& root);
     void DeactivateTree(GameObject& root);
@@ -215,7 +230,9 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
-    std::vector<Component*> m_walk;                              // the walk's copy of one of them
+    std::vector<Component*> m_walk;            // the walk's copy of one of them
+    std::vector<Ref<GameObject>> m_restMoves;  // objects with parked work that moved
+    std::size_t m_parked = 0;
     std::size_t m_adoptedComponents = 0;                         // in the world, live or not
     std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
     int m_walkingSystems = 0;

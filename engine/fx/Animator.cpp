@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/camera/Focus.h"
 #include "engine/core/World.h"
 
 namespace rb {
@@ -48,6 +49,7 @@ void Animator::SetTrigger(const std::string& name) {
     CaptureRest(false);
     m_trigger = name;
     m_time = 0;
+    if (hasWorld()) Focus::Of(world()).Wake(*this);
 }
 
 void Animator::ResetTrigger() {
@@ -57,7 +59,10 @@ void Animator::ResetTrigger() {
 }
 
 void Animator::Update() {
-    if (m_trigger.empty()) return;
+    if (m_trigger.empty()) {
+        Focus::Of(world()).Rest(*this, transform().position(), -1);  // until a trigger
+        return;
+    }
     m_time += world().time().deltaTime() * speed;
     for (const AnimationClip& c : clips) {
         if (c.trigger != m_trigger) continue;

@@ -318,12 +318,18 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
 // A kinematic body joined again once kinematic is not in the library's list of moving bodies
 // (that list keeps the bodies with mass), so the library never lets it sleep: it sleeps here as
 // the library would, once its velocities from its moves stayed below the thresholds for the
-// sleeping time.
+// sleeping time. One out of the library's world (no collider) meets nothing: it sleeps as soon
+// as it stands still, so that the steps pass it by until it is moved again.
 void PhysicsWorld::KinematicStillness(btRigidBody& b, float step) {
-    if (!b.isActive() || !b.getBroadphaseHandle() || m_bullet->world.Listed(b)) return;
+    if (!b.isActive() || m_bullet->world.Listed(b)) return;
     const float lin = b.getLinearSleepingThreshold(), ang = b.getAngularSleepingThreshold();
     if (b.getLinearVelocity().length2() >= lin * lin || b.getAngularVelocity().length2() >= ang * ang) {
         b.setDeactivationTime(0);
+        return;
+    }
+    if (!b.getBroadphaseHandle()) {
+        if (b.getLinearVelocity().isZero() && b.getAngularVelocity().isZero())
+            b.setActivationState(ISLAND_SLEEPING);
         return;
     }
     const float still = b.getDeactivationTime() + step;

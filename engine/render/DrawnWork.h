@@ -5,6 +5,7 @@
 
 namespace rb {
 
+class Component;
 class Focus;
 class Transform;
 class World;
@@ -15,14 +16,16 @@ bool NothingDrawn(World& world);
 // True when moving `t` moves nothing that physics watches: no collider or body on it or below it.
 bool MovesOnlyWhatIsDrawn(const Transform& t);
 
-// A component's answer to "is this frame's work on `t` due?": when the world may draw and `t` is
-// in the camera's sight, or when moving `t` moves a collider. Whether it does is looked at again
-// every kRecheckFrames frames: a collider that goes live below a resting object waits at most that
-// long (work that owes a turn catches it up then, so the collider stands where it would have).
+// A component's answer to "is this frame's work on its object due?": when the world may draw and
+// the object is in the camera's sight, or when moving it moves a collider. Work not due rests
+// (Focus::Rest) until the camera's sight reaches it (nothing drawn: until the player is next to
+// it) or the object moves; whether it moves a collider is looked at again on waking and every
+// kRecheckFrames frames while awake (work that owes a turn catches it up then, so a collider
+// that went live below stands where it would have).
 class DrawnOnlyWork {
   public:
     static constexpr int kRecheckFrames = 15;
-    bool Due(World& world, const Transform& t);
+    bool Due(Component& c);
     // False once Due found that this world draws nothing: skipped work need not be caught up.
     bool mayDraw() const { return m_drawn != Drawn::No; }
 

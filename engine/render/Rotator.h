@@ -19,8 +19,11 @@ class Rotator : public Component {
     void Update() override;
 
   private:
+    void Owe(double seconds);
+
     DrawnOnlyWork m_work;
-    double m_missed = 0;  // seconds of turn owed while resting
+    double m_missed = 0;     // seconds of turn owed while resting
+    double m_restedAt = -1;  // the game time of the last frame before a rest; -1: awake
 };
 
 }  // namespace rb

@@ -111,7 +111,13 @@ void RangeSensor::FixedUpdate() {
     // Asleep while it holds nothing and the player is out of its reach: there is nothing to lose,
     // and what it waits for comes with the player.
     if (!m_focus) m_focus = &Focus::Of(world());
-    if (m_detected.empty() && !m_focus->Near(transform().position(), Reach())) return;
+    if (m_detected.empty()) {
+        const Vector3 p = transform().position();
+        if (!m_focus->Near(p, Reach())) {
+            m_focus->Rest(*this, p, Reach());
+            return;
+        }
+    }
     Pulse();
 }
 

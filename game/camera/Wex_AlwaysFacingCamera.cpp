@@ -6,7 +6,7 @@
 namespace game {
 
 void Wex_AlwaysFacingCamera::LateUpdate() {
-    if (!m_work.Due(world(), transform())) return;
+    if (!m_work.Due(*this)) return;
     rb::Camera* cam = rb::Camera::main(world());
     if (!cam) return;
     const rb::Quaternion r = cam->transform().rotation();

@@ -18,14 +18,17 @@ class Wex_SmoothFollower : public rb::Component {
     rb::Ref<rb::GameObject> FollowObj;  // replaced on the first frame by the ball
     rb::Vector3 FollowOffset{};
     bool CanFollow = false;
+    // Starts or stops following; one that is not following rests until it starts.
+    void SetFollowing(bool on);
 
     const char* TypeName() const override { return "Wex_SmoothFollower"; }
 
   protected:
     void Start() override;
-    void Update() override { Follow(UpdateMode::EveryFrame); }
-    void FixedUpdate() override { Follow(UpdateMode::EveryPhysicsStep); }
-    void LateUpdate() override { Follow(UpdateMode::AfterEveryFrame); }
+    // Each hook but the mode's is left to the base, which takes it off that hook for good.
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
 
   private:
     void Follow(UpdateMode tick);

@@ -25,7 +25,7 @@ void PlayerStackBrain::PickBall(BasketBallBrain* bbb) {
     isPicked = true;
     CurrentBall = bbb;
     if (anim) anim->SetTrigger("Dribble");
-    if (follower) follower->CanFollow = true;
+    if (follower) follower->SetFollowing(true);
     if (bc) bc->SetEnabled(false);
     if (world().trace().enabled())
         world().trace().Event("stack", {{"object", gameObject().name}, {"phase", "picked"}});
@@ -39,7 +39,7 @@ void PlayerStackBrain::KillStack() {
     if (pm) pm->SwitchToDead();
     // The ragdoll switches every collider of the character on; the pick-up box stays off for good.
     if (bc) bc->SetEnabled(false);
-    if (follower) follower->CanFollow = false;
+    if (follower) follower->SetFollowing(false);
     if (rb) rb->AddForce({0, 10, -10}, ::rb::ForceMode::VelocityChange);
     if (BasketBallBrain* ball = CurrentBall.Get()) ball->SetState(BasketBallStates::NormalMode);
     gameObject().tag = "Dead";

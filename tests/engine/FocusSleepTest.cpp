@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/Focus.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/install/Presentation.h"
 #include "engine/render/Rotator.h"
@@ -110,6 +111,7 @@ TEST(FocusSleep, ASensorAwayFromThePlayerLeavesOtherThingsForWhenThePlayerComes)
     crate->AddComponent<BoxCollider>();
     t.Play(Path(0, 20, 1.0f));
     EXPECT_TRUE(t.log.empty()) << "the player is far: the sensor sleeps";
+    EXPECT_TRUE(Focus::Resting(*t.sensor)) << "off the physics steps' hooks while it sleeps";
     t.Play(Path(40, 50, 1.0f));
     ASSERT_FALSE(t.log.empty()) << "the player is within reach and the margin: it wakes";
     EXPECT_NE(t.log.front().find("detected crate"), std::string::npos);
@@ -165,6 +167,30 @@ TEST(FocusSleep, PropsTurnOnlyWhereTheirTurnIsSeenOrMovesAColliderAndCatchUp) {
     EXPECT_NEAR(Quaternion::Angle(drawn.far->transform().rotation(), drawn.near->transform().rotation()),
                 0.0f, 0.1f)
         << "once seen it stands where it would have turned to";
+}
+
+// Work at rest is off the frame's hooks; the camera coming near wakes it (nothing moved it),
+// and it has turned as far as if it had turned all along.
+TEST(FocusSleep, PropsAtRestWakeWhenTheCameraComesNearAndCatchUp) {
+    Props drawn(true);
+    drawn.Frames(30);
+    EXPECT_TRUE(Focus::Resting(*drawn.far));
+    EXPECT_FALSE(Focus::Resting(*drawn.near));
+    EXPECT_FALSE(Focus::Resting(*drawn.carrying)) << "play: it never rests";
+    drawn.camera->transform().SetPosition({0, 0, 250});  // both props in its sight
+    drawn.Frames(1);
+    EXPECT_FALSE(Focus::Resting(*drawn.far));
+    EXPECT_NEAR(Quaternion::Angle(drawn.far->transform().rotation(), drawn.near->transform().rotation()),
+                0.0f, 0.1f);
+
+    Props headless(false);
+    headless.Frames(2);
+    EXPECT_TRUE(Focus::Resting(*headless.near)) << "nothing drawn: picture-only work rests";
+    headless.near->SetEnabled(false);
+    EXPECT_FALSE(Focus::Resting(*headless.near)) << "a disabled component leaves the rest";
+    headless.near->SetEnabled(true);
+    headless.Frames(2);
+    EXPECT_TRUE(Focus::Resting(*headless.near));
 }
 
 }  // namespace
