@@ -74,6 +74,10 @@ class Collider : public Component {
     Vector3 m_appliedScale;
     Transform* m_transform = nullptr;  // this object's, cached
     bool m_edited = false;             // a field was written since physics last looked
+    // A standalone static far from everything that moves is kept out of the library's world
+    // (parked), its bounds remembered; see PhysicsParking.cpp.
+    bool m_parked = false;
+    Vector3 m_parkedMin, m_parkedMax;
     Shape m_kind;
 };
 

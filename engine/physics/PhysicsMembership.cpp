@@ -7,6 +7,7 @@
 // that one pass squeezes out before the lists are read.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Capacity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/WorldBounds.h"
 #include "engine/physics/PhysicsWorldInternal.h"
@@ -50,6 +51,8 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body.m_physics = this;
     body.m_index = static_cast<int>(m_bodies.size());
     m_bodies.push_back(&body);
+    ReserveAtLeast(m_reaches, m_bodies.size() + m_colliders.size());  // a parking pass allocates nothing
+    m_parkIn = 0;  // what lies around it comes back before its first step
     MarkShapeDirty(body);
     // Colliders that were static or on a farther body move to this one.
     QueueSubtree(body);
@@ -97,6 +100,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
+    ReserveAtLeast(m_reaches, m_bodies.size() + m_colliders.size());
     c.m_attached = nullptr;
     Rigidbody* body = FindBody(c);
     // A body above it that is being enabled with it (an object made active enables its collider
@@ -204,6 +208,10 @@ bool PhysicsWorld::ShapeWithinWorld(Collider& c) {
 }
 
 void PhysicsWorld::DetachCollider(Collider& c) {
+    if (c.m_parked) {  // out of the library's world already: its object just goes
+        c.m_parked = false;
+        --m_parkedCount;
+    }
     if (c.m_object) {
         if (c.m_riderIndex >= 0) {
             m_riders[static_cast<std::size_t>(c.m_riderIndex)] = nullptr;
@@ -395,6 +403,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     if (body.m_physics != this || !body.m_body) return;
     btRigidBody& b = *body.m_body;
     body.m_kinematicAtRest = false;
+    m_parkIn = 0;  // turned dynamic, say: what lies around it comes back
     const btCollisionShape* shape = b.getCollisionShape();
     btVector3 inertia(0, 0, 0);
     if (!body.m_isKinematic) {

@@ -163,6 +163,17 @@ struct CastHit {
     }
 };
 
+// The box around a cast's segment from `from` to `end`, grown by `grow` (a swept radius).
+struct SegmentBox {
+    SegmentBox(const btVector3& from, const btVector3& end, float grow) : lo(from), hi(from) {
+        lo.setMin(end);
+        hi.setMax(end);
+        lo -= btVector3(grow, grow, grow);
+        hi += btVector3(grow, grow, grow);
+    }
+    btVector3 lo, hi;
+};
+
 void FillHit(RaycastHit& hit, Collider* c, const btVector3& point, const btVector3& normal, float distance) {
     hit.point = FromBt(point);
     hit.normal = FromBt(normal).Normalized();
@@ -186,19 +197,57 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     const btVector3 d = to - from;
     CastHit best;  // reach: a fraction of d
-    WalkSegment(*m_bullet, from, d, 0.0f, best.reach, [&](const btCollisionObject* o) {
-        ForEachQueryShape(o, layerMask, queryTriggers, ignore,
-                          [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
-                              float f = 0;
-                              btVector3 n;
-                              if (RayShape(from, d, pose, shape, *o, best.reach, f, n)) best.Take(c, f, n);
-                          });
-    });
+    const auto cast = [&] {
+        best = CastHit{};
+        WalkSegment(*m_bullet, from, d, 0.0f, best.reach, [&](const btCollisionObject* o) {
+            ForEachQueryShape(o, layerMask, queryTriggers, ignore,
+                              [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                                  float f = 0;
+                                  btVector3 n;
+                                  if (RayShape(from, d, pose, shape, *o, best.reach, f, n))
+                                      best.Take(c, f, n);
+                              });
+        });
+    };
+    cast();
+    // Only the stretch up to the hit was looked at: statics parked on it come back, and it is cast
+    // again.
+    if (const SegmentBox box(from, from + d * best.reach, 0.0f); !KeptAround(box.lo, box.hi)) {
+        UnparkWithin(box.lo, box.hi);
+        cast();
+    }
     if (!best.collider) return false;
     btVector3 point;
     point.setInterpolate3(from, to, best.reach);
     FillHit(hit, best.collider, point, best.normal, best.reach * dist);
     return true;
+}
+
+bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                              bool queryTriggers, const Rigidbody* ignore) const {
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+    FlushStructure();
+    const float dist = std::min(maxDistance, kMaxCastDistance);
+    const btVector3 from = ToBt(origin), d = ToBt(dir * dist);
+    float reach = 1.0f;  // a fraction of d; 0 once something is met, which ends the walk
+    const auto cast = [&] {
+        WalkSegment(*m_bullet, from, d, 0.0f, reach, [&](const btCollisionObject* o) {
+            ForEachQueryShape(o, layerMask, queryTriggers, ignore,
+                              [&](Collider*, const btTransform& pose, const btCollisionShape& shape) {
+                                  float f = 0;
+                                  btVector3 n;
+                                  if (reach > 0 && RayShape(from, d, pose, shape, *o, reach, f, n)) reach = 0;
+                              });
+        });
+    };
+    cast();
+    if (reach == 0) return true;
+    if (const SegmentBox box(from, from + d, 0.0f); !KeptAround(box.lo, box.hi)) {
+        UnparkWithin(box.lo, box.hi);
+        cast();
+    }
+    return reach == 0;
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
@@ -210,16 +259,24 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
     FlushStructure();
     const btVector3 from = ToBt(origin), d = ToBt(dir);
     CastHit best;
-    best.reach = std::min(maxDistance, kMaxCastDistance);  // a distance along d
-    WalkSegment(*m_bullet, from, d, radius, best.reach, [&](const btCollisionObject* o) {
-        ForEachQueryShape(o, layerMask, queryTriggers, ignore,
-                          [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
-                              float at = 0;
-                              btVector3 n, p;
-                              if (SweepShape(from, d, radius, pose, shape, *o, best.reach, at, n, p))
-                                  best.Take(c, at, n, p);
-                          });
-    });
+    const auto cast = [&] {
+        best = CastHit{};
+        best.reach = std::min(maxDistance, kMaxCastDistance);  // a distance along d
+        WalkSegment(*m_bullet, from, d, radius, best.reach, [&](const btCollisionObject* o) {
+            ForEachQueryShape(o, layerMask, queryTriggers, ignore,
+                              [&](Collider* c, const btTransform& pose, const btCollisionShape& shape) {
+                                  float at = 0;
+                                  btVector3 n, p;
+                                  if (SweepShape(from, d, radius, pose, shape, *o, best.reach, at, n, p))
+                                      best.Take(c, at, n, p);
+                              });
+        });
+    };
+    cast();
+    if (const SegmentBox box(from, from + d * best.reach, radius); !KeptAround(box.lo, box.hi)) {
+        UnparkWithin(box.lo, box.hi);
+        cast();
+    }
     if (!best.collider) return false;
     FillHit(hit, best.collider, best.point, best.normal, best.reach);
     return true;
@@ -235,6 +292,7 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMa
     const float reachRadius = radius + kOverlapContactDistance;
     const btVector3 reach(reachRadius, reachRadius, reachRadius);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(c - reach, c + reach);
+    if (!KeptAround(c - reach, c + reach)) UnparkWithin(c - reach, c + reach);
     s.candidates.clear();
     OverlapWalk walk(s.candidates);
     for (const btDbvt& tree : s.broadphase.m_sets)

@@ -112,6 +112,7 @@ void PhysicsWorld::FixedStep(World&, float step) {
     FinishUnload();
     CompactLists();
     SyncIn(step);
+    ParkFarStatics();
     m_bullet->world.stepSimulation(step, 0, step);
     if (m_rebalance > 0 && --m_rebalance == 0) {
         m_bullet->broadphase.optimize();
@@ -197,6 +198,7 @@ void PhysicsWorld::SyncColliders() {
               [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
     m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
     for (Collider* c : m_syncing) {
+        Unpark(*c);  // a parked one is synced in the world; the next pass may park it again
         SyncCollider(*c);
         if (c->m_attached) c->m_attached->m_subtreeWritten = true;  // cleared with its body
     }
@@ -251,6 +253,9 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
     if (t.hasChanged) HoldWithinWorld(body, pose, "placed at");
     if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
                           pose.getRotation() == b.getWorldTransform().getRotation())) {
+        // Put far away (a respawn): what is parked there comes back before the step.
+        if (!body.m_isKinematic && (pose.getOrigin() - b.getWorldTransform().getOrigin()).length2() > 25.0f)
+            m_parkIn = 0;
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
         b.activate(true);
@@ -374,6 +379,7 @@ void PhysicsWorld::WriteBack(float step) {
         if (!c) continue;
         btCollisionObject& o = *c->m_object;
         if (c->m_transform->hasChanged) {
+            Unpark(*c);  // moving with its body: back among what the step sees
             o.setWorldTransform(ColliderPose(*c));
             m_bullet->world.updateSingleAabb(&o);
             o.activate(true);

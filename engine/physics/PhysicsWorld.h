@@ -50,6 +50,10 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // of `ignore`.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask, RaycastHit& hit,
                  bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
+    // Whether the ray meets any such collider: Raycast's answer without the hit, found sooner (the
+    // walk stops at the first collider met, however far along).
+    bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
+                    bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
     // A sphere swept from origin along direction; the hit is the first touch.
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
                     RaycastHit& hit, bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
@@ -69,8 +73,10 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
     std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
-    // Objects the physics library simulates (a kinematic body with nothing solid is not one).
+    // Objects the physics library simulates (a kinematic body with nothing solid is not one, nor
+    // a static collider parked far from everything that moves).
     std::size_t simulatedObjectCount() const;
+    std::size_t parkedColliderCount() const { return m_parkedCount; }
 
     // Used by Rigidbody and Collider.
     void AddBody(Rigidbody& body);
@@ -107,6 +113,20 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     };
 
     void RefreshAttachments();
+    // Far statics out of the library's world (PhysicsParking.cpp): a step's broadphase, islands
+    // and queries see only what lies around the things that move.
+    void ParkFarStatics();
+    void Park(Collider& c);
+    void Unpark(Collider& c);
+    static bool Parkable(const Collider* c);
+    // Before a query answers from the region [lo, hi]: the statics parked there come back.
+    bool KeptAround(const btVector3& lo, const btVector3& hi) const;
+    void UnparkWithin(const btVector3& lo, const btVector3& hi) const;
+    struct Reach {
+        Vector3 center;
+        float radius;
+        bool covers;  // a body with mass: queries within its reach find every static there
+    };
     // Membership kept linear in the number of bodies and colliders (PhysicsMembership.cpp).
     void QueueReattach(Collider& c);
     void MarkShapeDirty(Rigidbody& body);
@@ -181,6 +201,9 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::vector<Collider*> m_editedColliders;
     std::vector<Ref<GameObject>> m_movedTransforms;  // the objects of the transforms
     std::vector<Collider*> m_syncing;
+    std::vector<Reach> m_reaches;  // around what moved, as the last parking pass found it
+    std::size_t m_parkedCount = 0;
+    int m_parkIn = 0;  // steps to the next parking pass; 0: at the next step
     int m_rebalance = 0;
     std::size_t m_joinedSinceRebalance = 0;  // colliders that joined since the trees were rebuilt
 

@@ -70,9 +70,8 @@ bool AutoplayInput::FloorAt(const Look& look, float z) {
         if (a.key == z) return a.value != 0.0f;
     bool found = true;
     for (float dz : {-0.6f, 0.0f, 0.6f}) {
-        rb::RaycastHit hit;
-        if (!look.physics->Raycast({look.p.x, look.p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f,
-                                   rb::LayerMask::Layer(0), hit)) {
+        if (!look.physics->RaycastAny({look.p.x, look.p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f,
+                                      rb::LayerMask::Layer(0))) {
             found = false;
             break;
         }

@@ -1,0 +1,139 @@
+// Far statics parked out of the library's world. A long level is mostly floor, walls and triggers
+// (standing, or riding sleeping bodies) far from anything that moves; kept in the world, each of
+// them is walked by every step's bounds update and island pass and by every ray and sphere cast.
+// Every few steps the statics beyond the reach of all bodies with mass (and beyond the bounds of
+// moving kinematic bodies and riders) leave the world, and those within it come back, before the
+// step sees them. A body travels a few units between passes (at 100 units a second, 40), well
+// within its reach; one put somewhere far brings a pass at once. Touches of what is parked are
+// those of sleeping pairs, kept as they were (see KeepSleepingTouches). A query whose region lies
+// within the reach of a body as the last pass found it meets nothing parked (the pass kept all
+// there); any other brings back the statics parked in its region first, so that every query
+// answers as if none were parked.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorldInternal.h"
+
+namespace rb {
+
+namespace {
+// Around a body with mass the statics within this distance stay in the world.
+constexpr float kParkReach = 60.0f;
+constexpr int kParkEvery = 20;  // steps between passes
+// Around a moving kinematic body or rider (which meets only triggers and bodies): its bounds
+// grown by this.
+constexpr float kKinematicReach = 8.0f;
+
+float SqrDistanceToBox(const Vector3& p, const Vector3& lo, const Vector3& hi) {
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    const float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace
+
+// Standalone statics, and the triggers riding bodies while they sleep (a moving rider is
+// brought back by its move, see WriteBack).
+bool PhysicsWorld::Parkable(const Collider* c) {
+    return c && c->m_object && (!c->m_attached || c->m_parked || !c->m_object->isActive());
+}
+
+void PhysicsWorld::Park(Collider& c) {
+    const btBroadphaseProxy* p = c.m_object->getBroadphaseHandle();
+    if (!p) return;
+    c.m_parkedMin = FromBt(p->m_aabbMin);
+    c.m_parkedMax = FromBt(p->m_aabbMax);
+    m_bullet->world.removeCollisionObject(c.m_object);
+    c.m_parked = true;
+    ++m_parkedCount;
+}
+
+void PhysicsWorld::Unpark(Collider& c) {
+    if (!c.m_parked) return;
+    c.m_parked = false;
+    --m_parkedCount;
+    if (!c.m_object) return;
+    if (c.m_attached)
+        m_bullet->world.addCollisionObject(c.m_object, kGroupBody, kMaskBody);
+    else
+        m_bullet->world.addCollisionObject(c.m_object, kGroupStatic, kMaskStatic);
+}
+
+void PhysicsWorld::ParkFarStatics() {
+    if (m_parkIn-- > 0) return;
+    m_parkIn = kParkEvery - 1;
+    m_reaches.clear();
+    bool anyMass = false;
+    for (const Rigidbody* body : m_bodies) {
+        const btRigidBody* b = body->m_body;
+        const btBroadphaseProxy* p = b ? b->getBroadphaseHandle() : nullptr;
+        if (!p) continue;
+        if (!body->m_isKinematic) {
+            m_reaches.push_back({FromBt(b->getWorldTransform().getOrigin()), kParkReach, true});
+            anyMass = true;
+        } else if (b->isActive()) {
+            const Vector3 lo = FromBt(p->m_aabbMin), hi = FromBt(p->m_aabbMax);
+            m_reaches.push_back({(lo + hi) * 0.5f, (hi - lo).Magnitude() * 0.5f + kKinematicReach, false});
+        }
+    }
+    for (const Collider* c : m_riders) {
+        const btBroadphaseProxy* p =
+            c && c->m_object->isActive() ? c->m_object->getBroadphaseHandle() : nullptr;
+        if (!p) continue;
+        const Vector3 lo = FromBt(p->m_aabbMin), hi = FromBt(p->m_aabbMax);
+        m_reaches.push_back({(lo + hi) * 0.5f, (hi - lo).Magnitude() * 0.5f + kKinematicReach, false});
+    }
+    for (Collider* c : m_colliders) {
+        if (!Parkable(c)) continue;
+        if (!anyMass) {  // nothing with mass: nothing to keep the world small around
+            Unpark(*c);
+            continue;
+        }
+        Vector3 lo = c->m_parkedMin, hi = c->m_parkedMax;
+        if (!c->m_parked) {
+            const btBroadphaseProxy* p = c->m_object->getBroadphaseHandle();
+            if (!p) continue;
+            lo = FromBt(p->m_aabbMin);
+            hi = FromBt(p->m_aabbMax);
+        }
+        bool near = false;
+        for (const Reach& r : m_reaches)
+            if (SqrDistanceToBox(r.center, lo, hi) <= r.radius * r.radius) {
+                near = true;
+                break;
+            }
+        if (near)
+            Unpark(*c);
+        else if (!c->m_parked)
+            Park(*c);
+    }
+}
+
+bool PhysicsWorld::KeptAround(const btVector3& lo, const btVector3& hi) const {
+    if (m_parkedCount == 0) return true;
+    const Vector3 a = FromBt(lo), b = FromBt(hi);
+    for (const Reach& r : m_reaches) {
+        if (!r.covers) continue;
+        // The box's farthest corner from the body.
+        const Vector3 far{std::max(std::abs(a.x - r.center.x), std::abs(b.x - r.center.x)),
+                          std::max(std::abs(a.y - r.center.y), std::abs(b.y - r.center.y)),
+                          std::max(std::abs(a.z - r.center.z), std::abs(b.z - r.center.z))};
+        if (far.SqrMagnitude() <= r.radius * r.radius) return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::UnparkWithin(const btVector3& lo, const btVector3& hi) const {
+    auto* self = const_cast<PhysicsWorld*>(this);
+    const Vector3 a = FromBt(lo), b = FromBt(hi);
+    for (Collider* c : self->m_colliders) {
+        if (!c || !c->m_parked) continue;
+        if (c->m_parkedMax.x < a.x || c->m_parkedMin.x > b.x || c->m_parkedMax.y < a.y ||
+            c->m_parkedMin.y > b.y || c->m_parkedMax.z < a.z || c->m_parkedMin.z > b.z)
+            continue;
+        self->Unpark(*c);
+    }
+}
+
+}  // namespace rb
