@@ -198,10 +198,30 @@ void PhysicsWorld::SyncColliders() {
               [](const Collider* a, const Collider* b) { return a->m_index < b->m_index; });
     m_syncing.erase(std::unique(m_syncing.begin(), m_syncing.end()), m_syncing.end());
     for (Collider* c : m_syncing) {
-        Unpark(*c);  // a parked one is synced in the world; the next pass may park it again
+        if (c->m_parked && MoveParked(*c)) continue;
+        Unpark(*c);  // changed otherwise: synced in the world; the next pass may park it again
         SyncCollider(*c);
         if (c->m_attached) c->m_attached->m_subtreeWritten = true;  // cleared with its body
     }
+}
+
+// A parked static that only moved (a far prop turning its collider) follows its transform out of
+// the world: nothing else meets it there.
+bool PhysicsWorld::MoveParked(Collider& c) {
+    Transform& t = *c.m_transform;
+    if (!t.hasChanged || !c.m_shape || c.m_attached || !(GeometryOf(c) == c.m_applied) ||
+        !SameScale(AbsScale(t), c.m_appliedScale) || FindBody(c))
+        return false;
+    const btTransform pose = ColliderPose(c);
+    btVector3 lo, hi;
+    c.m_shape->getAabb(pose, lo, hi);
+    if (!WithinWorld(FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f))) return false;
+    c.m_object->setWorldTransform(pose);
+    c.m_object->setInterpolationWorldTransform(pose);
+    c.m_parkedMin = FromBt(lo);
+    c.m_parkedMax = FromBt(hi);
+    t.hasChanged = false;
+    return true;
 }
 
 void PhysicsWorld::SyncCollider(Collider& c) {

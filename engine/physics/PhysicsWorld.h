@@ -118,6 +118,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void ParkFarStatics();
     void Park(Collider& c);
     void Unpark(Collider& c);
+    bool MoveParked(Collider& c);
     static bool Parkable(const Collider* c);
     // Before a query answers from the region [lo, hi]: the statics parked there come back.
     bool KeptAround(const btVector3& lo, const btVector3& hi) const;
