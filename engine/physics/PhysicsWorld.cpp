@@ -113,10 +113,8 @@ void PhysicsWorld::FixedStep(World&, float step) {
     CompactLists();
     SyncIn(step);
     m_bullet->world.stepSimulation(step, 0, step);
-    if (m_rebalance > 0 && --m_rebalance == 0) {
-        m_bullet->broadphase.optimize();
-        m_joinedSinceRebalance = 0;
-    }
+    if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
+    m_joinedSinceStep = 0;
     WriteBack(step);
     GatherTouches();
     DeliverEvents();

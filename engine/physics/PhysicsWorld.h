@@ -182,7 +182,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::vector<Ref<GameObject>> m_movedTransforms;  // the objects of the transforms
     std::vector<Collider*> m_syncing;
     int m_rebalance = 0;
-    std::size_t m_joinedSinceRebalance = 0;  // colliders that joined since the trees were rebuilt
+    std::size_t m_joinedSinceStep = 0;  // colliders that joined since the last step
 
     std::vector<Touch> m_touches, m_previousTouches;
     std::vector<Touch> m_kept, m_merged;  // touches of untested pairs, and the list they join
