@@ -69,6 +69,13 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
     std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
+    // Calls fn(Rigidbody&) for each body in the world, in the order they joined; fn must not
+    // add or remove bodies.
+    template <class Fn>
+    void ForEachBody(Fn&& fn) const {
+        for (Rigidbody* b : m_bodies)
+            if (b) fn(*b);
+    }
     // Objects the physics library simulates (a kinematic body with nothing solid is not one).
     std::size_t simulatedObjectCount() const;
 
