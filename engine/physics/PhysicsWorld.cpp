@@ -284,7 +284,7 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
 }
 
 namespace {
-constexpr float kDebrisSleepsSooner = 3.0f;
+constexpr float kDebrisSleepsSooner = 7.0f;
 
 // A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
 bool FreezesRotation(const Rigidbody& body) {
@@ -303,7 +303,8 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
         btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
         b.setLinearVelocity(v * factor);
         b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
-        // Debris slow since the last step counts its stillness four times as fast.
+        // Debris slow since the last step counts its stillness eight times as fast: a landed
+        // fragment sleeps a quarter second after it stops instead of paying contacts for two.
         if (body.m_isDebris && b.getDeactivationTime() > 0)
             b.setDeactivationTime(b.getDeactivationTime() + kDebrisSleepsSooner * step);
     }
