@@ -2,8 +2,9 @@
 // for 30 s of game time; each frame is timed. The runs are alike (one seed), so each frame is taken
 // at its fastest over the runs, which leaves out what the machine's other work added to a frame.
 // Counters: the median frame, the dearest frame among those from a wall's break to a second after
-// it (its fragments flying, landing and settling), their ratio (break_over_median), and the frame
-// of the break itself and the dearest after it (break_itself_ms, after_break_ms).
+// it (its fragments flying, landing and settling), their ratio (break_over_median), the frame of
+// the break itself and the dearest after it (break_itself_ms, after_break_ms), and the mean of the
+// frames in that second after it (after_break_mean_ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,11 +61,15 @@ void BM_WallBreakFrame(benchmark::State& state) {
         }
     }
     if (breakFrames.empty()) return;
-    double itself = 0, after = 0;
+    double itself = 0, after = 0, afterSum = 0;
+    int afterFrames = 0;
     for (int b : breakFrames) {
         itself = std::max(itself, fastest[static_cast<std::size_t>(b)]);
-        for (int f = b + 1; f < std::min(kFrames, b + kAfterBreak); ++f)
+        for (int f = b + 1; f < std::min(kFrames, b + kAfterBreak); ++f) {
             after = std::max(after, fastest[static_cast<std::size_t>(f)]);
+            afterSum += fastest[static_cast<std::size_t>(f)];
+            ++afterFrames;
+        }
     }
     const double worst = std::max(itself, after);
     std::vector<double> sorted = fastest;
@@ -75,6 +80,7 @@ void BM_WallBreakFrame(benchmark::State& state) {
     state.counters["break_over_median"] = worst / median;
     state.counters["break_itself_ms"] = itself;
     state.counters["after_break_ms"] = after;
+    state.counters["after_break_mean_ms"] = afterFrames > 0 ? afterSum / afterFrames : 0.0;
     state.counters["walls_broken"] = static_cast<double>(breakFrames.size());
 }
 BENCHMARK(BM_WallBreakFrame)
