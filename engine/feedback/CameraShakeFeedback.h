@@ -15,6 +15,9 @@ class CameraShakeFeedback : public Feedback {
     float amplitude = 0.3f;  // scaled by the list's intensity
     float duration = 0.3f;
     void PlayFeedback(Vector3 position, float intensity) override;
+
+  private:
+    Ref<VirtualCamera> m_found;  // the first one, kept while it stays active: a search walks the level
 };
 
 }  // namespace rb

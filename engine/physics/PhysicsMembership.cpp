@@ -91,10 +91,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
     c.m_physics = this;
     c.m_transform = &c.transform();
     c.m_id = m_nextId++;
-    // The broadphase trees are rebuilt whole once a good part of the world has joined (a scene
-    // loading); a few colliders joining in play (a wall's fragments) are left to the library's
-    // own step by step balancing, a whole rebuild costing as much as many frames.
-    if (++m_joinedSinceRebalance * 4 >= colliderCount()) m_rebalance = 2;
+    // The broadphase trees are rebuilt whole once about half the world has joined between two
+    // steps (a scene loading); colliders joining in play (a wall's fragments, a quarter of the
+    // live ones on a streamed level) are left to the library's own step by step balancing, a
+    // whole rebuild costing as much as many frames. Joins are not summed over play: they would
+    // reach any share in the end.
+    if (++m_joinedSinceStep * 2 >= colliderCount()) m_rebalance = 2;
     c.m_edited = false;
     c.m_transform->SetWatcher(this);
     if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());

@@ -114,10 +114,8 @@ void PhysicsWorld::FixedStep(World&, float step) {
     SyncIn(step);
     ParkFarStatics();
     m_bullet->world.stepSimulation(step, 0, step);
-    if (m_rebalance > 0 && --m_rebalance == 0) {
-        m_bullet->broadphase.optimize();
-        m_joinedSinceRebalance = 0;
-    }
+    if (m_rebalance > 0 && --m_rebalance == 0) m_bullet->broadphase.optimize();
+    m_joinedSinceStep = 0;
     WriteBack(step);
     GatherTouches();
     DeliverEvents();
@@ -311,7 +309,7 @@ void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
 }
 
 namespace {
-constexpr float kDebrisSleepsSooner = 3.0f;
+constexpr float kDebrisSleepsSooner = 7.0f;
 
 // A dynamic body whose rotation is frozen whole keeps the rotation it entered the step with.
 bool FreezesRotation(const Rigidbody& body) {
@@ -330,7 +328,8 @@ void PhysicsWorld::IntegrateVelocity(Rigidbody& body, const btVector3& g, float 
         btVector3 v = (b.getLinearVelocity() + a * step) / (1.0f + body.m_drag * step);
         b.setLinearVelocity(v * factor);
         b.setAngularVelocity(b.getAngularVelocity() / (1.0f + body.m_angularDrag * step));
-        // Debris slow since the last step counts its stillness four times as fast.
+        // Debris slow since the last step counts its stillness eight times as fast: a landed
+        // fragment sleeps a quarter second after it stops instead of paying contacts for two.
         if (body.m_isDebris && b.getDeactivationTime() > 0)
             b.setDeactivationTime(b.getDeactivationTime() + kDebrisSleepsSooner * step);
     }

@@ -73,6 +73,13 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // Counts, for tools and tests.
     std::size_t bodyCount() const { return m_bodies.size() - m_bodyHoles; }
     std::size_t colliderCount() const { return m_colliders.size() - m_colliderHoles; }
+    // Calls fn(Rigidbody&) for each body in the world, in the order they joined; fn must not
+    // add or remove bodies.
+    template <class Fn>
+    void ForEachBody(Fn&& fn) const {
+        for (Rigidbody* b : m_bodies)
+            if (b) fn(*b);
+    }
     // Objects the physics library simulates (a kinematic body with nothing solid is not one, nor
     // a static collider parked far from everything that moves).
     std::size_t simulatedObjectCount() const;
@@ -206,7 +213,7 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     std::size_t m_parkedCount = 0;
     int m_parkIn = 0;  // steps to the next parking pass; 0: at the next step
     int m_rebalance = 0;
-    std::size_t m_joinedSinceRebalance = 0;  // colliders that joined since the trees were rebuilt
+    std::size_t m_joinedSinceStep = 0;  // colliders that joined since the last step
 
     std::vector<Touch> m_touches, m_previousTouches;
     std::vector<Touch> m_kept, m_merged;  // touches of untested pairs, and the list they join

@@ -175,22 +175,34 @@ TEST_F(StandardFeedbackTest, FloatingTextPositionModes) {
     EXPECT_EQ(f->shownCount(), 4);
 }
 
+// The camera found is kept for the next plays while it stays active; once it is not, the world's
+// first live one is found again.
 TEST_F(StandardFeedbackTest, CameraShakeMovesTheLiveCamera) {
+    auto* f = player->list.Add<CameraShakeFeedback>();  // no camera named: the world's first
+    f->amplitude = 0.5f;
+    f->duration = 0.5f;
+    const auto shaken = [&](VirtualCamera* cam) {
+        const Vector3 still = cam->state().position;
+        player->list.Play();
+        float moved = 0;
+        for (int i = 0; i < 40; ++i) {
+            Frames(1);
+            moved = std::max(moved, (cam->state().position - still).Magnitude());
+        }
+        return moved;
+    };
     GameObject* rig = world.CreateObject("vcam");
     auto* cam = rig->AddComponent<VirtualCamera>();
     cam->followOffset = {0, 5, -10};
     Frames(2);
-    const Vector3 still = cam->state().position;
-    auto* f = player->list.Add<CameraShakeFeedback>();  // no camera named: the world's first
-    f->amplitude = 0.5f;
-    f->duration = 0.5f;
-    player->list.Play();
-    float moved = 0;
-    for (int i = 0; i < 10; ++i) {
-        Frames(1);
-        moved = std::max(moved, (cam->state().position - still).Magnitude());
-    }
-    EXPECT_GT(moved, 0.01f);
+    EXPECT_GT(shaken(cam), 0.01f);
+    EXPECT_GT(shaken(cam), 0.01f) << "again, the camera kept";
+    rig->SetActive(false);
+    GameObject* other = world.CreateObject("vcam2");
+    auto* next = other->AddComponent<VirtualCamera>();
+    next->followOffset = {0, 5, -10};
+    Frames(2);
+    EXPECT_GT(shaken(next), 0.01f) << "the kept camera went inactive: the live one shakes";
 }
 
 TEST_F(StandardFeedbackTest, ScalePunchSpringsBackToTheStartScale) {

@@ -108,7 +108,7 @@ TEST_F(FxTest, FragmentsLeaveTheSimulationAndShrinkAwayAfterTheirLife) {
 
 // A column of fragments falls onto the floor: they pass through each other (each lands on the
 // floor, none on another), a ball dropped on them still lands on top, and once down they sleep
-// well before a plain body would (the library's sleeping time is 2 s).
+// well before a plain body would (the library's sleeping time is 2 s; debris counts eight times).
 TEST_F(FxTest, FragmentsFallThroughEachOtherAndSettleSoon) {
     GameObject* floor = world.CreateObject("Floor");
     floor->transform().SetPosition({0, -0.5f, 0});
@@ -136,7 +136,8 @@ TEST_F(FxTest, FragmentsFallThroughEachOtherAndSettleSoon) {
     for (GameObject* p : pieces) EXPECT_NEAR(p->transform().position().y, 0.5f, 0.05f) << "on the floor";
     EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f) << "on the fragments";
     ASSERT_GE(settled, 0);
-    EXPECT_LT(settled, 100) << "asleep within a second and a half of the break";
+    // The top one lands about a second after the break; a plain body would sleep 2 s later.
+    EXPECT_LT(settled, 80) << "asleep within a quarter second of the last landing";
     EXPECT_FALSE(ballBody->isDebris());
 }
 
