@@ -405,7 +405,9 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
     if (body.m_physics != this || !body.m_body) return;
     btRigidBody& b = *body.m_body;
     body.m_kinematicAtRest = false;
-    m_parkIn = 0;  // turned dynamic, say: what lies around it comes back
+    // Turned dynamic, say, away from what keeps the world around it: what lies there comes back.
+    if (const btBroadphaseProxy* p = b.getBroadphaseHandle(); p && !KeptAround(p->m_aabbMin, p->m_aabbMax))
+        m_parkIn = 0;
     const btCollisionShape* shape = b.getCollisionShape();
     btVector3 inertia(0, 0, 0);
     if (!body.m_isKinematic) {

@@ -21,6 +21,8 @@ namespace {
 // Around a body with mass the statics within this distance stay in the world.
 constexpr float kParkReach = 60.0f;
 constexpr int kParkEvery = 20;  // steps between passes
+// Around debris, which meets only what it falls on.
+constexpr float kDebrisReach = 20.0f;
 // Around a moving kinematic body or rider (which meets only triggers and bodies): its bounds
 // grown by this.
 constexpr float kKinematicReach = 8.0f;
@@ -65,25 +67,33 @@ void PhysicsWorld::ParkFarStatics() {
     m_parkIn = kParkEvery - 1;
     m_reaches.clear();
     bool anyMass = false;
-    for (const Rigidbody* body : m_bodies) {
-        const btRigidBody* b = body->m_body;
-        const btBroadphaseProxy* p = b ? b->getBroadphaseHandle() : nullptr;
-        if (!p) continue;
-        if (!body->m_isKinematic) {
-            m_reaches.push_back({FromBt(b->getWorldTransform().getOrigin()), kParkReach, true});
-            anyMass = true;
-        } else if (b->isActive()) {
-            const Vector3 lo = FromBt(p->m_aabbMin), hi = FromBt(p->m_aabbMax);
-            m_reaches.push_back({(lo + hi) * 0.5f, (hi - lo).Magnitude() * 0.5f + kKinematicReach, false});
+    // A reach inside one already taken adds nothing (a wall's fragments beside the ball).
+    const auto take = [this](Vector3 center, float radius, bool covers) {
+        for (const Reach& r : m_reaches)
+            if ((r.center - center).Magnitude() + radius <= r.radius) return;
+        m_reaches.push_back({center, radius, covers});
+    };
+    const auto around = [&take](const btBroadphaseProxy& p) {
+        const Vector3 lo = FromBt(p.m_aabbMin), hi = FromBt(p.m_aabbMax);
+        take((lo + hi) * 0.5f, (hi - lo).Magnitude() * 0.5f + kKinematicReach, false);
+    };
+    // Bodies with mass first, debris after them: its reach is mostly within theirs.
+    for (const bool debris : {false, true})
+        for (const Rigidbody* body : m_bodies) {
+            const btRigidBody* b = body->m_body;
+            const btBroadphaseProxy* p = b ? b->getBroadphaseHandle() : nullptr;
+            if (!p || body->m_isDebris != debris) continue;
+            if (!body->m_isKinematic) {
+                take(FromBt(b->getWorldTransform().getOrigin()), debris ? kDebrisReach : kParkReach, !debris);
+                anyMass = true;
+            } else if (b->isActive() && !debris) {
+                around(*p);
+            }
         }
-    }
-    for (const Collider* c : m_riders) {
-        const btBroadphaseProxy* p =
-            c && c->m_object->isActive() ? c->m_object->getBroadphaseHandle() : nullptr;
-        if (!p) continue;
-        const Vector3 lo = FromBt(p->m_aabbMin), hi = FromBt(p->m_aabbMax);
-        m_reaches.push_back({(lo + hi) * 0.5f, (hi - lo).Magnitude() * 0.5f + kKinematicReach, false});
-    }
+    for (const Collider* c : m_riders)
+        if (const btBroadphaseProxy* p =
+                c && c->m_object->isActive() ? c->m_object->getBroadphaseHandle() : nullptr)
+            around(*p);
     for (Collider* c : m_colliders) {
         if (!Parkable(c)) continue;
         if (!anyMass) {  // nothing with mass: nothing to keep the world small around
