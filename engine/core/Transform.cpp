@@ -7,6 +7,19 @@
 
 namespace rb {
 
+void Transform::WakeRestingAbove() {
+    for (Transform* t = this; t; t = t->m_parent)
+        if (t->m_resting && !t->m_restMoveNoted) {
+            t->m_restMoveNoted = true;
+            if (World* w = t->m_owner.world()) w->NoteRestingMoved(t->m_owner);
+        }
+}
+
+void Transform::SetWatcher(TransformWatcher* watcher) {
+    m_watcher = watcher;
+    if (watcher) WakeRestingAbove();
+}
+
 void Transform::MarkChanged() {
     if (m_watcher && !hasChanged) m_watcher->TransformChanged(*this);
     if (m_resting && !m_restMoveNoted) {
@@ -94,6 +107,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     m_parent = newParent;
     if (m_parent) m_parent->m_children.push_back(this);
     m_owner.RefreshActiveInHierarchy();
+    WakeRestingAbove();  // work at rest above may now move what physics watches
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -78,12 +78,15 @@ class Transform {
     // Set by every write to this transform or an ancestor; physics clears it once synced.
     bool hasChanged = false;
     // One watcher at most (physics, for the transforms of its colliders).
-    void SetWatcher(TransformWatcher* watcher) { m_watcher = watcher; }
+    // Setting one wakes work at rest on this transform or above it (a collider going live below a
+    // prop's turn makes the turn play).
+    void SetWatcher(TransformWatcher* watcher);
     TransformWatcher* watcher() const { return m_watcher; }
 
   private:
     friend class World;
     void MarkChanged();
+    void WakeRestingAbove();
     // A world position or rotation in the parent's space.
     Vector3 LocalPositionOf(Vector3 world) const {
         return m_parent ? m_parent->InverseTransformPoint(world) : world;

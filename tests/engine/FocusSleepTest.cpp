@@ -191,6 +191,15 @@ TEST(FocusSleep, PropsAtRestWakeWhenTheCameraComesNearAndCatchUp) {
     headless.near->SetEnabled(true);
     headless.Frames(2);
     EXPECT_TRUE(Focus::Resting(*headless.near));
+    // A collider hung below the resting prop makes its turn play: it wakes and turns on.
+    GameObject* blade = headless.world.CreateObject("blade");
+    blade->AddComponent<BoxCollider>();
+    blade->transform().SetParent(&headless.near->transform());
+    headless.Frames(1);
+    EXPECT_FALSE(Focus::Resting(*headless.near));
+    const float before = Yaw(headless.near);
+    headless.Frames(6);
+    EXPECT_NEAR(Yaw(headless.near) - before, 10.0f, 0.5f);
 }
 
 }  // namespace
