@@ -250,6 +250,46 @@ bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistan
     return reach == 0;
 }
 
+bool PhysicsWorld::EveryRayMeets(std::span<const Vector3> origins, Vector3 direction, float maxDistance,
+                                 LayerMask layerMask, bool queryTriggers) const {
+    const Vector3 dir = direction.Normalized();
+    if (origins.empty()) return true;
+    if (dir.SqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+    FlushStructure();
+    BulletState& s = *m_bullet;
+    const btVector3 d = ToBt(dir * std::min(maxDistance, kMaxCastDistance));
+    btVector3 lo = ToBt(origins[0]), hi = lo;
+    for (const Vector3& o : origins) {
+        const btVector3 from = ToBt(o), to = from + d;
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
+    if (!KeptAround(lo, hi)) UnparkWithin(lo, hi);
+    // Every collider a ray can meet has bounds that meet the box around them all.
+    s.candidates.clear();
+    OverlapWalk walk(s.candidates);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : s.broadphase.m_sets)
+        tree.collideTVNoStackAlloc(tree.m_root, bounds, s.walkStack, walk);
+    for (const Vector3& o : origins) {
+        const btVector3 from = ToBt(o);
+        bool met = false;
+        for (const btCollisionObject* c : s.candidates) {
+            ForEachQueryShape(c, layerMask, queryTriggers, nullptr,
+                              [&](Collider*, const btTransform& pose, const btCollisionShape& shape) {
+                                  float f = 0;
+                                  btVector3 n;
+                                  met = met || RayShape(from, d, pose, shape, *c, 1.0f, f, n);
+                              });
+            if (met) break;
+        }
+        if (!met) return false;
+    }
+    return true;
+}
+
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                               LayerMask layerMask, RaycastHit& hit, bool queryTriggers,
                               const Rigidbody* ignore) const {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -54,6 +55,10 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     // walk stops at the first collider met, however far along).
     bool RaycastAny(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layerMask,
                     bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;
+    // Whether every one of the parallel rays from `origins` meets such a collider: RaycastAny for
+    // each, with one walk of the broadphase for them all (rays close together: probes of a floor).
+    bool EveryRayMeets(std::span<const Vector3> origins, Vector3 direction, float maxDistance,
+                       LayerMask layerMask, bool queryTriggers = false) const;
     // A sphere swept from origin along direction; the hit is the first touch.
     bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, LayerMask layerMask,
                     RaycastHit& hit, bool queryTriggers = false, const Rigidbody* ignore = nullptr) const;

@@ -68,14 +68,11 @@ AutoplayInput::Look AutoplayInput::LookAt(game::BasketBallBrain* brain) const {
 bool AutoplayInput::FloorAt(const Look& look, float z) {
     for (const Answer& a : m_floorAnswers)
         if (a.key == z) return a.value != 0.0f;
-    bool found = true;
-    for (float dz : {-0.6f, 0.0f, 0.6f}) {
-        if (!look.physics->RaycastAny({look.p.x, look.p.y + 2.0f, z + dz}, rb::Vector3::Down(), 12.0f,
-                                      rb::LayerMask::Layer(0))) {
-            found = false;
-            break;
-        }
-    }
+    const rb::Vector3 probes[] = {{look.p.x, look.p.y + 2.0f, z - 0.6f},
+                                  {look.p.x, look.p.y + 2.0f, z},
+                                  {look.p.x, look.p.y + 2.0f, z + 0.6f}};
+    const bool found =
+        look.physics->EveryRayMeets(probes, rb::Vector3::Down(), 12.0f, rb::LayerMask::Layer(0));
     if (m_floorAnswers.size() < m_floorAnswers.capacity()) m_floorAnswers.push_back({z, found ? 1.0f : 0.0f});
     return found;
 }

@@ -67,6 +67,17 @@ TEST_F(PhysicsParking, QueriesFarFromEverythingAnswerAsIfAllWereIn) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
     EXPECT_TRUE(physics.RaycastAny({0, 5, 333}, Vector3::Down(), 20, LayerMask::Everything()));
     EXPECT_FALSE(physics.RaycastAny({0, 5, 700}, Vector3::Down(), 20, LayerMask::Everything()));
+    const Vector3 onFloor[] = {{0, 5, 440}, {0, 5, 441}, {2.5f, 5, 442}};
+    const Vector3 pastTheEnd[] = {{0, 5, 598}, {0, 5, 601}};
+    const Vector3 beside[] = {{0, 5, 10}, {3.5f, 5, 10}};
+    EXPECT_TRUE(physics.EveryRayMeets(onFloor, Vector3::Down(), 20, LayerMask::Everything()));
+    EXPECT_FALSE(physics.EveryRayMeets(pastTheEnd, Vector3::Down(), 20, LayerMask::Everything()));
+    EXPECT_FALSE(physics.EveryRayMeets(beside, Vector3::Down(), 20, LayerMask::Everything()))
+        << "near the ball too: one ray misses the track's side";
+    EXPECT_FALSE(physics.EveryRayMeets(onFloor, Vector3::Down(), 20, LayerMask::Layer(3)))
+        << "not on that layer";
+    EXPECT_FALSE(physics.EveryRayMeets(onFloor, Vector3::Down(), 4.9f, LayerMask::Everything()))
+        << "too short";
     ASSERT_TRUE(
         physics.SphereCast({2, 1.5f, 480}, 0.3f, Vector3::Forward(), 40, LayerMask::Everything(), hit));
     EXPECT_EQ(&hit.collider->gameObject(), pole);
