@@ -132,15 +132,12 @@ bool World::Park(Component& c, std::int32_t slot) {
     m_lateUpdates.Remove(c);
     Transform& t = c.m_owner->transform();
     if (t.m_resting++ == 0) t.m_restMoveNoted = false;
-    // Room for every parked object's move, so that noting one allocates nothing.
-    ReserveAtLeast(m_restMoves, ++m_parked);
     return true;
 }
 
 void World::Unpark(Component& c) {
     if (c.m_restSlot < 0) return;
     c.m_restSlot = -1;
-    --m_parked;
     --c.m_owner->transform().m_resting;
     if (!c.m_live) return;
     if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
@@ -186,6 +183,7 @@ void World::AdoptComponent(Component& c) {
     ReserveAtLeast(m_walk, n);
     ReserveAtLeast(m_startQueue, n);
     ReserveAtLeast(m_startBatch, n);
+    ReserveAtLeast(m_restMoves, n);  // at most one a component at rest
     for (auto* list : {&m_systems, &m_joiningSystems})
         for (auto& s : *list) s->ComponentAdopted(c);
     c.OnAdopted();

@@ -230,9 +230,8 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     // The live components that still may do something in each per-frame hook, in world order.
     ComponentList<Component> m_fixedUpdates, m_updates, m_lateUpdates;
-    std::vector<Component*> m_walk;            // the walk's copy of one of them
-    std::vector<Ref<GameObject>> m_restMoves;  // objects with parked work that moved
-    std::size_t m_parked = 0;
+    std::vector<Component*> m_walk;                              // the walk's copy of one of them
+    std::vector<Ref<GameObject>> m_restMoves;                    // objects with parked work that moved
     std::size_t m_adoptedComponents = 0;                         // in the world, live or not
     std::vector<std::unique_ptr<WorldSystem>> m_joiningSystems;  // added during a walk of them
     int m_walkingSystems = 0;

@@ -33,6 +33,7 @@ void PhysicsWorld::ComponentAdopted(Component& c) {
     } else if (!body) {
         return;
     }
+    ReserveAtLeast(m_reaches, m_worldBodies + m_worldColliders);  // a parking pass allocates nothing
     m_bullet->MakeRoom(m_worldBodies, m_worldColliders);
 }
 
@@ -51,7 +52,6 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body.m_physics = this;
     body.m_index = static_cast<int>(m_bodies.size());
     m_bodies.push_back(&body);
-    ReserveAtLeast(m_reaches, m_bodies.size() + m_colliders.size());  // a parking pass allocates nothing
     m_parkIn = 0;  // what lies around it comes back before its first step
     MarkShapeDirty(body);
     // Colliders that were static or on a farther body move to this one.
@@ -102,7 +102,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c.m_transform->hasChanged) m_movedTransforms.emplace_back(&c.gameObject());
     c.m_index = static_cast<int>(m_colliders.size());
     m_colliders.push_back(&c);
-    ReserveAtLeast(m_reaches, m_bodies.size() + m_colliders.size());
     c.m_attached = nullptr;
     Rigidbody* body = FindBody(c);
     // A body above it that is being enabled with it (an object made active enables its collider
