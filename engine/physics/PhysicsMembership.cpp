@@ -61,6 +61,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.m_physics != this) return;
+    ForgetParked(body);
     Bounds around;
     if (body.m_body) {
         around.Add(body.m_body);
@@ -333,6 +334,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     // During an unload its retired shapes stay until the unload is over; it is rebuilt then.
     if (m_bullet->unloading) return MarkShapeDirty(body);
     body.m_shapeDirty = false;
+    ForgetParked(body);  // rejoins as its build says
     btDiscreteDynamicsWorld& w = m_bullet->world;
     btVector3 linVel = ToBt(body.m_velocity), angVel = ToBt(body.m_angularVelocity);
     if (body.m_body) {
@@ -466,6 +468,7 @@ PhysicsWorld::Filter PhysicsWorld::FilterOf(const Rigidbody& body) {
 // A body turned kinematic or dynamic joins or leaves the library's world as InWorld says; one
 // turned debris or back joins again with its new filter.
 void PhysicsWorld::KeepInWorld(Rigidbody& body) {
+    ForgetParked(body);
     btRigidBody* b = body.m_body;
     const btBroadphaseProxy* proxy = b->getBroadphaseHandle();
     const Filter f = FilterOf(body);

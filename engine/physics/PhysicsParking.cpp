@@ -62,6 +62,30 @@ void PhysicsWorld::Unpark(Collider& c) {
         m_bullet->world.addCollisionObject(c.m_object, kGroupStatic, kMaskStatic);
 }
 
+void PhysicsWorld::Park(Rigidbody& body) {
+    btRigidBody* b = body.m_body;
+    const btBroadphaseProxy* p = b->getBroadphaseHandle();
+    body.m_parkedMin = FromBt(p->m_aabbMin);
+    body.m_parkedMax = FromBt(p->m_aabbMax);
+    m_bullet->world.removeRigidBody(b);
+    body.m_parked = true;
+    ++m_parkedCount;
+}
+
+void PhysicsWorld::Unpark(Rigidbody& body) {
+    if (!body.m_parked) return;
+    ForgetParked(body);
+    const Filter f = FilterOf(body);
+    m_bullet->world.addRigidBody(body.m_body, f.group, f.mask);
+    body.m_body->setGravity(btVector3(0, 0, 0));  // gravity is ours (IntegrateVelocity)
+}
+
+void PhysicsWorld::ForgetParked(Rigidbody& body) {
+    if (!body.m_parked) return;
+    body.m_parked = false;
+    --m_parkedCount;
+}
+
 void PhysicsWorld::ParkFarStatics() {
     if (m_parkIn-- > 0) return;
     m_parkIn = kParkEvery - 1;
@@ -94,29 +118,33 @@ void PhysicsWorld::ParkFarStatics() {
         if (const btBroadphaseProxy* p =
                 c && c->m_object->isActive() ? c->m_object->getBroadphaseHandle() : nullptr)
             around(*p);
+    // Nothing with mass: nothing to keep the world small around.
+    const auto near = [this, anyMass](const Vector3& lo, const Vector3& hi) {
+        if (!anyMass) return true;
+        for (const Reach& r : m_reaches)
+            if (SqrDistanceToBox(r.center, lo, hi) <= r.radius * r.radius) return true;
+        return false;
+    };
     for (Collider* c : m_colliders) {
         if (!Parkable(c)) continue;
-        if (!anyMass) {  // nothing with mass: nothing to keep the world small around
-            Unpark(*c);
-            continue;
-        }
-        Vector3 lo = c->m_parkedMin, hi = c->m_parkedMax;
-        if (!c->m_parked) {
-            const btBroadphaseProxy* p = c->m_object->getBroadphaseHandle();
-            if (!p) continue;
-            lo = FromBt(p->m_aabbMin);
-            hi = FromBt(p->m_aabbMax);
-        }
-        bool near = false;
-        for (const Reach& r : m_reaches)
-            if (SqrDistanceToBox(r.center, lo, hi) <= r.radius * r.radius) {
-                near = true;
-                break;
-            }
-        if (near)
-            Unpark(*c);
-        else if (!c->m_parked)
+        if (c->m_parked) {
+            if (near(c->m_parkedMin, c->m_parkedMax)) Unpark(*c);
+        } else if (const btBroadphaseProxy* p = c->m_object->getBroadphaseHandle();
+                   p && !near(FromBt(p->m_aabbMin), FromBt(p->m_aabbMax))) {
             Park(*c);
+        }
+    }
+    // Sleeping kinematic bodies too (a level's standing teammates and defenders): one moved or
+    // woken comes back as it is placed (PlaceBody, ApplyMoveTargets) or rebuilt.
+    for (Rigidbody* body : m_bodies) {
+        if (!body || !body->m_body || !body->m_isKinematic) continue;
+        if (body->m_parked) {
+            if (near(body->m_parkedMin, body->m_parkedMax)) Unpark(*body);
+        } else if (const btBroadphaseProxy* p = body->m_body->getBroadphaseHandle();
+                   p && !body->m_body->isActive() && !m_bullet->world.Listed(*body->m_body) &&
+                   !near(FromBt(p->m_aabbMin), FromBt(p->m_aabbMax))) {
+            Park(*body);
+        }
     }
 }
 
@@ -137,13 +165,13 @@ bool PhysicsWorld::KeptAround(const btVector3& lo, const btVector3& hi) const {
 void PhysicsWorld::UnparkWithin(const btVector3& lo, const btVector3& hi) const {
     auto* self = const_cast<PhysicsWorld*>(this);
     const Vector3 a = FromBt(lo), b = FromBt(hi);
-    for (Collider* c : self->m_colliders) {
-        if (!c || !c->m_parked) continue;
-        if (c->m_parkedMax.x < a.x || c->m_parkedMin.x > b.x || c->m_parkedMax.y < a.y ||
-            c->m_parkedMin.y > b.y || c->m_parkedMax.z < a.z || c->m_parkedMin.z > b.z)
-            continue;
-        self->Unpark(*c);
-    }
+    const auto meets = [&a, &b](const Vector3& min, const Vector3& max) {
+        return !(max.x < a.x || min.x > b.x || max.y < a.y || min.y > b.y || max.z < a.z || min.z > b.z);
+    };
+    for (Collider* c : self->m_colliders)
+        if (c && c->m_parked && meets(c->m_parkedMin, c->m_parkedMax)) self->Unpark(*c);
+    for (Rigidbody* body : self->m_bodies)
+        if (body && body->m_parked && meets(body->m_parkedMin, body->m_parkedMax)) self->Unpark(*body);
 }
 
 }  // namespace rb

@@ -267,6 +267,7 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
     btRigidBody& b = *body.m_body;
     Transform& t = body.transform();
     if (!t.hasChanged && !body.m_childMoved) return;
+    Unpark(body);  // moved: back among what the step sees
     btTransform pose = PoseOf(t);
     if (t.hasChanged) HoldWithinWorld(body, pose, "placed at");
     if (t.hasChanged && !(pose.getOrigin() == b.getWorldTransform().getOrigin() &&
@@ -296,6 +297,7 @@ void PhysicsWorld::PlaceBody(Rigidbody& body) {
 
 void PhysicsWorld::ApplyMoveTargets(Rigidbody& body) {
     if (!body.m_hasMoveTarget && !body.m_hasRotationTarget) return;
+    Unpark(body);
     btRigidBody& b = *body.m_body;
     btTransform target = b.getWorldTransform();
     if (body.m_hasMoveTarget) target.setOrigin(ToBt(body.m_moveTarget));

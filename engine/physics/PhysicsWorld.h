@@ -131,6 +131,9 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void Park(Collider& c);
     void Unpark(Collider& c);
     bool MoveParked(Collider& c);
+    void Park(Rigidbody& body);
+    void Unpark(Rigidbody& body);
+    void ForgetParked(Rigidbody& body);  // about to leave or rejoin the world by other means
     static bool Parkable(const Collider* c);
     // Before a query answers from the region [lo, hi]: the statics parked there come back.
     bool KeptAround(const btVector3& lo, const btVector3& hi) const;

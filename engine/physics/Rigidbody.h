@@ -149,6 +149,10 @@ class Rigidbody final : public Component {
     // kinematic with its velocities last saved standing still and untouched since.
     bool m_restPredicted = false;
     bool m_kinematicAtRest = false;
+    // A sleeping kinematic body far from everything that moves is kept out of the library's world
+    // (parked), its bounds remembered; see PhysicsParking.cpp.
+    bool m_parked = false;
+    Vector3 m_parkedMin, m_parkedMax;
 };
 
 }  // namespace rb

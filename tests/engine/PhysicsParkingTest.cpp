@@ -3,6 +3,7 @@
 // anywhere answer as with everything in, a moved far piece is where it was put, and touches stay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,25 +125,37 @@ TEST_F(PhysicsParking, ATouchFarAwayIsNeitherLostNorFoundAgain) {
     EXPECT_EQ(log->Count("trigger exit"), 0);
 }
 
-TEST_F(PhysicsParking, ASleepingCarriersTriggerComesBackWhenItMoves) {
+// A kinematic body asleep far away leaves the world with the trigger riding it; a far query still
+// finds it, and moved onto the ball it is back: the trigger meets the ball and the body pushes it.
+TEST_F(PhysicsParking, ASleepingCarrierFarAwayComesBackWhenItMoves) {
     Track();
     GameObject* ball = Ball("ball", {0, 0.5f, 2});
     ball->GetComponent<Rigidbody>()->SetUseGravity(false);
     GameObject* carrier = world.CreateObject("carrier");
     carrier->transform().SetPosition({0, 3, 400});
-    carrier->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* body = carrier->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    carrier->AddComponent<BoxCollider>()->size = {1, 1, 1};
     auto* sense = carrier->AddComponent<SphereCollider>();
     sense->isTrigger = true;
-    sense->radius = 1.0f;
+    sense->radius = 1.5f;
     auto* log = carrier->AddComponent<ContactRecorder>();
-    Tick(200);  // asleep, far: its trigger is out with the pieces
-    const std::size_t outBefore = physics.parkedColliderCount();
-    carrier->GetComponent<Rigidbody>()->MovePosition({0, 0.5f, 2.5f});  // swept onto the ball
-    Tick(3);
-    EXPECT_EQ(physics.parkedColliderCount(), outBefore - 1) << "the trigger came back";
+    const std::size_t inAtFirst = physics.simulatedObjectCount();
+    Tick(200);  // asleep, far: out of the world with the pieces
+    EXPECT_LE(physics.simulatedObjectCount() + 2, inAtFirst - 40) << "the body and its trigger are out too";
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 10, 400}, Vector3::Down(), 20, LayerMask::Everything(), hit));
+    EXPECT_EQ(&hit.collider->gameObject(), carrier) << "a far query finds the parked body";
+    Tick(30);  // the query brought it back; a pass takes it out again
+    for (int i = 0; i < 6; ++i) {
+        body->MovePosition({0, 0.5f, 3.5f - 0.2f * static_cast<float>(i)});  // swept onto the ball
+        Tick();
+    }
     std::vector<std::string> met;
     for (const auto& e : log->entries) met.push_back(e.what + " " + e.other);
-    EXPECT_EQ(met, (std::vector<std::string>{"trigger enter floor0", "trigger enter ball"}));
+    EXPECT_NE(std::find(met.begin(), met.end(), "trigger enter ball"), met.end());
+    EXPECT_NE(std::find(met.begin(), met.end(), "enter ball"), met.end());
+    EXPECT_LT(ball->GetComponent<Rigidbody>()->velocity().z, -0.1f) << "pushed back along the track";
 }
 
 }  // namespace
