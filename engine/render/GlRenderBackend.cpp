@@ -210,7 +210,7 @@ struct GlRenderBackend::Impl {
     // is asked once, when first made, and later sizes are not asked again. In the browser each
     // question waits for the graphics process (tens of milliseconds on a busy machine).
     bool plainChecked = false, msChecked = false;
-    GLint largest = 4096;  // the driver's largest renderbuffer side
+    GLint largest = 4096;     // the driver's largest renderbuffer side
     int made = 0, asked = 0;  // render buffers made and questions that wait, since BeginFrame
     FrameSetup setup;
     Matrix4 viewProj;

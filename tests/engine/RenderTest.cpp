@@ -537,7 +537,8 @@ TEST(GlRenderBackendTest, AScaleStepRemakesOnlyTheWorldsTargetsAndWaitsOnNothing
         for (const Step& step : steps) {
             p.renderer->backend().SetRenderScale(step.scale);
             world.Frame(kFrame);
-            const std::string when = std::to_string(p.samples) + " samples, at scale " + std::to_string(step.scale);
+            const std::string when =
+                std::to_string(p.samples) + " samples, at scale " + std::to_string(step.scale);
             const rb::RenderBackend::Stats& stats = p.renderer->backend().stats();
             EXPECT_EQ(stats.targetsMade, p.samples > 1 ? step.madeMultisampled : step.made) << when;
             EXPECT_EQ(stats.waitingQueries, 0) << when;
