@@ -10,7 +10,8 @@
 // With DETAIL, the longest frames are taken apart: the trace's events inside each (garbage
 // collection, compiles, the graphics process's waits) and the page's functions the sampling
 // profiler found running in it (wasm names only in a build linked with --profiling-funcs), and
-// the render scale's changes and the wasm memory's size through the run.
+// the render scale's changes and the wasm memory's size through the run, and a screenshot a
+// second after each step of the scale (in build/web-test/).
 //
 // usage: node scripts/measure-web.mjs URL [SCENE] [RUN] [detail]   (scripts/measure-web serves and runs it)
 import fs from "node:fs";
@@ -27,6 +28,8 @@ const base = process.argv[2] || "http://127.0.0.1:8080/";
 const scene = Number(process.argv[3] || 10);
 const runSeconds = Number(process.argv[4] || 60);
 const detail = process.argv[5] === "detail";
+const shots = process.env.REBOUND_WEB_SHOTS || "build/web-test";
+if (detail) fs.mkdirSync(shots, { recursive: true });
 const args = ["--headless=new", "--disable-gpu-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
   "--disable-quic", "--autoplay-policy=no-user-gesture-required"];
@@ -57,8 +60,7 @@ async function visit(label) {
   await page.waitForFunction(() => window.reboundFirstFrame !== undefined, { timeout: 60000 });
   await sleep(1000);  // past the level's load
   const state = () => page.evaluate(() => JSON.parse(Module.ccall("rb_web_state", "string", ["string"], [""])));
-  const scale = async () => (await state()).scale;
-  const scaleAtStart = await scale();
+  const atStart = await state();
   const categories = ["devtools.timeline", "blink.user_timing"];
   if (detail)
     categories.push("v8", "v8.execute", "gpu", "blink", "disabled-by-default-devtools.timeline",
@@ -70,17 +72,28 @@ async function visit(label) {
   // The scale's and the memory's changes, as seconds into the run.
   const changes = [];
   let lastSeen = "";
+  let shotAt = 0;
   while (Date.now() < until && !seen.some(ended)) {
     await sleep(100);
     if (!detail) continue;
     const s = await state();
     const now = `scale ${s.scale}, memory ${(s.memory / 1048576).toFixed(0)} MiB`;
     if (now !== lastSeen) changes.push(`${((Date.now() - startedAt) / 1000).toFixed(1)} s: ${now}`);
+    // A look at the picture a little after a step of the scale (the shot is the browser's work).
+    if (s.scale < 1 && now !== lastSeen) shotAt = Date.now() + 1000;
+    if (shotAt && Date.now() >= shotAt) {
+      shotAt = 0;
+      const shot = path.join(shots, `measure-${label.replace(" ", "-")}-scale-${s.scale}.png`);
+      await page.screenshot({ path: shot });
+      changes.push(`${((Date.now() - startedAt) / 1000).toFixed(1)} s: a screenshot in ${shot}`);
+    }
     lastSeen = now;
   }
+  // The next level's load comes a frame or two after the end is seen.
+  if (seen.some(ended)) await sleep(500);
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
   const end = seen.find(ended);
-  const scaleAtEnd = await scale();
+  const atEnd = await state();
   await sleep(1500);  // the settings' sync to the browser's storage, for the next visit
   await page.close();
   const all = trace.traceEvents.filter((e) => e.name === "FireAnimationFrame" && e.ph === "X");
@@ -96,7 +109,8 @@ async function visit(label) {
   const at = (v, q) => v[Math.min(v.length - 1, Math.floor(q * v.length))];
   const f = (x) => x.toFixed(2);
   console.log(`${label}: level ${scene}, ${work.length} frames, ended by ` +
-              `${end ? (end.completed ? "its completion" : "a loss") : "the time"}; render scale ${scaleAtStart} -> ${scaleAtEnd}`);
+              `${end ? (end.completed ? "its completion" : "a loss") : "the time"}; render scale ${atStart.scale} -> ${atEnd.scale}; ` +
+              `wasm memory ${atStart.memory / 1048576} -> ${atEnd.memory / 1048576} MiB`);
   console.log(`  game's work a frame (ms): median ${f(at(work, 0.5))}, p95 ${f(at(work, 0.95))}, ` +
               `p99 ${f(at(work, 0.99))}, max ${f(work[work.length - 1])}, mean ${f(work.reduce((a, b) => a + b, 0) / work.length)}`);
   console.log(`  its CPU time a frame (ms): median ${f(at(cpu, 0.5))}, p95 ${f(at(cpu, 0.95))}, ` +
@@ -106,6 +120,13 @@ async function visit(label) {
   console.log("  longest: " + longest.map((e) => `${f(e.dur / 1000)} ms at ${((e.ts / 1000 - starts[0]) / 1000).toFixed(1)} s`).join(", "));
   console.log(`  frame interval (ms): median ${f(at(intervals, 0.5))}, p95 ${f(at(intervals, 0.95))}, ` +
               `max ${f(intervals[intervals.length - 1])}`);
+  // Garbage collections on the page's thread, and those inside a frame's callback.
+  const gc = trace.traceEvents.filter((e) => e.ph === "X" && (e.name === "MinorGC" || e.name === "MajorGC") &&
+                                             e.pid === all[0]?.pid && e.tid === all[0]?.tid);
+  const inFrame = gc.filter((g) => frames.some((e) => g.ts >= e.ts && g.ts < e.ts + e.dur));
+  const longestOf = (v) => f(Math.max(0, ...v.map((e) => e.dur)) / 1000);
+  console.log(`  garbage collections: ${gc.length} (longest ${longestOf(gc)} ms), ${inFrame.length} of them ` +
+              `inside a frame (longest ${longestOf(inFrame)} ms)`);
   if (after.length)
     console.log(`  from the frame that ends the level on (the next level's load): ${after.length} frames, ` +
                 `longest ${f(Math.max(...after.map((e) => e.dur)) / 1000)} ms`);
@@ -117,12 +138,6 @@ async function visit(label) {
 function takeApart(trace, longest, t0, changes) {
   console.log("  seen (by polling, +-0.1 s): " + changes.join("; "));
   const events = trace.traceEvents;
-  const main = longest[0];
-  const gc = events.filter((e) => e.ph === "X" && (e.name === "MinorGC" || e.name === "MajorGC") &&
-                                  e.pid === main.pid && e.tid === main.tid);
-  console.log(`  garbage collections on the page's thread: ${gc.length}, ` +
-              `longest ${(Math.max(0, ...gc.map((e) => e.dur)) / 1000).toFixed(2)} ms, ` +
-              `in all ${(gc.reduce((a, e) => a + e.dur, 0) / 1000).toFixed(1)} ms`);
   // The sampling profiler's nodes and samples, as (time, function) pairs: a profile's samples
   // are deltas from its start time, chunk after chunk.
   const names = new Map();
