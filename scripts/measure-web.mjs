@@ -128,8 +128,12 @@ async function visit(label) {
   console.log(`  garbage collections: ${gc.length} (longest ${longestOf(gc)} ms), ${inFrame.length} of them ` +
               `inside a frame (longest ${longestOf(inFrame)} ms)`);
   if (after.length)
+  {
+    const worst = after.reduce((a, e) => (e.dur > a.dur ? e : a));
     console.log(`  from the frame that ends the level on (the next level's load): ${after.length} frames, ` +
-                `longest ${f(Math.max(...after.map((e) => e.dur)) / 1000)} ms`);
+                `longest ${f(worst.dur / 1000)} ms (CPU ${f((worst.tdur ?? worst.dur) / 1000)}), ` +
+                `the two longest CPU times ${after.map((e) => (e.tdur ?? e.dur) / 1000).sort((a, b) => b - a).slice(0, 2).map(f).join(", ")} ms`);
+  }
   if (detail) takeApart(trace, [...longest, ...after.sort((a, b) => b.dur - a.dur).slice(0, 1)], starts[0], changes);
 }
 
