@@ -272,21 +272,31 @@ TEST(CoreLifecycle, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(static_cast<Recorder*>(o->components()[0].get())->label(), "B");
 }
 
-TEST(CoreLifecycle, ASceneLoadAskedForInAFrameHappensAtTheStartOfTheNext) {
-    Log log;
-    CodeScenes scenes;
-    scenes.Add("One", [&](StagedObjects& s) {
+// Scene "One": its object asks for scene 1 in the second frame's Update.
+void AddSceneAskingForTheNext(CodeScenes& scenes, Log& log) {
+    scenes.Add("One", [&log](StagedObjects& s) {
         Stage(s, "O")->AddComponent<Recorder>(&log, "O1")->When(Hook::Update, [](Recorder& r) {
             if (r.world().time().frameCount() == 2) r.world().LoadScene(1);
         });
     });
-    scenes.Add("Two", [&](StagedObjects& s) { Stage(s, "W")->AddComponent<Recorder>(&log, "W1"); });
-    World world;
+}
+
+// Scene 0 loaded and its first frame played; loads are logged from then on.
+void PlayFirstFrame(World& world, CodeScenes& scenes, Log& log) {
     world.SetSceneSource(&scenes);
-    world.SubscribeSceneLoaded([&](int i) { log.push_back("loaded " + std::to_string(i)); });
+    world.SubscribeSceneLoaded([&log](int i) { log.push_back("loaded " + std::to_string(i)); });
     world.LoadScene(0);
     world.Frame(kStep);
     log.clear();
+}
+
+TEST(CoreLifecycle, ASceneLoadAskedForInAFrameHappensAtTheStartOfTheNext) {
+    Log log;
+    CodeScenes scenes;
+    AddSceneAskingForTheNext(scenes, log);
+    scenes.Add("Two", [&](StagedObjects& s) { Stage(s, "W")->AddComponent<Recorder>(&log, "W1"); });
+    World world;
+    PlayFirstFrame(world, scenes, log);
 
     world.Frame(kStep);
     EXPECT_TRUE(log.empty()) << "nothing happens in the frame that asks";
@@ -334,11 +344,7 @@ TEST(CoreLifecycle, ASceneAskedForInAFrameIsBuiltAtItsEndAndALaterRequestDropsTh
                           std::to_string(world.time().frameCount()));
         };
         CodeScenes scenes;
-        scenes.Add("One", [&](StagedObjects& s) {
-            Stage(s, "O")->AddComponent<Recorder>(&log, "O1")->When(Hook::Update, [](Recorder& r) {
-                if (r.world().time().frameCount() == 2) r.world().LoadScene(1);
-            });
-        });
+        AddSceneAskingForTheNext(scenes, log);
         scenes.Add("Two", [&](StagedObjects& s) {
             built("Two");
             Stage(s, "W")->AddComponent<Recorder>(&log, "W1");
@@ -347,11 +353,7 @@ TEST(CoreLifecycle, ASceneAskedForInAFrameIsBuiltAtItsEndAndALaterRequestDropsTh
             built("Three");
             Stage(s, "T")->AddComponent<Recorder>(&log, "T1");
         });
-        world.SetSceneSource(&scenes);
-        world.SubscribeSceneLoaded([&](int i) { log.push_back("loaded " + std::to_string(i)); });
-        world.LoadScene(0);
-        world.Frame(kStep);
-        log.clear();
+        PlayFirstFrame(world, scenes, log);
 
         world.Frame(kStep);
         EXPECT_EQ(log, c.atEnd) << c.what;
