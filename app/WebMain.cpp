@@ -120,6 +120,7 @@ EMSCRIPTEN_KEEPALIVE const char* rb_web_state(const char* control) {
         "{\"scene\":" + std::to_string(w.activeSceneIndex()) + ",\"time\":" + std::to_string(w.time().time());
     if (rb::Renderer* renderer = g_game->session.presentation.renderer)
         out += ",\"scale\":" + std::to_string(renderer->backend().renderScale());
+    out += ",\"memory\":" + std::to_string(__builtin_wasm_memory_size(0) * 65536);
     if (auto* ball = w.FindObjectOfType<game::BasketBallBrain>()) {
         const rb::Vector3 p = ball->transform().position();
         out +=

@@ -353,7 +353,20 @@ bool World::LoadScene(int buildIndex) {
         return false;
     }
     m_pendingLoad = buildIndex;
+    DropStaged();  // a request made since may find other content (a reload kept a new build of it)
     return true;
+}
+
+void World::StageAhead() {
+    if (m_pendingLoad < 0 || m_stagedIndex >= 0 || !m_sceneSource) return;
+    m_stagedIndex = m_pendingLoad;
+    m_stagedOk = m_sceneSource->StageScene(m_stagedIndex, m_staged, m_stagedError);
+}
+
+void World::DropStaged() {
+    m_stagedIndex = -1;
+    m_staged.clear();  // never live: no hook of theirs has run
+    m_stagedError.clear();
 }
 
 std::string World::activeSceneName() const {
@@ -372,7 +385,17 @@ void World::UnsubscribeSceneLoaded(int token) {
 void World::DoSceneLoad(int index) {
     StagedObjects staged;
     std::string error;
-    if (!m_sceneSource->StageScene(index, staged, error)) {
+    bool built = false;
+    if (m_stagedIndex == index) {
+        staged = std::move(m_staged);
+        error = std::move(m_stagedError);
+        built = m_stagedOk;
+        DropStaged();
+    } else {
+        DropStaged();
+        built = m_sceneSource->StageScene(index, staged, error);
+    }
+    if (!built) {
         Log("cannot load scene " + std::to_string(index) + ": " + error + "; staying in the current scene");
         return;
     }
@@ -514,6 +537,7 @@ void World::Frame(double realDeltaSeconds) {
     WalkSystems([this](WorldSystem& s) { s.Render(*this); });
     DestroyPending();
     FlushSettings();
+    StageAhead();
 }
 
 void World::FlushSettings() {

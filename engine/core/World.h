@@ -125,10 +125,15 @@ class World {
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
 
     // --- scenes
-    void SetSceneSource(SceneSource* source) { m_sceneSource = source; }
+    void SetSceneSource(SceneSource* source) {
+        m_sceneSource = source;
+        DropStaged();
+    }
     SceneSource* sceneSource() const { return m_sceneSource; }
     // Asks for a single-scene load at the start of the next frame. An index outside the build is
-    // refused with a log line and the current scene stays.
+    // refused with a log line and the current scene stays. Asked during a frame, the scene is
+    // built (not yet live) at that frame's end, so the frame that swaps the scenes does not pay
+    // for building it too.
     bool LoadScene(int buildIndex);
     int activeSceneIndex() const { return m_activeScene; }
     std::string activeSceneName() const;
@@ -215,6 +220,8 @@ class World {
     template <class Fn>
     void WalkComponents(ComponentList<Component>& list, std::uint8_t idleBit, Fn&& fn);
     void DoSceneLoad(int index);
+    void StageAhead();
+    void DropStaged();
     void DestroyPending();
     void DestroyTrees(const std::vector<Ref<GameObject>>& roots);
     template <class Fn>
@@ -243,6 +250,11 @@ class World {
     int m_activeScene = -1;
     int m_pendingLoad = -1;
     bool m_loadAbandoned = false;
+    // The pending scene as built ahead (StageAhead), and what its source answered.
+    int m_stagedIndex = -1;
+    bool m_stagedOk = false;
+    std::string m_stagedError;
+    StagedObjects m_staged;
     Time m_time;
     Input m_input;
     SettingsStore m_settings;

@@ -22,12 +22,6 @@
 namespace rb {
 namespace {
 
-// Drops the errors the driver has noted so far (a bounded number: a lost context may keep one).
-void ClearGlErrors() {
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
-}
-
 // Lit meshes: a wrapped diffuse term and a soft sky-to-ground ambient keep shapes readable and
 // bright on a small screen; fog fades far geometry into the sky colour.
 constexpr const char* kMeshVs = REBOUND_GLSL_VERSION R"(
@@ -212,68 +206,118 @@ struct GlRenderBackend::Impl {
     GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
     int worldW = 0, worldH = 0;
     bool worldResolved = false;
+    // Completeness hangs on the formats and the sample count, not on the size: each kind of target
+    // is asked once, when first made, and later sizes are not asked again. In the browser each
+    // question waits for the graphics process (tens of milliseconds on a busy machine).
+    bool plainChecked = false, msChecked = false;
+    GLint largest = 4096;     // the driver's largest renderbuffer side
+    int made = 0, asked = 0;  // render buffers made and questions that wait, since BeginFrame
     FrameSetup setup;
     Matrix4 viewProj;
     bool haveFrame = false;
 
-    void ReleaseTargets() {
-        const GLuint fbos[3] = {msFbo, fbo, worldFbo};
-        const GLuint rbs[6] = {msColor, msDepth, color, depth, worldColor, worldDepth};
-        glDeleteFramebuffers(3, fbos);
-        glDeleteRenderbuffers(6, rbs);
-        msFbo = msColor = msDepth = fbo = color = depth = worldFbo = worldColor = worldDepth = 0;
+    GLenum Status() {
+        ++asked;
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
+    GLenum Error() {
+        ++asked;
+        return glGetError();
+    }
+    // Drops the errors noted so far (a bounded number: a lost context may keep one).
+    void ClearErrors() {
+        for (int i = 0; i < 16 && Error() != GL_NO_ERROR; ++i) {
+        }
     }
 
-    bool EnsureTargets(int fullW, int fullH) {
-        const int w = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullW * scale))) : fullW;
-        const int h = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullH * scale))) : fullH;
-        if (fullW == fboW && fullH == fboH && w == worldW && h == worldH && fbo) return true;
-        ReleaseTargets();
-        fboW = fullW;
-        fboH = fullH;
-        worldW = w;
-        worldH = h;
-        auto rb = [](GLuint& id, GLenum format, int s, int rw, int rh) {
-            glGenRenderbuffers(1, &id);
+    static void Release(GLuint& f, GLuint& c, GLuint& d) {
+        const GLuint rbs[2] = {c, d};
+        glDeleteFramebuffers(1, &f);
+        glDeleteRenderbuffers(2, rbs);
+        f = c = d = 0;
+    }
+    void ReleaseTargets() {
+        Release(msFbo, msColor, msDepth);
+        Release(fbo, color, depth);
+        Release(worldFbo, worldColor, worldDepth);
+    }
+    // A colour and a depth buffer of the given size; the framebuffer and its buffers are made the
+    // first time, and later given new storage in place.
+    void Target(GLuint& f, GLuint& c, GLuint& d, int s, int w, int h) {
+        const bool fresh = f == 0;
+        if (fresh) {
+            glGenFramebuffers(1, &f);
+            glGenRenderbuffers(1, &c);
+            glGenRenderbuffers(1, &d);
+        }
+        auto storage = [&](GLuint id, GLenum format) {
             glBindRenderbuffer(GL_RENDERBUFFER, id);
             if (s > 1)
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, rw, rh);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
             else
-                glRenderbufferStorage(GL_RENDERBUFFER, format, rw, rh);
+                glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+            ++made;
         };
-        // A count the driver refuses for these formats (or this size) sets an error and leaves an
-        // incomplete target: fewer samples are tried, down to none.
-        ClearGlErrors();
-        for (; samples > 1; samples /= 2) {
-            glGenFramebuffers(1, &msFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-            rb(msColor, GL_RGBA8, samples, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
-            rb(msDepth, GL_DEPTH_COMPONENT24, samples, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
-            const bool refused = glGetError() != GL_NO_ERROR;
-            if (!refused && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) break;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            const GLuint ids[2] = {msColor, msDepth};
-            glDeleteRenderbuffers(2, ids);
-            glDeleteFramebuffers(1, &msFbo);
-            msFbo = msColor = msDepth = 0;
-            ClearGlErrors();
-        }
-        if (samples < 1) samples = 1;
-        auto plain = [&](GLuint& f, GLuint& c, GLuint& d, int rw, int rh) {
-            glGenFramebuffers(1, &f);
-            glBindFramebuffer(GL_FRAMEBUFFER, f);
-            rb(c, GL_RGBA8, 1, rw, rh);
+        storage(c, GL_RGBA8);
+        storage(d, GL_DEPTH_COMPONENT24);
+        glBindFramebuffer(GL_FRAMEBUFFER, f);
+        if (fresh) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c);
-            rb(d, GL_DEPTH_COMPONENT24, 1, rw, rh);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d);
-            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        };
-        bool ok = plain(fbo, color, depth, fullW, fullH);
-        if (w != fullW || h != fullH) ok = plain(worldFbo, worldColor, worldDepth, w, h) && ok;
+        }
+    }
+
+    // Makes what the size and the scale need; only a target whose size changed is given new
+    // storage (a step of the scale leaves the full-size target alone). False when the full-size
+    // target is incomplete.
+    bool EnsureTargets(int fullW, int fullH) {
+        fullW = std::clamp(fullW, 1, static_cast<int>(largest));
+        fullH = std::clamp(fullH, 1, static_cast<int>(largest));
+        const int w = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullW * scale))) : fullW;
+        const int h = scale < 1 ? std::max(1, static_cast<int>(std::lround(fullH * scale))) : fullH;
+        const bool fullChanged = fullW != fboW || fullH != fboH || !fbo;
+        if (!fullChanged && w == worldW && h == worldH) return true;
+        bool ok = true;
+        if (fullChanged) {
+            Target(fbo, color, depth, 1, fullW, fullH);
+            if (!plainChecked) ok = Status() == GL_FRAMEBUFFER_COMPLETE;
+            plainChecked = true;
+            fboW = fullW;
+            fboH = fullH;
+        }
+        if (w != worldW || h != worldH) {
+            EnsureMultisampled(w, h);
+            if (w != fullW || h != fullH)  // of the full-size target's kind, asked about above
+                Target(worldFbo, worldColor, worldDepth, 1, w, h);
+            else
+                Release(worldFbo, worldColor, worldDepth);
+            worldW = w;
+            worldH = h;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return ok;
+    }
+
+    // The multisampled target at the world's size. The first time, a count the driver refuses for
+    // these formats sets an error or leaves an incomplete target: fewer samples are tried, down to
+    // none. The count found then is kept without asking again.
+    void EnsureMultisampled(int w, int h) {
+        if (samples <= 1) return;
+        if (msChecked) {
+            Target(msFbo, msColor, msDepth, samples, w, h);
+            return;
+        }
+        ClearErrors();
+        for (; samples > 1; samples /= 2) {
+            Target(msFbo, msColor, msDepth, samples, w, h);
+            const bool refused = Error() != GL_NO_ERROR;
+            if (!refused && Status() == GL_FRAMEBUFFER_COMPLETE) break;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            Release(msFbo, msColor, msDepth);
+            ClearErrors();
+        }
+        if (samples < 1) samples = 1;
+        msChecked = true;
     }
     // Where the world is drawn: the multisampled target, else the small one, else the full one.
     GLuint WorldTarget() const { return msFbo ? msFbo : worldFbo ? worldFbo : fbo; }
@@ -369,6 +413,7 @@ bool GlRenderBackend::Init(std::string& error) {
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     m->samples = std::clamp(m->samples, 1, std::max(1, static_cast<int>(most)));
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &m->largest);
     m->meshProgram = Link(kMeshVs, kMeshFs, error);
     if (!m->meshProgram) return false;
     m->flatProgram = Link(kFlatVs, kFlatFs, error);
@@ -485,7 +530,10 @@ void GlRenderBackend::BeginFrame(const FrameSetup& setup) {
     m->setup = setup;
     m->viewProj = setup.projection * setup.view;
     const int w = std::max(1, setup.width), h = std::max(1, setup.height);
+    m->made = m->asked = 0;
     m->EnsureTargets(w, h);
+    m_stats.targetsMade = m->made;
+    m_stats.waitingQueries = m->asked;
     m->worldResolved = false;
     glBindFramebuffer(GL_FRAMEBUFFER, m->WorldTarget());
     glViewport(0, 0, m->worldW, m->worldH);
@@ -642,12 +690,12 @@ bool GlRenderBackend::ReadPixels(PixelImage& out, std::string& error) {
     out.width = m->fboW;
     out.height = m->fboH;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-    ClearGlErrors();  // what is reported below is the read's own
+    m->ClearErrors();  // what is reported below is the read's own
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    const GLenum err = glGetError();
+    const GLenum err = m->Error();
     if (err != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(err) + " while reading the frame";
         return false;

@@ -84,6 +84,10 @@ class RenderBackend {
         int meshes = 0;
         int worldTriangles = 0;
         int screenTriangles = 0;
+        // Render buffers the frame gave new storage (a change of size or scale), and questions
+        // it put to the driver that wait for the answer (a target's status, the errors).
+        int targetsMade = 0;
+        int waitingQueries = 0;
     };
     const Stats& stats() const { return m_stats; }
 

@@ -272,21 +272,31 @@ TEST(CoreLifecycle, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(static_cast<Recorder*>(o->components()[0].get())->label(), "B");
 }
 
-TEST(CoreLifecycle, ASceneLoadAskedForInAFrameHappensAtTheStartOfTheNext) {
-    Log log;
-    CodeScenes scenes;
-    scenes.Add("One", [&](StagedObjects& s) {
+// Scene "One": its object asks for scene 1 in the second frame's Update.
+void AddSceneAskingForTheNext(CodeScenes& scenes, Log& log) {
+    scenes.Add("One", [&log](StagedObjects& s) {
         Stage(s, "O")->AddComponent<Recorder>(&log, "O1")->When(Hook::Update, [](Recorder& r) {
             if (r.world().time().frameCount() == 2) r.world().LoadScene(1);
         });
     });
-    scenes.Add("Two", [&](StagedObjects& s) { Stage(s, "W")->AddComponent<Recorder>(&log, "W1"); });
-    World world;
+}
+
+// Scene 0 loaded and its first frame played; loads are logged from then on.
+void PlayFirstFrame(World& world, CodeScenes& scenes, Log& log) {
     world.SetSceneSource(&scenes);
-    world.SubscribeSceneLoaded([&](int i) { log.push_back("loaded " + std::to_string(i)); });
+    world.SubscribeSceneLoaded([&log](int i) { log.push_back("loaded " + std::to_string(i)); });
     world.LoadScene(0);
     world.Frame(kStep);
     log.clear();
+}
+
+TEST(CoreLifecycle, ASceneLoadAskedForInAFrameHappensAtTheStartOfTheNext) {
+    Log log;
+    CodeScenes scenes;
+    AddSceneAskingForTheNext(scenes, log);
+    scenes.Add("Two", [&](StagedObjects& s) { Stage(s, "W")->AddComponent<Recorder>(&log, "W1"); });
+    World world;
+    PlayFirstFrame(world, scenes, log);
 
     world.Frame(kStep);
     EXPECT_TRUE(log.empty()) << "nothing happens in the frame that asks";
@@ -299,6 +309,61 @@ TEST(CoreLifecycle, ASceneLoadAskedForInAFrameHappensAtTheStartOfTheNext) {
     EXPECT_FALSE(world.LoadScene(2)) << "outside the build";
     EXPECT_FALSE(world.LoadScene(-1));
     EXPECT_FALSE(world.loadPending());
+}
+
+// A scene asked for during a frame is built at that frame's end, not yet live (no hook runs, the
+// old scene plays on), so the next frame only swaps; a request made after that (another scene, or
+// the same one after its content changed) drops the early build and builds what it asks for.
+TEST(CoreLifecycle, ASceneAskedForInAFrameIsBuiltAtItsEndAndALaterRequestDropsThatBuild) {
+    struct Case {
+        const char* what;
+        int between;  // asked for between the frames; -1: nothing
+        Log atEnd, next;
+    };
+    const Case cases[] = {
+        {"one request",
+         -1,
+         {"build Two at frame 2"},
+         {"O1.OnDisable", "O1.OnDestroy", "W1.Awake", "W1.OnEnable", "loaded 1", "W1.Start"}},
+        {"another scene asked for after",
+         2,
+         {"build Two at frame 2"},
+         {"build Three at frame 3", "O1.OnDisable", "O1.OnDestroy", "T1.Awake", "T1.OnEnable", "loaded 2",
+          "T1.Start"}},
+        {"the same scene asked for again",
+         1,
+         {"build Two at frame 2"},
+         {"build Two at frame 3", "O1.OnDisable", "O1.OnDestroy", "W1.Awake", "W1.OnEnable", "loaded 1",
+          "W1.Start"}},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        World world;
+        auto built = [&](const char* name) {
+            log.push_back(std::string("build ") + name + " at frame " +
+                          std::to_string(world.time().frameCount()));
+        };
+        CodeScenes scenes;
+        AddSceneAskingForTheNext(scenes, log);
+        scenes.Add("Two", [&](StagedObjects& s) {
+            built("Two");
+            Stage(s, "W")->AddComponent<Recorder>(&log, "W1");
+        });
+        scenes.Add("Three", [&](StagedObjects& s) {
+            built("Three");
+            Stage(s, "T")->AddComponent<Recorder>(&log, "T1");
+        });
+        PlayFirstFrame(world, scenes, log);
+
+        world.Frame(kStep);
+        EXPECT_EQ(log, c.atEnd) << c.what;
+        EXPECT_EQ(world.activeSceneIndex(), 0) << c.what;
+        if (c.between >= 0) world.LoadScene(c.between);
+        log.clear();
+        world.Frame(kStep);
+        EXPECT_EQ(log, c.next) << c.what;
+        EXPECT_EQ(world.activeSceneIndex(), c.between >= 0 ? c.between : 1) << c.what;
+    }
 }
 
 // The keep-alive pattern: the first manager survives every load with its children; a later copy

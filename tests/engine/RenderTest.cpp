@@ -515,6 +515,38 @@ TEST(GlRenderBackendTest, AtHalfScaleTheWorldIsStretchedAndTheInterfaceStaysShar
     EXPECT_EQ(img.At(20, 10), (rb::Color32{51, 102, 153, 255}));
 }
 
+// A step of the render scale gives new storage to the world's targets only (the multisampled one
+// and the small one), never to the full-size target, and asks the driver nothing that waits for
+// its answer; each frame after a step is still the whole picture.
+TEST(GlRenderBackendTest, AScaleStepRemakesOnlyTheWorldsTargetsAndWaitsOnNothing) {
+    struct Step {
+        float scale;
+        int made;  // render buffers given storage: with one sample, and multisampled
+        int madeMultisampled;
+    };
+    // Each world target is a colour and a depth buffer; at full scale the small one goes.
+    const Step steps[] = {{1.0f, 0, 0}, {0.9f, 2, 4}, {0.5f, 2, 4}, {0.5f, 0, 0}, {1.0f, 0, 2}, {0.7f, 2, 4}};
+    for (const int samples : {1, 4}) {
+        rb::World world;
+        rb::Presentation p = rb::InstallPresentation(
+            world, {.headless = false, .offscreen = true, .width = 200, .height = 300, .samples = samples});
+        if (!p.ok) GTEST_SKIP() << "no offscreen GL: " << p.error;
+        if (samples > 1 && p.samples <= 1) continue;  // a driver without multisampling
+        p.renderer->SetScaleMode(rb::Renderer::ScaleMode::Fixed, 100);
+        BuildFlatScene(world);
+        for (const Step& step : steps) {
+            p.renderer->backend().SetRenderScale(step.scale);
+            world.Frame(kFrame);
+            const std::string when =
+                std::to_string(p.samples) + " samples, at scale " + std::to_string(step.scale);
+            const rb::RenderBackend::Stats& stats = p.renderer->backend().stats();
+            EXPECT_EQ(stats.targetsMade, p.samples > 1 ? step.madeMultisampled : step.made) << when;
+            EXPECT_EQ(stats.waitingQueries, 0) << when;
+            ExpectFlatScene(p.renderer->backend(), when.c_str());
+        }
+    }
+}
+
 TEST(RenderScalerTest, DropsWhileFramesAreSlowAndRisesWhileTheyAreCheap) {
     struct Case {
         const char* what;
