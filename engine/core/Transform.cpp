@@ -7,12 +7,14 @@
 
 namespace rb {
 
+void Transform::NoteRestingMove() {
+    if (!m_resting || m_restMoveNoted) return;
+    m_restMoveNoted = true;
+    if (World* w = m_owner.world()) w->NoteRestingMoved(m_owner);
+}
+
 void Transform::WakeRestingAbove() {
-    for (Transform* t = this; t; t = t->m_parent)
-        if (t->m_resting && !t->m_restMoveNoted) {
-            t->m_restMoveNoted = true;
-            if (World* w = t->m_owner.world()) w->NoteRestingMoved(t->m_owner);
-        }
+    for (Transform* t = this; t; t = t->m_parent) t->NoteRestingMove();
 }
 
 void Transform::SetWatcher(TransformWatcher* watcher) {
@@ -22,10 +24,7 @@ void Transform::SetWatcher(TransformWatcher* watcher) {
 
 void Transform::MarkChanged() {
     if (m_watcher && !hasChanged) m_watcher->TransformChanged(*this);
-    if (m_resting && !m_restMoveNoted) {
-        m_restMoveNoted = true;
-        if (World* w = m_owner.world()) w->NoteRestingMoved(m_owner);
-    }
+    if (m_resting) NoteRestingMove();
     hasChanged = true;
     for (Transform* c : m_children) c->MarkChanged();
 }

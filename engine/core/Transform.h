@@ -86,6 +86,7 @@ class Transform {
   private:
     friend class World;
     void MarkChanged();
+    void NoteRestingMove();  // tells the world once, until it has looked
     void WakeRestingAbove();
     // A world position or rotation in the parent's space.
     Vector3 LocalPositionOf(Vector3 world) const {
