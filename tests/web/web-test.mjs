@@ -194,8 +194,14 @@ check(colours > 20, `the game is drawn again after the context is restored (${co
 const resume = await state(page, "ResumeButton");
 check(Array.isArray(resume.control), "RESUME is on screen");
 if (resume.control) await page.touchscreen.tap(resume.control[0] / 2, resume.control[1] / 2);
-await sleep(1000);
-check((await state(page)).time > whileLost + 0.3, "RESUME plays on");
+// Played on: game time moves again. A slow machine draws the first frames after the context
+// came back slowly (each frame adds at most 1/20 s), so it is given time rather than one second.
+let playedTo = whileLost;
+for (let waited = 0; waited < 10000 && playedTo <= whileLost + 0.3; waited += 250) {
+  await sleep(250);
+  playedTo = (await state(page)).time;
+}
+check(playedTo > whileLost + 0.3, `RESUME plays on (game time ${whileLost.toFixed(2)} -> ${playedTo.toFixed(2)})`);
 
 // 8. A hidden page pauses at once, and stays still until RESUME.
 await page.touchscreen.touchStart(270, 700);
