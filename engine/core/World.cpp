@@ -115,21 +115,30 @@ void World::EnableComponent(Component& c) {
         if (!c.m_enabled || c.m_destroying || o.m_destroying || !o.activeInHierarchy()) return;
     }
     c.m_live = true;
-    if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
-    if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
-    if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
+    JoinHooks(c);
     for (auto* list : {&m_systems, &m_joiningSystems})
         for (auto& s : *list) s->ComponentEnabled(c);
     c.OnEnable();
     if (!c.m_started) m_startQueue.emplace_back(&c);
 }
 
-bool World::Park(Component& c, std::int32_t slot) {
-    if (!c.m_live || c.m_restSlot >= 0 || slot < 0) return false;
-    c.m_restSlot = slot;
+// The per-frame hooks the component's class has work in.
+void World::JoinHooks(Component& c) {
+    if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
+    if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
+}
+
+void World::LeaveHooks(Component& c) {
     m_fixedUpdates.Remove(c);
     m_updates.Remove(c);
     m_lateUpdates.Remove(c);
+}
+
+bool World::Park(Component& c, std::int32_t slot) {
+    if (!c.m_live || c.m_restSlot >= 0 || slot < 0) return false;
+    c.m_restSlot = slot;
+    LeaveHooks(c);
     Transform& t = c.m_owner->transform();
     if (t.m_resting++ == 0) t.m_restMoveNoted = false;
     return true;
@@ -139,10 +148,7 @@ void World::Unpark(Component& c) {
     if (c.m_restSlot < 0) return;
     c.m_restSlot = -1;
     --c.m_owner->transform().m_resting;
-    if (!c.m_live) return;
-    if (!(c.m_idleHooks & Component::kIdleFixedUpdate)) m_fixedUpdates.Add(c);
-    if (!(c.m_idleHooks & Component::kIdleUpdate)) m_updates.Add(c);
-    if (!(c.m_idleHooks & Component::kIdleLateUpdate)) m_lateUpdates.Add(c);
+    if (c.m_live) JoinHooks(c);
 }
 
 void World::NoteRestingMoved(GameObject& o) {
@@ -158,9 +164,7 @@ void World::ClearRestingMoves() {
 void World::DisableComponent(Component& c) {
     if (!c.m_live) return;
     c.m_live = false;
-    m_fixedUpdates.Remove(c);
-    m_updates.Remove(c);
-    m_lateUpdates.Remove(c);
+    LeaveHooks(c);
     for (auto* list : {&m_systems, &m_joiningSystems})
         for (auto& s : *list) s->ComponentDisabled(c);
     c.OnDisable();

@@ -214,6 +214,8 @@ class World {
     void IntroduceSystem(WorldSystem& system);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
+    void JoinHooks(Component& c);
+    void LeaveHooks(Component& c);
     void ReleaseComponent(Component& c);
     void RunStarts();
     void FixedTick();

@@ -162,7 +162,8 @@ bool PhysicsWorld::KeptAround(const btVector3& lo, const btVector3& hi) const {
     return false;
 }
 
-void PhysicsWorld::UnparkWithin(const btVector3& lo, const btVector3& hi) const {
+bool PhysicsWorld::UnparkWithin(const btVector3& lo, const btVector3& hi) const {
+    if (KeptAround(lo, hi)) return false;
     auto* self = const_cast<PhysicsWorld*>(this);
     const Vector3 a = FromBt(lo), b = FromBt(hi);
     const auto meets = [&a, &b](const Vector3& min, const Vector3& max) {
@@ -172,6 +173,7 @@ void PhysicsWorld::UnparkWithin(const btVector3& lo, const btVector3& hi) const 
         if (c && c->m_parked && meets(c->m_parkedMin, c->m_parkedMax)) self->Unpark(*c);
     for (Rigidbody* body : self->m_bodies)
         if (body && body->m_parked && meets(body->m_parkedMin, body->m_parkedMax)) self->Unpark(*body);
+    return true;
 }
 
 }  // namespace rb

@@ -212,10 +212,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cast();
     // Only the stretch up to the hit was looked at: statics parked on it come back, and it is cast
     // again.
-    if (const SegmentBox box(from, from + d * best.reach, 0.0f); !KeptAround(box.lo, box.hi)) {
-        UnparkWithin(box.lo, box.hi);
-        cast();
-    }
+    if (const SegmentBox box(from, from + d * best.reach, 0.0f); UnparkWithin(box.lo, box.hi)) cast();
     if (!best.collider) return false;
     btVector3 point;
     point.setInterpolate3(from, to, best.reach);
@@ -243,10 +240,7 @@ bool PhysicsWorld::RaycastAny(Vector3 origin, Vector3 direction, float maxDistan
     };
     cast();
     if (reach == 0) return true;
-    if (const SegmentBox box(from, from + d, 0.0f); !KeptAround(box.lo, box.hi)) {
-        UnparkWithin(box.lo, box.hi);
-        cast();
-    }
+    if (const SegmentBox box(from, from + d, 0.0f); UnparkWithin(box.lo, box.hi)) cast();
     return reach == 0;
 }
 
@@ -266,7 +260,7 @@ bool PhysicsWorld::EveryRayMeets(std::span<const Vector3> origins, Vector3 direc
         hi.setMax(from);
         hi.setMax(to);
     }
-    if (!KeptAround(lo, hi)) UnparkWithin(lo, hi);
+    UnparkWithin(lo, hi);
     // Every collider a ray can meet has bounds that meet the box around them all.
     s.candidates.clear();
     OverlapWalk walk(s.candidates);
@@ -313,10 +307,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
         });
     };
     cast();
-    if (const SegmentBox box(from, from + d * best.reach, radius); !KeptAround(box.lo, box.hi)) {
-        UnparkWithin(box.lo, box.hi);
-        cast();
-    }
+    if (const SegmentBox box(from, from + d * best.reach, radius); UnparkWithin(box.lo, box.hi)) cast();
     if (!best.collider) return false;
     FillHit(hit, best.collider, best.point, best.normal, best.reach);
     return true;
@@ -332,7 +323,7 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask layerMa
     const float reachRadius = radius + kOverlapContactDistance;
     const btVector3 reach(reachRadius, reachRadius, reachRadius);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(c - reach, c + reach);
-    if (!KeptAround(c - reach, c + reach)) UnparkWithin(c - reach, c + reach);
+    UnparkWithin(c - reach, c + reach);
     s.candidates.clear();
     OverlapWalk walk(s.candidates);
     for (const btDbvt& tree : s.broadphase.m_sets)

@@ -135,9 +135,10 @@ class PhysicsWorld final : public WorldSystem, private TransformWatcher {
     void Unpark(Rigidbody& body);
     void ForgetParked(Rigidbody& body);  // about to leave or rejoin the world by other means
     static bool Parkable(const Collider* c);
-    // Before a query answers from the region [lo, hi]: the statics parked there come back.
+    // Before a query answers from the region [lo, hi]: unless the region is kept around a body,
+    // what is parked there comes back, and true says the query must ask again.
     bool KeptAround(const btVector3& lo, const btVector3& hi) const;
-    void UnparkWithin(const btVector3& lo, const btVector3& hi) const;
+    bool UnparkWithin(const btVector3& lo, const btVector3& hi) const;
     struct Reach {
         Vector3 center;
         float radius;
